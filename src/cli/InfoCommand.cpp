@@ -1,0 +1,32 @@
+#include "Commands.h"
+#include "ProjectInfo.h"
+#include "project/MVAPrjFile.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <memory>
+
+namespace loamgraft::cli {
+
+void AddInfoCommand(CLI::App& app)
+{
+    struct Options {
+        std::string project;
+        bool json = false;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* info = app.add_subcommand("info", "Show what a project file holds: level name, texts, blocks found, load fault");
+    info->add_flag("--json", options->json, "Print one JSON object instead of a summary");
+    info->add_option("PROJECT", options->project, "The project file (*.MVAproject)")->required();
+    info->callback([options] {
+        const auto project = std::make_unique<TMVAProject>(options->project);
+        if (options->json)
+            std::cout << ProjectInfoJson(*project).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+                      << '\n';
+        else
+            std::cout << ProjectSummary(*project);
+    });
+}
+
+}  // namespace loamgraft::cli

@@ -1,0 +1,58 @@
+// loamgraft-cli: the window's work for scripts and batch jobs.
+
+#include "Commands.h"
+#include "platform/core/Errors.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#ifndef LOAMGRAFT_VERSION
+#define LOAMGRAFT_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr char kDescription[] =
+    "Loamgraft writes the heights of a 257 x 257 Targa height map (as POV-Ray renders it) into the "
+    "terrain displacement map of a track project (*.MVAproject), copying every other byte unchanged. "
+    "On any failure nothing is written. Exit status: 0 success, 1 failure, 2 usage error.";
+
+int Fail(const std::string& message)
+{
+    std::cerr << "loamgraft-cli: " << message << '\n';
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    CLI::App app{kDescription, "loamgraft-cli"};
+    app.set_version_flag("--version", std::string("loamgraft-cli ") + LOAMGRAFT_VERSION);
+    app.require_subcommand(1);
+    app.fallthrough(false);
+    loamgraft::cli::AddInfoCommand(app);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "loamgraft-cli: " << e.what() << "\nRun 'loamgraft-cli --help' for usage.\n";
+        return 2;
+    } catch (const loamgraft::cli::Failure& e) {
+        return Fail(e.what());
+    } catch (const loamgraft::Exception& e) {
+        return Fail(e.Message());
+    } catch (const std::bad_alloc&) {
+        return Fail(loamgraft::EOutOfMemory().Message());
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    }
+    return 0;
+}

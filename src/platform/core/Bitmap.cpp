@@ -1,0 +1,650 @@
+#include "Bitmap.h"
+
+#include "Errors.h"
+#include "MemoryStream.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+
+namespace loamgraft {
+
+namespace {
+
+using enum TPixelFormat;
+
+struct Rgba {
+    std::uint8_t r = 0, g = 0, b = 0, a = 0;
+};
+
+bool IsIndexed(TPixelFormat format)
+{
+    return format == pf1bit || format == pf4bit || format == pf8bit;
+}
+
+std::uint16_t LoadWord(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+std::uint32_t LoadDword(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+void StoreWord(std::uint8_t* p, std::uint16_t v)
+{
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+// Widens a 5- or 6-bit channel so that its largest value becomes 255.
+std::uint8_t Widen5(unsigned v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); }
+std::uint8_t Widen6(unsigned v) { return static_cast<std::uint8_t>((v << 2) | (v >> 4)); }
+
+// The raw value of pixel x in a row: a palette index, a packed word, or 0x00RRGGBB-free bytes.
+std::uint32_t ReadRaw(const std::uint8_t* row, int x, TPixelFormat format)
+{
+    switch (format) {
+    case pf1bit: return (row[x >> 3] >> (7 - (x & 7))) & 1u;
+    case pf4bit: return (x & 1) ? (row[x >> 1] & 0x0Fu) : (row[x >> 1] >> 4);
+    case pf8bit: return row[x];
+    case pf15bit:
+    case pf16bit: return LoadWord(row + 2 * x);
+    case pf24bit: return row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16);
+    case pf32bit:
+    case pfDevice: return LoadDword(row + 4 * x);
+    }
+    return 0;
+}
+
+void WriteRaw(std::uint8_t* row, int x, TPixelFormat format, std::uint32_t value)
+{
+    switch (format) {
+    case pf1bit: {
+        const std::uint8_t mask = static_cast<std::uint8_t>(0x80u >> (x & 7));
+        row[x >> 3] = static_cast<std::uint8_t>(value & 1 ? row[x >> 3] | mask : row[x >> 3] & ~mask);
+        break;
+    }
+    case pf4bit: {
+        std::uint8_t& byte = row[x >> 1];
+        byte = (x & 1) ? static_cast<std::uint8_t>((byte & 0xF0) | (value & 0x0F))
+                       : static_cast<std::uint8_t>((byte & 0x0F) | ((value & 0x0F) << 4));
+        break;
+    }
+    case pf8bit: row[x] = static_cast<std::uint8_t>(value); break;
+    case pf15bit:
+    case pf16bit: StoreWord(row + 2 * x, static_cast<std::uint16_t>(value)); break;
+    case pf24bit:
+        row[3 * x] = static_cast<std::uint8_t>(value);
+        row[3 * x + 1] = static_cast<std::uint8_t>(value >> 8);
+        row[3 * x + 2] = static_cast<std::uint8_t>(value >> 16);
+        break;
+    case pf32bit:
+    case pfDevice:
+        for (int i = 0; i < 4; ++i)
+            row[4 * x + i] = static_cast<std::uint8_t>(value >> (8 * i));
+        break;
+    }
+}
+
+Rgba ColorOfRaw(std::uint32_t raw, TPixelFormat format, const std::vector<TPaletteEntry>& table)
+{
+    switch (format) {
+    case pf1bit:
+    case pf4bit:
+    case pf8bit: {
+        const TPaletteEntry& e = table[raw < table.size() ? raw : 0];
+        return {e.peRed, e.peGreen, e.peBlue, 0};
+    }
+    case pf15bit: return {Widen5((raw >> 10) & 31), Widen5((raw >> 5) & 31), Widen5(raw & 31), 0};
+    case pf16bit: return {Widen5((raw >> 11) & 31), Widen6((raw >> 5) & 63), Widen5(raw & 31), 0};
+    case pf24bit:
+        return {static_cast<std::uint8_t>(raw >> 16), static_cast<std::uint8_t>(raw >> 8),
+                static_cast<std::uint8_t>(raw), 0};
+    case pf32bit:
+    case pfDevice:
+        return {static_cast<std::uint8_t>(raw >> 16), static_cast<std::uint8_t>(raw >> 8),
+                static_cast<std::uint8_t>(raw), static_cast<std::uint8_t>(raw >> 24)};
+    }
+    return {};
+}
+
+// Picks, for colours of one conversion, the closest entry of an indexed format's colour table.
+class NearestIndex {
+public:
+    explicit NearestIndex(const std::vector<TPaletteEntry>& table) : FTable(table) {}
+
+    std::uint32_t operator()(Rgba c)
+    {
+        const std::uint32_t key = c.r | (c.g << 8) | (c.b << 16);
+        if (auto it = FCache.find(key); it != FCache.end())
+            return it->second;
+        std::uint32_t best = 0;
+        long bestDistance = -1;
+        for (std::size_t i = 0; i < FTable.size(); ++i) {
+            const long dr = long(FTable[i].peRed) - c.r;
+            const long dg = long(FTable[i].peGreen) - c.g;
+            const long db = long(FTable[i].peBlue) - c.b;
+            const long distance = dr * dr + dg * dg + db * db;
+            if (bestDistance < 0 || distance < bestDistance) {
+                bestDistance = distance;
+                best = static_cast<std::uint32_t>(i);
+            }
+        }
+        FCache.emplace(key, best);
+        return best;
+    }
+
+private:
+    const std::vector<TPaletteEntry>& FTable;
+    std::unordered_map<std::uint32_t, std::uint32_t> FCache;
+};
+
+std::uint32_t RawOfColor(Rgba c, TPixelFormat format, NearestIndex& nearest)
+{
+    switch (format) {
+    case pf1bit:
+    case pf4bit:
+    case pf8bit: return nearest(c);
+    case pf15bit: return ((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3);
+    case pf16bit: return ((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3);
+    case pf24bit: return c.b | (c.g << 8) | (c.r << 16);
+    case pf32bit:
+    case pfDevice: return c.b | (c.g << 8) | (c.r << 16) | (static_cast<std::uint32_t>(c.a) << 24);
+    }
+    return 0;
+}
+
+std::vector<TPaletteEntry> DefaultColorTable(TPixelFormat format)
+{
+    static const std::array<TPaletteEntry, 16> kSixteen = {{
+        {0, 0, 0, 0},       {128, 0, 0, 0},   {0, 128, 0, 0},   {128, 128, 0, 0},
+        {0, 0, 128, 0},     {128, 0, 128, 0}, {0, 128, 128, 0}, {192, 192, 192, 0},
+        {128, 128, 128, 0}, {255, 0, 0, 0},   {0, 255, 0, 0},   {255, 255, 0, 0},
+        {0, 0, 255, 0},     {255, 0, 255, 0}, {0, 255, 255, 0}, {255, 255, 255, 0},
+    }};
+    std::vector<TPaletteEntry> table;
+    if (format == pf1bit) {
+        table = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+    } else if (format == pf4bit) {
+        table.assign(kSixteen.begin(), kSixteen.end());
+    } else if (format == pf8bit) {
+        // The sixteen standard colours, a 6 x 6 x 6 colour cube and a ramp of greys.
+        table.assign(kSixteen.begin(), kSixteen.end());
+        for (int r = 0; r < 6; ++r)
+            for (int g = 0; g < 6; ++g)
+                for (int b = 0; b < 6; ++b)
+                    table.push_back({std::uint8_t(51 * r), std::uint8_t(51 * g), std::uint8_t(51 * b), 0});
+        for (int i = 0; i < 24; ++i) {
+            const auto v = static_cast<std::uint8_t>(8 + 10 * i);
+            table.push_back({v, v, v, 0});
+        }
+    }
+    return table;
+}
+
+}  // namespace
+
+HPALETTE CreatePalette(const TLogPalette& record)
+{
+    auto palette = std::make_unique<TPalette>();
+    const int count = std::min<int>(record.palNumEntries, 256);
+    palette->entries.assign(record.palPalEntry, record.palPalEntry + count);
+    return palette;
+}
+
+int BitsPerPixelOf(TPixelFormat format)
+{
+    switch (format) {
+    case pf1bit: return 1;
+    case pf4bit: return 4;
+    case pf8bit: return 8;
+    case pf15bit:
+    case pf16bit: return 16;
+    case pf24bit: return 24;
+    case pf32bit:
+    case pfDevice: return 32;
+    }
+    return 32;
+}
+
+std::int64_t BytesPerRow(std::int64_t width, int bitsPerPixel)
+{
+    return ((width * bitsPerPixel + 31) / 32) * 4;
+}
+
+TBitmap::TBitmap() = default;
+TBitmap::~TBitmap() = default;
+
+std::vector<TPaletteEntry> TBitmap::ColorTable() const
+{
+    if (!IsIndexed(FPixelFormat))
+        return {};
+    if (!FPalette)
+        return DefaultColorTable(FPixelFormat);
+    std::vector<TPaletteEntry> table = FPalette->entries;
+    table.resize(std::size_t{1} << BitsPerPixel());
+    return table;
+}
+
+std::uint32_t TBitmap::WhiteValue() const
+{
+    if (IsIndexed(FPixelFormat)) {
+        const auto table = ColorTable();
+        NearestIndex nearest(table);
+        return nearest({255, 255, 255, 0});
+    }
+    switch (FPixelFormat) {
+    case pf15bit: return 0x7FFF;
+    case pf16bit: return 0xFFFF;
+    default: return 0x00FFFFFF;
+    }
+}
+
+void TBitmap::FillWhite(std::uint8_t* row, std::int64_t fromPixel, std::int64_t toPixel,
+                        std::uint32_t white) const
+{
+    if (fromPixel >= toPixel)
+        return;
+    if (FPixelFormat == pf24bit || FPixelFormat == pf8bit) {
+        const int size = FPixelFormat == pf24bit ? 3 : 1;
+        std::memset(row + fromPixel * size, static_cast<int>(white & 0xFF), (toPixel - fromPixel) * size);
+        return;
+    }
+    for (std::int64_t x = fromPixel; x < toPixel; ++x)
+        WriteRaw(row, static_cast<int>(x), FPixelFormat, white);
+}
+
+void TBitmap::Resize(int width, int height)
+{
+    if (width < 0 || height < 0)
+        throw EInvalidGraphic();
+    if (width == FWidth && height == FHeight)
+        return;
+    const std::int64_t newRowBytes = BytesPerRow(width, BitsPerPixel());
+    const std::int64_t oldRowBytes = RowBytes();
+    MemoryBlock bits = AllocateBlock(newRowBytes * height, false);
+    const int keepRows = std::min(height, FHeight);
+    const int keepWidth = std::min(width, FWidth);
+    const std::int64_t keepBytes = std::min(newRowBytes, oldRowBytes);
+    const std::uint32_t white = WhiteValue();
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = bits.get() + y * newRowBytes;
+        if (y < keepRows) {
+            std::memcpy(row, FBits.get() + y * oldRowBytes, keepBytes);
+            if (newRowBytes > keepBytes)
+                std::memset(row + keepBytes, 0, newRowBytes - keepBytes);
+        } else {
+            std::memset(row, 0, newRowBytes);
+        }
+        FillWhite(row, y < keepRows ? keepWidth : 0, width, white);
+    }
+    FBits = std::move(bits);
+    FWidth = width;
+    FHeight = height;
+}
+
+void TBitmap::SetWidth(int width) { Resize(width, FHeight); }
+void TBitmap::SetHeight(int height) { Resize(FWidth, height); }
+void TBitmap::SetSize(int width, int height) { Resize(width, height); }
+
+void TBitmap::SetPixelFormat(TPixelFormat format)
+{
+    if (format == FPixelFormat)
+        return;
+    const TPixelFormat oldFormat = FPixelFormat;
+    const std::int64_t oldRowBytes = RowBytes();
+    const std::vector<TPaletteEntry> oldTable = ColorTable();
+    FPixelFormat = format;
+    if (Empty()) {
+        FBits.reset();
+        return;
+    }
+    const std::int64_t newRowBytes = RowBytes();
+    MemoryBlock bits = AllocateBlock(newRowBytes * FHeight, true);
+    if (FBlank) {
+        const std::uint32_t white = WhiteValue();
+        for (int y = 0; y < FHeight; ++y)
+            FillWhite(bits.get() + y * newRowBytes, 0, FWidth, white);
+    } else {
+        const std::vector<TPaletteEntry> newTable = ColorTable();
+        NearestIndex nearest(newTable);
+        for (int y = 0; y < FHeight; ++y) {
+            const std::uint8_t* from = FBits.get() + y * oldRowBytes;
+            std::uint8_t* to = bits.get() + y * newRowBytes;
+            for (int x = 0; x < FWidth; ++x) {
+                const Rgba c = ColorOfRaw(ReadRaw(from, x, oldFormat), oldFormat, oldTable);
+                WriteRaw(to, x, format, RawOfColor(c, format, nearest));
+            }
+        }
+    }
+    FBits = std::move(bits);
+}
+
+std::uint8_t* TBitmap::ScanLine(int row)
+{
+    if (row < 0 || row >= FHeight)
+        throw EInvalidGraphicOperation("Scan line index out of range");
+    FBlank = false;
+    return FBits.get() + row * RowBytes();
+}
+
+const std::uint8_t* TBitmap::ScanLine(int row) const
+{
+    if (row < 0 || row >= FHeight)
+        throw EInvalidGraphicOperation("Scan line index out of range");
+    return FBits.get() + row * RowBytes();
+}
+
+void TBitmap::SetPalette(HPALETTE palette) { FPalette = std::move(palette); }
+
+void TBitmap::Assign(const TBitmap& source)
+{
+    if (&source == this)
+        return;
+    const std::int64_t bytes = source.RowBytes() * source.FHeight;
+    MemoryBlock bits = AllocateBlock(bytes, false);
+    if (bytes > 0)
+        std::memcpy(bits.get(), source.FBits.get(), static_cast<std::size_t>(bytes));
+    FBits = std::move(bits);
+    FWidth = source.FWidth;
+    FHeight = source.FHeight;
+    FPixelFormat = source.FPixelFormat;
+    FPalette = source.FPalette ? std::make_unique<TPalette>(*source.FPalette) : nullptr;
+    FBlank = source.FBlank;
+    FLoadedBitCount = source.FLoadedBitCount;
+}
+
+// ---------------------------------------------------------------------------------------------
+// BMP images
+
+namespace {
+
+constexpr std::uint32_t BI_RGB = 0;
+constexpr std::uint32_t BI_RLE8 = 1;
+constexpr std::uint32_t BI_RLE4 = 2;
+constexpr std::uint32_t BI_BITFIELDS = 3;
+constexpr std::int64_t kFileHeaderSize = 14;
+constexpr std::int64_t kCoreHeaderSize = 12;
+constexpr std::int64_t kInfoHeaderSize = 40;
+
+// Reads little-endian values from the bytes left in a stream, never past their end.
+class BmpReader {
+public:
+    BmpReader(const std::uint8_t* data, std::int64_t size) : FData(data), FSize(size) {}
+
+    std::int64_t Left() const { return FSize - FOffset; }
+    std::int64_t Offset() const { return FOffset; }
+    const std::uint8_t* Here() const { return FData + FOffset; }
+
+    // Takes `count` bytes, or raises EInvalidGraphic when fewer are left.
+    const std::uint8_t* Take(std::int64_t count)
+    {
+        if (count < 0 || count > Left())
+            throw EInvalidGraphic();
+        const std::uint8_t* p = Here();
+        FOffset += count;
+        return p;
+    }
+
+private:
+    const std::uint8_t* FData;
+    std::int64_t FSize;
+    std::int64_t FOffset = 0;
+};
+
+struct BmpHeader {
+    bool core = false;
+    std::int64_t width = 0;
+    std::int64_t height = 0;  // negative: rows stored top-down
+    int bitCount = 0;
+    std::uint32_t compression = BI_RGB;
+    std::uint32_t sizeImage = 0;
+    std::uint32_t colorsUsed = 0;
+    std::uint32_t greenMask = 0;
+};
+
+BmpHeader ReadInfoHeader(BmpReader& reader)
+{
+    BmpHeader h;
+    const std::uint32_t headerSize = LoadDword(reader.Take(4));
+    if (headerSize == kCoreHeaderSize) {
+        const std::uint8_t* p = reader.Take(kCoreHeaderSize - 4);
+        h.core = true;
+        h.width = LoadWord(p);
+        h.height = LoadWord(p + 2);
+        h.bitCount = LoadWord(p + 6);
+    } else if (headerSize >= kInfoHeaderSize) {
+        const std::uint8_t* p = reader.Take(std::int64_t{headerSize} - 4);
+        h.width = static_cast<std::int32_t>(LoadDword(p));
+        h.height = static_cast<std::int32_t>(LoadDword(p + 4));
+        h.bitCount = LoadWord(p + 10);
+        h.compression = LoadDword(p + 12);
+        h.sizeImage = LoadDword(p + 16);
+        h.colorsUsed = LoadDword(p + 28);
+        // Headers after the first version carry the colour masks themselves.
+        if (headerSize >= 52)
+            h.greenMask = LoadDword(p + 40);
+    } else {
+        throw EInvalidGraphic();
+    }
+
+    const int bits = h.bitCount;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        throw EInvalidGraphic();
+    if (h.width < 0)
+        throw EInvalidGraphic();
+    switch (h.compression) {
+    case BI_RGB: break;
+    case BI_RLE8:
+        if (bits != 8 || h.height < 0)
+            throw EInvalidGraphic();
+        break;
+    case BI_RLE4:
+        if (bits != 4 || h.height < 0)
+            throw EInvalidGraphic();
+        break;
+    case BI_BITFIELDS:
+        if (bits != 16 && bits != 32)
+            throw EInvalidGraphic();
+        if (headerSize == kInfoHeaderSize)
+            h.greenMask = LoadDword(reader.Take(12) + 4);
+        break;
+    default: throw EInvalidGraphic();
+    }
+    return h;
+}
+
+TPixelFormat FormatOf(const BmpHeader& h)
+{
+    switch (h.bitCount) {
+    case 1: return TPixelFormat::pf1bit;
+    case 4: return TPixelFormat::pf4bit;
+    case 8: return TPixelFormat::pf8bit;
+    case 16:
+        return h.compression == BI_BITFIELDS && h.greenMask == 0x07E0 ? TPixelFormat::pf16bit
+                                                                     : TPixelFormat::pf15bit;
+    case 24: return TPixelFormat::pf24bit;
+    default: return TPixelFormat::pf32bit;
+    }
+}
+
+// Decodes run-length rows (8 or 4 bits a pixel) into bottom-up rows of `rowBytes` each.
+void DecodeRunLength(const std::uint8_t* data, std::int64_t size, bool fourBit, std::uint8_t* bits,
+                     std::int64_t width, std::int64_t height, std::int64_t rowBytes)
+{
+    auto put = [&](std::int64_t x, std::int64_t y, unsigned value) {
+        if (x < 0 || x >= width || y < 0 || y >= height)
+            return;
+        std::uint8_t* row = bits + (height - 1 - y) * rowBytes;
+        if (fourBit)
+            WriteRaw(row, static_cast<int>(x), TPixelFormat::pf4bit, value);
+        else
+            row[x] = static_cast<std::uint8_t>(value);
+    };
+    std::int64_t i = 0, x = 0, y = 0;
+    while (i + 1 < size && y < height) {
+        const unsigned count = data[i];
+        const unsigned value = data[i + 1];
+        i += 2;
+        if (count > 0) {
+            for (unsigned k = 0; k < count; ++k, ++x)
+                put(x, y, fourBit ? ((k & 1) ? value & 0x0F : value >> 4) : value);
+        } else if (value == 0) {
+            x = 0;
+            ++y;
+        } else if (value == 1) {
+            break;
+        } else if (value == 2) {
+            if (i + 1 >= size)
+                break;
+            x += data[i];
+            y += data[i + 1];
+            i += 2;
+        } else {
+            const std::int64_t bytes = fourBit ? (value + 1) / 2 : value;
+            for (unsigned k = 0; k < value; ++k, ++x) {
+                const std::int64_t at = i + (fourBit ? k / 2 : k);
+                if (at >= size)
+                    break;
+                put(x, y, fourBit ? ((k & 1) ? data[at] & 0x0F : data[at] >> 4) : data[at]);
+            }
+            i += (bytes + 1) & ~std::int64_t{1};  // absolute runs are padded to a word
+        }
+    }
+}
+
+}  // namespace
+
+void TBitmap::LoadFromStream(TMemoryStream& stream)
+{
+    const std::int64_t start = stream.Position();
+    const std::int64_t left = start >= 0 && start < stream.Size() ? stream.Size() - start : 0;
+    BmpReader reader(left > 0 ? stream.Memory() + start : nullptr, left);
+
+    const std::uint8_t* fileHeader = reader.Take(kFileHeaderSize);
+    if (fileHeader[0] != 'B' || fileHeader[1] != 'M')
+        throw EInvalidGraphic();
+    const BmpHeader h = ReadInfoHeader(reader);
+
+    // The colour table: the colours used, or every colour an indexed pixel can name.
+    std::int64_t colors = h.colorsUsed;
+    if (colors == 0 && h.bitCount <= 8)
+        colors = std::int64_t{1} << h.bitCount;
+    const int entrySize = h.core ? 3 : 4;
+    const std::uint8_t* table = reader.Take(colors * entrySize);
+
+    const TPixelFormat format = FormatOf(h);
+    const std::int64_t rows = h.height < 0 ? -h.height : h.height;
+    if (rows > INT32_MAX)
+        throw EInvalidGraphic();
+    const std::int64_t rowBytes = BytesPerRow(h.width, h.bitCount);
+    const bool runLength = h.compression == BI_RLE8 || h.compression == BI_RLE4;
+    std::int64_t imageBytes = h.core || h.sizeImage == 0 ? rowBytes * rows : std::int64_t{h.sizeImage};
+    if (runLength || imageBytes > reader.Left())
+        imageBytes = reader.Left();
+    // Width and height each fit in 32 bits, so rowBytes * rows fits in 64.
+    MemoryBlock bits = AllocateBlock(rowBytes * rows, true);
+    const std::uint8_t* pixels = reader.Take(imageBytes);
+
+    if (runLength) {
+        DecodeRunLength(pixels, imageBytes, h.compression == BI_RLE4, bits.get(), h.width, rows, rowBytes);
+    } else {
+        for (std::int64_t r = 0; r < rows && r * rowBytes < imageBytes; ++r) {
+            const std::int64_t count = std::min(rowBytes, imageBytes - r * rowBytes);
+            const std::int64_t target = h.height < 0 ? r : rows - 1 - r;
+            std::memcpy(bits.get() + target * rowBytes, pixels + r * rowBytes, static_cast<std::size_t>(count));
+        }
+    }
+
+    HPALETTE palette;
+    if (colors > 0) {
+        palette = std::make_unique<TPalette>();
+        for (std::int64_t i = 0; i < std::min<std::int64_t>(colors, 256); ++i) {
+            const std::uint8_t* e = table + i * entrySize;
+            palette->entries.push_back({e[2], e[1], e[0], 0});
+        }
+    }
+
+    FBits = std::move(bits);
+    FWidth = static_cast<int>(h.width);
+    FHeight = static_cast<int>(rows);
+    FPixelFormat = format;
+    FPalette = std::move(palette);
+    FBlank = false;
+    FLoadedBitCount = h.bitCount;
+    stream.SetPosition(start + reader.Offset());
+}
+
+std::vector<std::uint8_t> TBitmap::SaveToBytes() const
+{
+    const int bits = BitsPerPixel();
+    const bool bitFields = FPixelFormat == TPixelFormat::pf16bit;
+    const std::vector<TPaletteEntry> table = ColorTable();
+    const std::int64_t rowBytes = RowBytes();
+    const std::int64_t headerBytes =
+        kFileHeaderSize + kInfoHeaderSize + (bitFields ? 12 : 0) + 4 * static_cast<std::int64_t>(table.size());
+    const std::int64_t imageBytes = rowBytes * FHeight;
+
+    std::vector<std::uint8_t> out;
+    out.reserve(static_cast<std::size_t>(headerBytes + imageBytes));
+    auto put16 = [&](std::uint32_t v) {
+        out.push_back(static_cast<std::uint8_t>(v));
+        out.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    auto put32 = [&](std::uint32_t v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
+    // File header
+    out.push_back('B');
+    out.push_back('M');
+    put32(static_cast<std::uint32_t>(headerBytes + imageBytes));  // file size
+    put32(0);                                                     // reserved
+    put32(static_cast<std::uint32_t>(headerBytes));               // offset of the pixels
+    // Info header
+    put32(kInfoHeaderSize);
+    put32(static_cast<std::uint32_t>(FWidth));
+    put32(static_cast<std::uint32_t>(FHeight));  // positive: rows bottom-up
+    put16(1);                                    // planes
+    put16(static_cast<std::uint32_t>(bits));
+    put32(bitFields ? BI_BITFIELDS : BI_RGB);
+    put32(static_cast<std::uint32_t>(imageBytes));
+    put32(2835);  // 72 dots an inch, horizontally
+    put32(2835);  // and vertically
+    put32(static_cast<std::uint32_t>(table.size()));  // colours used
+    put32(0);                                         // colours important
+    if (bitFields) {
+        put32(0xF800);
+        put32(0x07E0);
+        put32(0x001F);
+    }
+    for (const TPaletteEntry& e : table) {
+        out.push_back(e.peBlue);
+        out.push_back(e.peGreen);
+        out.push_back(e.peRed);
+        out.push_back(0);
+    }
+    for (int y = FHeight - 1; y >= 0; --y) {
+        const std::uint8_t* row = FBits.get() + y * rowBytes;
+        out.insert(out.end(), row, row + rowBytes);
+    }
+    return out;
+}
+
+void TBitmap::SaveToStream(TMemoryStream& stream) const
+{
+    const std::vector<std::uint8_t> bytes = SaveToBytes();
+    stream.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+}
+
+void TBitmap::SaveToFile(const std::string& fileName) const
+{
+    TMemoryStream stream;
+    SaveToStream(stream);
+    stream.SaveToFile(fileName);
+}
+
+}  // namespace loamgraft

@@ -1,0 +1,60 @@
+#pragma once
+
+// The class library's error types. Bad input is reported by state elsewhere; these are raised
+// only for platform failures, and their messages are the platform's own texts.
+
+#include <stdexcept>
+#include <string>
+
+namespace loamgraft {
+
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    std::string Message() const { return what(); }
+};
+
+// A file could not be opened for reading.
+class EFOpenError : public Exception {
+public:
+    explicit EFOpenError(const std::string& fileName) : Exception("Cannot open file " + fileName) {}
+};
+
+// A file could not be created or replaced.
+class EFCreateError : public Exception {
+public:
+    explicit EFCreateError(const std::string& fileName) : Exception("Cannot create file " + fileName) {}
+};
+
+// Writing to a file that was created failed part-way (a full disk, a file-size limit).
+class EWriteError : public Exception {
+public:
+    EWriteError() : Exception("Stream write error") {}
+};
+
+// An embedded or loaded bitmap is malformed.
+class EInvalidGraphic : public Exception {
+public:
+    EInvalidGraphic() : Exception("Bitmap image is not valid") {}
+};
+
+// A bitmap operation that the bitmap's state does not allow.
+class EInvalidGraphicOperation : public Exception {
+public:
+    explicit EInvalidGraphicOperation(const std::string& message) : Exception(message) {}
+};
+
+class EOutOfMemory : public Exception {
+public:
+    EOutOfMemory() : Exception("Out of memory") {}
+};
+
+// The most memory one block may take because a file says so. Beyond it the platform reports
+// out of memory, as the 32-bit platform the file formats were made for would have.
+inline constexpr long long kMaxBlockBytes = 1LL << 30;
+
+// Raises EOutOfMemory when a block of `bytes` (computed in 64 bits by the caller) would pass
+// kMaxBlockBytes, or is negative because the computation overflowed.
+void CheckBlockSize(long long bytes);
+
+}  // namespace loamgraft

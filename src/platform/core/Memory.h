@@ -1,0 +1,21 @@
+#pragma once
+
+// Blocks of raw memory whose size comes from a file.
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+namespace loamgraft {
+
+struct FreeMemory {
+    void operator()(std::uint8_t* p) const { std::free(p); }
+};
+using MemoryBlock = std::unique_ptr<std::uint8_t, FreeMemory>;
+
+// A block of `bytes` bytes, zeroed or not. Zeroed blocks come from untouched zero pages, so a
+// large block that is only partly written costs memory only where it is written. Raises
+// EOutOfMemory past the block limit or when the system has no memory left; 0 bytes give null.
+MemoryBlock AllocateBlock(std::int64_t bytes, bool zeroed);
+
+}  // namespace loamgraft

@@ -1,0 +1,236 @@
+#include "MVAPrjFile.h"
+
+#include "MVAStrings.h"
+#include "platform/core/Bitmap.h"
+#include "platform/core/Errors.h"
+#include "platform/core/MemoryStream.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace loamgraft {
+
+namespace {
+
+constexpr std::string_view kTagNames[kTagCount] = {
+    "CMVALevel",  "CMVASkybox",  "CMVAActivityFreeride", "CMVAActivityRace",  "CMVATrack",
+    "CMVATexture", "CMVARegion", "CMVALand",             "CMVAStaticLibrary", "CMVAStatic",
+};
+
+// Name lengths run from 8 to 20; a bit per length that some tag has.
+constexpr std::uint32_t TagLengthSet()
+{
+    std::uint32_t set = 0;
+    for (std::string_view name : kTagNames)
+        set |= 1u << name.size();
+    return set;
+}
+constexpr std::uint32_t kTagLengths = TagLengthSet();
+
+std::uint8_t LowerAscii(std::uint8_t c) { return c >= 'A' && c <= 'Z' ? static_cast<std::uint8_t>(c + 32) : c; }
+
+bool EqualsIgnoringAsciiCase(const std::uint8_t* bytes, std::string_view name)
+{
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (LowerAscii(bytes[i]) != LowerAscii(static_cast<std::uint8_t>(name[i])))
+            return false;
+    return true;
+}
+
+// Finds the places holding 'C' or 'c', the only bytes a tag's name starts with. Each letter
+// is searched with memchr over a window at a time, and what a search found (or that a window
+// held none) is remembered until the search passes it, so every byte is looked at about twice
+// and a call wastes at most two windows past its last candidate.
+class TagStartScanner {
+public:
+    TagStartScanner(const std::uint8_t* data, std::int64_t size) : FData(data), FSize(size) {}
+
+    // The first such place at or after `from`, or the size of the data if there is none.
+    std::int64_t Next(std::int64_t from)
+    {
+        for (;;) {
+            Update(FUpper, 'C', from);
+            Update(FLower, 'c', from);
+            if (FUpper.found && FUpper.pos <= FLower.pos)
+                return FUpper.pos;
+            if (FLower.found && FLower.pos <= FUpper.pos)
+                return FLower.pos;
+            const std::int64_t searched = std::min(FUpper.pos, FLower.pos);
+            if (searched >= FSize)
+                return FSize;
+            from = searched;
+        }
+    }
+
+private:
+    static constexpr std::int64_t kWindow = 16384;
+
+    // Either the place of the next letter (found), or the end of a window known to hold none.
+    struct Search {
+        std::int64_t pos = -1;
+        bool found = false;
+    };
+
+    void Update(Search& s, int letter, std::int64_t from) const
+    {
+        if (s.pos > from || (s.pos == from && s.found))
+            return;
+        const std::int64_t end = std::min(FSize, from + kWindow);
+        const void* hit = from < end ? std::memchr(FData + from, letter, static_cast<std::size_t>(end - from)) : nullptr;
+        s.found = hit != nullptr;
+        s.pos = hit ? static_cast<const std::uint8_t*>(hit) - FData : end;
+    }
+
+    const std::uint8_t* FData;
+    std::int64_t FSize;
+    Search FUpper;
+    Search FLower;
+};
+
+// Copies up to N bytes into a fixed field; if the data ends first, the rest keeps its value.
+template <std::size_t N>
+void ReadFixed(TMemoryStream& stream, std::array<std::uint8_t, N>& field)
+{
+    stream.Read(field.data(), static_cast<std::int64_t>(N));
+}
+
+}  // namespace
+
+std::string_view TagName(int index) { return kTagNames[index]; }
+
+std::int32_t TrackCount(const std::array<std::uint8_t, 8>& trackHead)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(trackHead[4]) |
+                                     (static_cast<std::uint32_t>(trackHead[5]) << 8) |
+                                     (static_cast<std::uint32_t>(trackHead[6]) << 16) |
+                                     (static_cast<std::uint32_t>(trackHead[7]) << 24));
+}
+
+std::optional<int> TMVAProject::FindNextTag(std::int64_t& p, TMemoryStream& data, std::uint32_t& seenBlocks)
+{
+    const std::uint8_t* bytes = data.Memory();
+    const std::int64_t size = data.Size();
+    // NOTE: a name needs its two-byte length word in front of it, so no tag starts before 2.
+    TagStartScanner scanner(bytes, size);
+    for (std::int64_t q = scanner.Next(std::max<std::int64_t>(p, 2)); q < size; q = scanner.Next(q + 1)) {
+        const unsigned n = bytes[q - 2] | (bytes[q - 1] << 8);
+        if (n >= 255 || (kTagLengths & (1u << n)) == 0 || n > size - q)
+            continue;
+        for (int i = 0; i < kTagCount; ++i) {
+            if (kTagNames[i].size() == n && EqualsIgnoringAsciiCase(bytes + q, kTagNames[i])) {
+                p = q + n;
+                data.SetPosition(p);
+                seenBlocks |= 1u << i;
+                return i;
+            }
+        }
+    }
+    p = std::max(p, size);
+    return std::nullopt;
+}
+
+TMVAProject::TMVAProject(const std::string& fileName) : FFileName(fileName)
+{
+    TMemoryStream stream;
+    stream.LoadFromFile(fileName);
+    ReadFixed(stream, FHeader);
+    std::int64_t p = stream.Position();
+    FSeenBlocks = 0;
+    for (;;) {
+        const std::optional<int> tag = FindNextTag(p, stream, FSeenBlocks);
+        if (!tag)
+            break;
+        ReadBody(*tag, stream);
+        // NOTE: the next search resumes right after the tag's name, not after its body, so tags
+        // inside a body are found too; only a body that reaches the last byte ends the reading.
+        if (stream.Position() >= stream.Size() - 1)
+            break;
+    }
+}
+
+TMVAProject::~TMVAProject() = default;
+
+void TMVAProject::ReadBody(int tag, TMemoryStream& stream)
+{
+    switch (static_cast<TBlockTag>(tag)) {
+    case TBlockTag::Level: ReadLevel(stream); break;
+    case TBlockTag::Skybox:
+        ReadFixed(stream, FSkyboxHead);
+        FSkyboxText = ReadShortText(stream);
+        ReadFixed(stream, FSkyboxData);
+        break;
+    case TBlockTag::ActivityFreeride:
+        ReadFixed(stream, FFreerideHead);
+        FFreerideText = ReadShortText(stream);
+        ReadFixed(stream, FFreerideTail);
+        break;
+    case TBlockTag::ActivityRace:
+        ReadFixed(stream, FRaceHead);
+        FRaceText = ReadShortText(stream);
+        ReadFixed(stream, FRaceTail);
+        break;
+    case TBlockTag::Track: ReadTrack(stream); break;
+    case TBlockTag::Texture: ReadTexture(stream); break;
+    case TBlockTag::Region: ReadFixed(stream, FRegion); break;
+    case TBlockTag::Land: ReadFixed(stream, FLand); break;
+    case TBlockTag::StaticLibrary: ReadFixed(stream, FStaticLibrary); break;
+    case TBlockTag::Static: ReadFixed(stream, FStatic); break;
+    }
+}
+
+void TMVAProject::ReadLevel(TMemoryStream& stream)
+{
+    ReadFixed(stream, FLevelHead);
+    FLevelText1 = ReadShortText(stream);
+    FLevelText2 = ReadShortText(stream);
+    FLevelText3 = ReadShortText(stream);
+    FLevelName = ReadShortText(stream);
+    ReadFixed(stream, FLevelData);
+    FLevelText5 = ReadShortText(stream);
+    ReadFixed(stream, FLevelTail);
+}
+
+void TMVAProject::ReadTrack(TMemoryStream& stream)
+{
+    ReadFixed(stream, FTrackHead);
+    FTrackData.reset();
+    const std::int32_t count = TrackCount(FTrackHead);
+    if (count <= 0)
+        return;
+    CheckBlockSize(count);
+    // Bytes past the end of the data stay unwritten; nothing ever reads them.
+    FTrackData.reset(new std::uint8_t[static_cast<std::size_t>(count)]);
+    stream.Read(FTrackData.get(), count);
+}
+
+void TMVAProject::ReadTexture(TMemoryStream& stream)
+{
+    ReadFixed(stream, FTextureHead);
+    auto texture = std::make_unique<TBitmap>();
+    texture->LoadFromStream(stream);
+    FTexture = std::move(texture);
+    ReadFixed(stream, FTextureTail);
+}
+
+ShortText TMVAProject::ReadShortText(TMemoryStream& stream)
+{
+    std::uint8_t length = 0;
+    stream.Read(&length, 1);
+    if (length == 255) {
+        FErrorCode = -2;
+        FErrorText = ProjectErrorText(-220) + std::to_string(stream.Position());
+        return {};
+    }
+    const std::int64_t at = stream.Position();
+    const std::int64_t available = at >= 0 && at < stream.Size() ? std::min<std::int64_t>(length, stream.Size() - at) : 0;
+    const char* text = reinterpret_cast<const char*>(stream.Memory() + (available > 0 ? at : 0));
+    ShortText result(text, static_cast<std::size_t>(available));
+    if (const std::size_t zero = result.find('\0'); zero != ShortText::npos)
+        result.resize(zero);
+    stream.Seek(length, soFromCurrent);
+    return result;
+}
+
+std::int64_t TMVAProject::TrackDataLength() const { return FTrackData ? TrackCount(FTrackHead) : 0; }
+
+}  // namespace loamgraft

@@ -1,0 +1,110 @@
+#pragma once
+
+// A project file of the track editor. The file is the editor's serialised archive; we do not
+// walk it, but search its bytes for the class-name tags of ten kinds of block and read a fixed
+// layout after each tag found.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace loamgraft {
+
+class TBitmap;
+class TMemoryStream;
+
+// Indices into the tag table: the order in which a candidate is compared, and the bit number
+// in the set of block kinds seen.
+enum class TBlockTag : int {
+    Level = 0,
+    Skybox = 1,
+    ActivityFreeride = 2,
+    ActivityRace = 3,
+    Track = 4,
+    Texture = 5,
+    Region = 6,
+    Land = 7,
+    StaticLibrary = 8,
+    Static = 9,
+};
+inline constexpr int kTagCount = 10;
+
+// The class names of the tag table, in table order.
+std::string_view TagName(int index);
+
+inline constexpr int kMapSide = 257;
+inline constexpr std::int64_t kMapBytes = std::int64_t{kMapSide} * kMapSide * 4;  // 264196
+inline constexpr std::int64_t kLandBodyBytes = 264208;
+inline constexpr std::int64_t kStaticBodyBytes = 264442;
+
+// A short text: up to 255 bytes of 8-bit text.
+using ShortText = std::string;
+
+class TMVAProject {
+public:
+    // Reads the whole file. A damaged file still gives a project: look at FErrorCode. Only
+    // platform errors pass out (a file that cannot be opened, memory for a block that cannot be
+    // had, a malformed embedded bitmap), and then no project results.
+    explicit TMVAProject(const std::string& fileName);
+    ~TMVAProject();
+    TMVAProject(const TMVAProject&) = delete;
+    TMVAProject& operator=(const TMVAProject&) = delete;
+
+    // Searches `data` from position p for the next tag. On a match p and the stream's position
+    // stand right after the tag's name, the tag's bit is added to `seenBlocks`, and the tag's
+    // index is returned. Otherwise p ends at the end of the data and nothing is returned.
+    static std::optional<int> FindNextTag(std::int64_t& p, TMemoryStream& data, std::uint32_t& seenBlocks);
+
+    // Reads a short text at the stream's position. A length byte of 255 records a fault
+    // (FErrorCode -2) and gives the empty text.
+    ShortText ReadShortText(TMemoryStream& stream);
+
+    // Bytes in FTrackData: the count the Track block gave, or 0 while there is none.
+    std::int64_t TrackDataLength() const;
+
+    std::array<std::uint8_t, 8> FHeader{};
+    std::array<std::uint8_t, 12> FLevelHead{};
+    ShortText FLevelText1;
+    ShortText FLevelText2;
+    ShortText FLevelText3;
+    ShortText FLevelName;
+    std::array<std::uint8_t, 20> FLevelData{};
+    ShortText FLevelText5;
+    std::array<std::uint8_t, 5> FLevelTail{};
+    std::array<std::uint8_t, 8> FSkyboxHead{};
+    ShortText FSkyboxText;
+    std::array<std::uint8_t, 60> FSkyboxData{};
+    std::array<std::uint8_t, 8> FTrackHead{};
+    std::unique_ptr<std::uint8_t[]> FTrackData;
+    std::array<std::uint8_t, 12> FTextureHead{};
+    std::unique_ptr<TBitmap> FTexture;
+    std::array<std::uint8_t, 4> FTextureTail{};
+    std::array<std::uint8_t, 16> FRegion{};
+    std::array<std::uint8_t, kLandBodyBytes> FLand{};
+    std::array<std::uint8_t, 4> FFreerideHead{};
+    ShortText FFreerideText;
+    std::array<std::uint8_t, 8> FFreerideTail{};
+    std::array<std::uint8_t, 4> FRaceHead{};
+    ShortText FRaceText;
+    std::array<std::uint8_t, 8> FRaceTail{};
+    std::array<std::uint8_t, 16> FStaticLibrary{};
+    std::array<std::uint8_t, kStaticBodyBytes> FStatic{};
+    std::string FFileName;
+    std::uint32_t FSeenBlocks = 0;
+    std::int32_t FErrorCode = 0;
+    std::string FErrorText;
+
+private:
+    void ReadBody(int tag, TMemoryStream& stream);
+    void ReadLevel(TMemoryStream& stream);
+    void ReadTrack(TMemoryStream& stream);
+    void ReadTexture(TMemoryStream& stream);
+};
+
+// The count that bytes 4 to 7 of the Track block's head give.
+std::int32_t TrackCount(const std::array<std::uint8_t, 8>& trackHead);
+
+}  // namespace loamgraft
