@@ -1,0 +1,12 @@
+#pragma once
+
+// Benchmarks that compare our code with a peer in one run. Register pairs named
+// "GROUP:ours" and "GROUP:peer"; RunWithRatios runs every benchmark with repetitions and prints,
+// for each group, both medians and the ratio ours / peer against the goal.
+
+namespace loamgraft::bench {
+
+// Returns 0 when every ratio met the goal, 1 otherwise.
+int RunWithRatios(int argc, char** argv, const char* title, double goal);
+
+}  // namespace loamgraft::bench
