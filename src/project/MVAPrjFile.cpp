@@ -114,7 +114,7 @@ std::optional<int> TMVAProject::FindNextTag(std::int64_t& p, TMemoryStream& data
     TagStartScanner scanner(bytes, size);
     for (std::int64_t q = scanner.Next(std::max<std::int64_t>(p, 2)); q < size; q = scanner.Next(q + 1)) {
         const unsigned n = bytes[q - 2] | (bytes[q - 1] << 8);
-        if (n >= 255 || (kTagLengths & (1u << n)) == 0 || n > size - q)
+        if (n >= 32 || (kTagLengths & (1u << n)) == 0 || n > size - q)
             continue;
         for (int i = 0; i < kTagCount; ++i) {
             if (kTagNames[i].size() == n && EqualsIgnoringAsciiCase(bytes + q, kTagNames[i])) {

@@ -270,15 +270,12 @@ void TBitmap::Resize(int width, int height)
     const int keepWidth = std::min(width, FWidth);
     const std::int64_t keepBytes = std::min(newRowBytes, oldRowBytes);
     const std::uint32_t white = WhiteValue();
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; bits && y < height; ++y) {
         std::uint8_t* row = bits.get() + y * newRowBytes;
-        if (y < keepRows) {
-            std::memcpy(row, FBits.get() + y * oldRowBytes, keepBytes);
-            if (newRowBytes > keepBytes)
-                std::memset(row + keepBytes, 0, newRowBytes - keepBytes);
-        } else {
-            std::memset(row, 0, newRowBytes);
-        }
+        const std::int64_t copied = y < keepRows ? keepBytes : 0;
+        if (copied > 0)
+            std::memcpy(row, FBits.get() + y * oldRowBytes, static_cast<std::size_t>(copied));
+        std::memset(row + copied, 0, static_cast<std::size_t>(newRowBytes - copied));
         FillWhite(row, y < keepRows ? keepWidth : 0, width, white);
     }
     FBits = std::move(bits);
