@@ -65,6 +65,19 @@ public:
     // Bytes in FTrackData: the count the Track block gave, or 0 while there is none.
     std::int64_t TrackDataLength() const;
 
+    // Writes the height map into a copy of the project file as it is on disk now, and saves
+    // the whole file under `outputPath`. The map is the Track map when `track` is set, else the
+    // Perimeter map. Each pixel's height is (green + 256 x red) / 65535 with `povMap`, else
+    // blue / 255; the picture's bottom row becomes the map's first row. When the map cannot be
+    // found, the user is told ("Injection error") and nothing is written: the result is false.
+    // Platform errors (the project can no longer be read, the output cannot be written) pass out.
+    bool InjectAndSave(const std::string& outputPath, const TBitmap& bitmap, bool povMap, bool track);
+
+    // Finds the chosen map in `data` (a whole project file) with the injection's search, adding
+    // the tags it passes to FSeenBlocks. Gives the offset of the map's first byte, or nothing
+    // when the injection would report the map as not found.
+    std::optional<std::int64_t> FindMap(TMemoryStream& data, bool track);
+
     std::array<std::uint8_t, 8> FHeader{};
     std::array<std::uint8_t, 12> FLevelHead{};
     ShortText FLevelText1;
@@ -102,6 +115,9 @@ private:
     void ReadLevel(TMemoryStream& stream);
     void ReadTrack(TMemoryStream& stream);
     void ReadTexture(TMemoryStream& stream);
+    bool SearchForTag(TBlockTag tag, TMemoryStream& data, std::int64_t& p);
+    bool FindTrackMap(TMemoryStream& data, std::int64_t& p);
+    bool FindPerimeterMap(TMemoryStream& data, std::int64_t& p);
 };
 
 // The count that bytes 4 to 7 of the Track block's head give.

@@ -1,0 +1,146 @@
+// Writing a height map into a project's displacement map.
+
+#include "MVAPrjFile.h"
+
+#include "MVAStrings.h"
+#include "platform/core/Bitmap.h"
+#include "platform/core/Errors.h"
+#include "platform/core/MemoryStream.h"
+#include "platform/core/MessageBox.h"
+
+#include <bit>
+
+namespace loamgraft {
+
+namespace {
+
+// Bytes the perimeter search passes over around the static records.
+constexpr std::int64_t kStaticLeadIn = 8;
+constexpr std::int64_t kRecordFixedPart = 48;
+constexpr std::int64_t kRecordTrailingPart = 10;
+constexpr std::int64_t kAfterRecords = 6;
+// Between the place the search ends and the map's first byte.
+constexpr std::int64_t kBeforeMap = 8;
+constexpr std::int64_t kStaticLibraryBody = 16;
+
+std::int32_t LoadInt32(const std::uint8_t* p)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                                     (static_cast<std::uint32_t>(p[2]) << 16) |
+                                     (static_cast<std::uint32_t>(p[3]) << 24));
+}
+
+// Whether `count` bytes from `from` lie wholly inside the data.
+bool Inside(const TMemoryStream& data, std::int64_t from, std::int64_t count)
+{
+    return from >= 0 && count >= 0 && from <= data.Size() && count <= data.Size() - from;
+}
+
+// Stores the heights of a 257 x 257 picture into the map, bottom row first.
+void StoreHeights(const TBitmap& picture, bool povMap, std::uint8_t* map)
+{
+    // Pixels are read as blue, green, red; a 32-bit pixel's fourth byte is passed over.
+    const int stride = picture.BitsPerPixel() == 32 ? 4 : 3;
+    for (int r = 0; r < kMapSide; ++r) {
+        const std::uint8_t* pixel = picture.ScanLine(r);
+        std::uint8_t* out = map + 4 * std::int64_t{kMapSide} * (kMapSide - 1 - r);
+        for (int c = 0; c < kMapSide; ++c, pixel += stride, out += 4) {
+            // Both operands are exact floats, so the division gives the exact quotient rounded
+            // to the nearest float.
+            const float h = povMap ? static_cast<float>(pixel[1] + 256 * pixel[2]) / 65535.0f
+                                   : static_cast<float>(pixel[0]) / 255.0f;
+            const auto bits = std::bit_cast<std::uint32_t>(h);
+            out[0] = static_cast<std::uint8_t>(bits);
+            out[1] = static_cast<std::uint8_t>(bits >> 8);
+            out[2] = static_cast<std::uint8_t>(bits >> 16);
+            out[3] = static_cast<std::uint8_t>(bits >> 24);
+        }
+    }
+}
+
+}  // namespace
+
+bool TMVAProject::SearchForTag(TBlockTag tag, TMemoryStream& data, std::int64_t& p)
+{
+    std::optional<int> last;
+    while (last != static_cast<int>(tag) && data.Position() < data.Size() - 1) {
+        last = FindNextTag(p, data, FSeenBlocks);
+        if (!last)
+            break;
+    }
+    return last == static_cast<int>(tag);
+}
+
+bool TMVAProject::FindTrackMap(TMemoryStream& data, std::int64_t& p)
+{
+    return SearchForTag(TBlockTag::Land, data, p);
+}
+
+bool TMVAProject::FindPerimeterMap(TMemoryStream& data, std::int64_t& p)
+{
+    if (!SearchForTag(TBlockTag::StaticLibrary, data, p))
+        return false;
+    const std::int64_t library = data.Position();
+    if (!Inside(data, library, kStaticLibraryBody))
+        return false;
+    const std::int32_t count = LoadInt32(data.Memory() + library + 8);
+    data.Seek(kStaticLibraryBody, soFromCurrent);
+    // NOTE: a library without static objects has no records to lead to the map; writing a map
+    // at a guessed place there could overwrite anything, so we report it as not found.
+    if (count == 0)
+        return false;
+    if (!SearchForTag(TBlockTag::Static, data, p))
+        return false;
+    std::int64_t at = data.Position() + kStaticLeadIn;
+    for (std::int32_t i = 0; i < count; ++i) {
+        at += kRecordFixedPart;
+        if (!Inside(data, at, 1))
+            return false;
+        at += 1 + data.Memory()[at] + kRecordTrailingPart;
+    }
+    at += kAfterRecords;
+    data.SetPosition(at);
+    return true;
+}
+
+std::optional<std::int64_t> TMVAProject::FindMap(TMemoryStream& data, bool track)
+{
+    data.SetPosition(0);
+    std::int64_t p = 0;
+    const bool found = track ? FindTrackMap(data, p) : FindPerimeterMap(data, p);
+    if (!found)
+        return std::nullopt;
+    const std::int64_t map = data.Position() + kBeforeMap;
+    // A map that does not lie wholly inside the data counts as not found: nothing may be written
+    // outside the project's bytes.
+    if (!Inside(data, map, kMapBytes))
+        return std::nullopt;
+    return map;
+}
+
+bool TMVAProject::InjectAndSave(const std::string& outputPath, const TBitmap& bitmap, bool povMap, bool track)
+{
+    if (bitmap.Width() < kMapSide || bitmap.Height() < kMapSide)
+        throw EInvalidGraphicOperation(kWrongSizeText);
+
+    TMemoryStream data;
+    data.LoadFromFile(FFileName);
+    const std::optional<std::int64_t> map = FindMap(data, track);
+    if (!map) {
+        MessageBoxA(nullptr, kMapNotFoundText, kInjectionErrorCaption, MB_OK);
+        return false;
+    }
+    if (bitmap.BitsPerPixel() >= 24) {
+        StoreHeights(bitmap, povMap, data.Memory() + *map);
+    } else {
+        // Fewer than three bytes a pixel: read the colours the pixels stand for.
+        TBitmap wide;
+        wide.Assign(bitmap);
+        wide.SetPixelFormat(TPixelFormat::pf24bit);
+        StoreHeights(wide, povMap, data.Memory() + *map);
+    }
+    data.SaveToFile(outputPath);
+    return true;
+}
+
+}  // namespace loamgraft

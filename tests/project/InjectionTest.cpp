@@ -1,0 +1,294 @@
+#include "project/MVAPrjFile.h"
+
+#include "platform/core/Bitmap.h"
+#include "platform/core/Errors.h"
+#include "platform/core/MemoryStream.h"
+#include "platform/core/MessageBox.h"
+
+#include "ProjectBuilder.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+
+namespace loamgraft {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Bytes;
+using test::ProjectBuilder;
+
+float FloatAt(const Bytes& bytes, std::size_t offset)
+{
+    std::uint32_t bits = 0;
+    for (int i = 3; i >= 0; --i)
+        bits = (bits << 8) | bytes[offset + static_cast<std::size_t>(i)];
+    return std::bit_cast<float>(bits);
+}
+
+std::size_t ElementOffset(std::size_t map, int row, int column) { return map + 4 * (257 * row + column); }
+
+// A 257 x 257 picture of one colour (blue, green, red), in 24 or 32 bits.
+std::unique_ptr<TBitmap> Picture(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2,
+                                 TPixelFormat format = TPixelFormat::pf24bit)
+{
+    auto bmp = std::make_unique<TBitmap>();
+    bmp->SetPixelFormat(format);
+    bmp->SetSize(257, 257);
+    const int size = format == TPixelFormat::pf32bit ? 4 : 3;
+    for (int y = 0; y < 257; ++y)
+        for (int x = 0; x < 257; ++x) {
+            std::uint8_t* p = bmp->ScanLine(y) + size * x;
+            p[0] = b0, p[1] = b1, p[2] = b2;
+            if (size == 4)
+                p[3] = 0x99;
+        }
+    return bmp;
+}
+
+class Injection : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FPrevious = SetMessageBoxHandler([this](void*, const std::string& text, const std::string& caption, unsigned) {
+            FMessages.push_back(caption + ": " + text);
+            return IDOK;
+        });
+    }
+    void TearDown() override { SetMessageBoxHandler(FPrevious); }
+
+    // A project with a Land block and a static library of `records`; remembers where the maps are.
+    Bytes Project(const std::vector<test::StaticRecord>& records, std::int32_t count)
+    {
+        ProjectBuilder b;
+        b.Header().Level("Inject").Skybox("sky");
+        FTrackMap = b.Offset() + 2 + 8 + 8;
+        b.Land([](int r, int c) { return static_cast<float>(r * 257 + c); });
+        b.Region();
+        b.StaticLibrary(count);
+        const std::size_t staticName = b.Offset() + 2 + 10;
+        b.Static(records, [](int, int) { return -1.0f; });
+        std::size_t recordBytes = 0;
+        for (const auto& r : records)
+            recordBytes += 48 + 1 + r.name.size() + 10;
+        FPerimeterMap = staticName + 8 + recordBytes + 6 + 8;
+        b.Fill(16, 0xCC);  // something after the map, which must stay as it is
+        return b.Data();
+    }
+
+    std::string Write(const Bytes& bytes, const std::string& name = "in.MVAproject")
+    {
+        test::WriteFileBytes(FDir / name, bytes);
+        return (FDir / name).string();
+    }
+
+    test::TempDir FDir;
+    std::vector<std::string> FMessages;
+    MessageBoxHandler FPrevious;
+    std::size_t FTrackMap = 0;
+    std::size_t FPerimeterMap = 0;
+};
+
+TEST_F(Injection, ConvertsPixelsToHeights)
+{
+    struct Case {
+        std::uint8_t b0, b1, b2;
+        bool pov;
+        float expected;
+    };
+    const Case cases[] = {
+        {255, 0, 0, false, 1.0f},
+        {0, 255, 255, true, 1.0f},
+        {0, 0, 0, false, 0.0f},
+        {0, 0, 0, true, 0.0f},
+        {0, 0x34, 0x12, true, 4660.0f / 65535.0f},
+        {128, 0x34, 0x12, false, 128.0f / 255.0f},   // without the option only the first byte counts
+        {7, 200, 100, true, static_cast<float>(200 + 25600) / 65535.0f},
+    };
+    const std::string in = Write(Project({{"a"}}, 1));
+    TMVAProject project(in);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.b0) << "," << int(c.b1) << "," << int(c.b2) << " pov " << c.pov);
+        const std::string out = (FDir / "out").string();
+        ASSERT_TRUE(project.InjectAndSave(out, *Picture(c.b0, c.b1, c.b2), c.pov, true));
+        const Bytes written = test::ReadFileBytes(out);
+        EXPECT_EQ(FloatAt(written, ElementOffset(FTrackMap, 0, 0)), c.expected);
+        EXPECT_EQ(FloatAt(written, ElementOffset(FTrackMap, 256, 256)), c.expected);
+    }
+    EXPECT_TRUE(FMessages.empty());
+}
+
+TEST_F(Injection, FlipsRowsAndKeepsColumnsAndEveryOtherByte)
+{
+    const Bytes original = Project({{"tree"}}, 1);
+    const std::string in = Write(original);
+    auto picture = Picture(0, 0, 0);
+    picture->ScanLine(0)[0] = 51;        // top-left
+    picture->ScanLine(256)[0] = 102;     // bottom-left
+    picture->ScanLine(256)[3 * 5] = 153;  // bottom row, column 5
+    TMVAProject project(in);
+    ASSERT_TRUE(project.InjectAndSave((FDir / "out").string(), *picture, false, true));
+    const Bytes written = test::ReadFileBytes(FDir / "out");
+    ASSERT_EQ(written.size(), original.size());
+    EXPECT_EQ(FloatAt(written, ElementOffset(FTrackMap, 256, 0)), 51.0f / 255.0f);
+    EXPECT_EQ(FloatAt(written, ElementOffset(FTrackMap, 0, 0)), 102.0f / 255.0f);
+    EXPECT_EQ(FloatAt(written, ElementOffset(FTrackMap, 0, 5)), 153.0f / 255.0f);
+    EXPECT_EQ(FloatAt(written, ElementOffset(FTrackMap, 1, 0)), 0.0f);
+    EXPECT_TRUE(std::equal(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(FTrackMap), original.begin()));
+    const std::size_t end = FTrackMap + 264196;
+    EXPECT_TRUE(std::equal(written.begin() + static_cast<std::ptrdiff_t>(end), written.end(),
+                           original.begin() + static_cast<std::ptrdiff_t>(end)));
+}
+
+TEST_F(Injection, ThirtyTwoBitPixelsAreReadFourBytesApart)
+{
+    const std::string in = Write(Project({{"a"}}, 1));
+    auto picture = Picture(10, 20, 30, TPixelFormat::pf32bit);
+    picture->ScanLine(256)[4 * 1 + 0] = 200;  // column 1 of the bottom row
+    TMVAProject project(in);
+    ASSERT_TRUE(project.InjectAndSave((FDir / "out").string(), *picture, false, true));
+    const Bytes written = test::ReadFileBytes(FDir / "out");
+    EXPECT_EQ(FloatAt(written, ElementOffset(FTrackMap, 0, 0)), 10.0f / 255.0f);
+    EXPECT_EQ(FloatAt(written, ElementOffset(FTrackMap, 0, 1)), 200.0f / 255.0f);
+    EXPECT_EQ(FloatAt(written, ElementOffset(FTrackMap, 0, 2)), 10.0f / 255.0f);
+}
+
+TEST_F(Injection, ThePerimeterMapIsFoundThroughTheStaticRecords)
+{
+    struct Case {
+        const char* name;
+        std::vector<test::StaticRecord> records;
+        std::int32_t count;
+    };
+    const Case cases[] = {
+        {"three records", {{"tree_pine01"}, {""}, {std::string(200, 'r')}}, 3},
+        {"longest name", {{std::string(255, 'n')}}, 1},
+        {"negative count skips no records", {}, -4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes original = Project(c.records, c.count);
+        const std::string in = Write(original);
+        TMVAProject project(in);
+        ASSERT_TRUE(project.InjectAndSave((FDir / "out").string(), *Picture(0, 0x34, 0x12), true, false));
+        const Bytes written = test::ReadFileBytes(FDir / "out");
+        EXPECT_EQ(FloatAt(written, ElementOffset(FPerimeterMap, 0, 0)), 4660.0f / 65535.0f);
+        EXPECT_EQ(FloatAt(written, ElementOffset(FPerimeterMap, 256, 256)), 4660.0f / 65535.0f);
+        // The bytes just before and after the map are untouched, and so is the Track map.
+        EXPECT_EQ(FloatAt(written, FPerimeterMap - 4), FloatAt(original, FPerimeterMap - 4));
+        EXPECT_EQ(written[FPerimeterMap + 264196], 0xCC);
+        EXPECT_EQ(FloatAt(written, ElementOffset(FTrackMap, 3, 4)), 3.0f * 257 + 4);
+    }
+}
+
+TEST_F(Injection, MapsThatCannotBeFoundAreReportedAndNothingIsWritten)
+{
+    struct Case {
+        const char* name;
+        Bytes project;
+        bool track;
+    };
+    Bytes truncatedTrack = Project({{"a"}}, 1);
+    truncatedTrack.resize(FTrackMap + 1000);
+    Bytes truncatedPerimeter = Project({{"a"}}, 1);
+    truncatedPerimeter.resize(FPerimeterMap + 264195);
+    ProjectBuilder noLibrary;
+    noLibrary.Header().Level("x").Land([](int, int) { return 0.0f; });
+    ProjectBuilder noLand;
+    noLand.Header().Level("x").StaticLibrary(1).Static({{"a"}}, [](int, int) { return 0.0f; });
+    ProjectBuilder recordsRunOut;
+    recordsRunOut.Header().StaticLibrary(1000).Static({{"a"}}, [](int, int) { return 0.0f; });
+    const Case cases[] = {
+        {"no static library", noLibrary.Data(), false},
+        {"no land", noLand.Data(), true},
+        {"no static objects", Project({}, 0), false},
+        {"track map cut short", truncatedTrack, true},
+        {"perimeter map one byte short", truncatedPerimeter, false},
+        {"records run past the end", recordsRunOut.Data(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FMessages.clear();
+        const std::string in = Write(c.project);
+        TMVAProject project(in);
+        EXPECT_FALSE(project.InjectAndSave((FDir / "out").string(), *Picture(1, 2, 3), true, c.track));
+        EXPECT_EQ(FMessages, std::vector<std::string>{
+                                 "Injection error: Couldn't find the Track Displacement map in the Project"});
+        EXPECT_FALSE(fs::exists(FDir / "out"));
+    }
+}
+
+TEST_F(Injection, TheFirstLandBlockIsTheOneWritten)
+{
+    ProjectBuilder b;
+    b.Header();
+    const std::size_t first = b.Offset() + 2 + 8 + 8;
+    b.Land([](int, int) { return 0.5f; });
+    const std::size_t second = b.Offset() + 2 + 8 + 8;
+    b.Land([](int, int) { return 0.5f; });
+    const std::string in = Write(b.Data());
+    TMVAProject project(in);
+    ASSERT_TRUE(project.InjectAndSave((FDir / "out").string(), *Picture(255, 0, 0), false, true));
+    const Bytes written = test::ReadFileBytes(FDir / "out");
+    EXPECT_EQ(FloatAt(written, first), 1.0f);
+    EXPECT_EQ(FloatAt(written, second), 0.5f);
+}
+
+TEST_F(Injection, SavingOverTheProjectItselfReplacesIt)
+{
+    const std::string in = Write(Project({{"a"}}, 1));
+    TMVAProject project(in);
+    ASSERT_TRUE(project.InjectAndSave(in, *Picture(255, 0, 0), false, true));
+    EXPECT_EQ(FloatAt(test::ReadFileBytes(in), FTrackMap), 1.0f);
+    EXPECT_EQ(FDir.Entries(), std::vector<std::string>{"in.MVAproject"});
+}
+
+TEST_F(Injection, WorksOnTheFileAsItIsWhenSaving)
+{
+    const std::string in = Write(Project({{"a"}}, 1));
+    TMVAProject project(in);
+    ProjectBuilder changed;
+    changed.Header().Fill(100, 0x01);
+    const std::size_t map = changed.Offset() + 2 + 8 + 8;
+    changed.Land([](int, int) { return 0.0f; });
+    Write(changed.Data());
+    ASSERT_TRUE(project.InjectAndSave((FDir / "out").string(), *Picture(255, 0, 0), false, true));
+    const Bytes written = test::ReadFileBytes(FDir / "out");
+    EXPECT_EQ(written.size(), changed.Size());
+    EXPECT_EQ(FloatAt(written, map), 1.0f);
+}
+
+TEST_F(Injection, PlatformErrorsPassOutAndLeaveFilesAlone)
+{
+    const std::string in = Write(Project({{"a"}}, 1));
+    TMVAProject project(in);
+    test::WriteFileBytes(FDir / "existing", Bytes{1, 2, 3});
+
+    EXPECT_THROW(project.InjectAndSave((FDir / "no" / "such" / "folder").string(), *Picture(1, 1, 1), true, true),
+                 EFCreateError);
+    fs::remove(in);
+    EXPECT_THROW(project.InjectAndSave((FDir / "existing").string(), *Picture(1, 1, 1), true, true), EFOpenError);
+    EXPECT_EQ(test::ReadFileBytes(FDir / "existing"), (Bytes{1, 2, 3}));
+    EXPECT_EQ(FDir.Entries(), std::vector<std::string>{"existing"});
+    EXPECT_TRUE(FMessages.empty());
+}
+
+TEST_F(Injection, TheSearchAddsTheTagsItPassesToTheSeenSet)
+{
+    ProjectBuilder b;
+    b.Header().Tag("CMVARegion").Fill(16).Fill(4);  // the loader stops reading after this block
+    b.Data().resize(b.Size() - 2);
+    const std::string in = Write(b.Data());
+    TMVAProject project(in);
+    EXPECT_EQ(project.FSeenBlocks, 1u << 6);
+    ProjectBuilder full;
+    full.Header().Tag("CMVARegion").Fill(16).Fill(4).StaticLibrary(0);
+    Write(full.Data());
+    EXPECT_FALSE(project.InjectAndSave((FDir / "out").string(), *Picture(1, 1, 1), true, false));
+    EXPECT_EQ(project.FSeenBlocks, (1u << 6) | (1u << 8));
+}
+
+}  // namespace
+}  // namespace loamgraft
