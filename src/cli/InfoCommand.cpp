@@ -21,11 +21,13 @@ void AddInfoCommand(CLI::App& app)
     info->add_option("PROJECT", options->project, "The project file (*.MVAproject)")->required();
     info->callback([options] {
         const auto project = std::make_unique<TMVAProject>(options->project);
+        const MapOffsets maps = FindMapOffsets(*project);
         if (options->json)
-            std::cout << ProjectInfoJson(*project).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+            std::cout << ProjectInfoJson(*project, maps).dump(2, ' ', false,
+                                                               nlohmann::ordered_json::error_handler_t::replace)
                       << '\n';
         else
-            std::cout << ProjectSummary(*project);
+            std::cout << ProjectSummary(*project, maps);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "Text.h"
 #include "platform/core/Bitmap.h"
+#include "platform/core/MemoryStream.h"
 #include "project/MVAPrjFile.h"
 
 #include <sstream>
@@ -31,9 +32,31 @@ std::string BlocksSeen(std::uint32_t seen)
     return count ? list + " (" + std::to_string(count) + " of " + std::to_string(kTagCount) + ")" : "none";
 }
 
+nlohmann::ordered_json OffsetJson(const std::optional<std::int64_t>& offset)
+{
+    return offset ? nlohmann::ordered_json(*offset) : nlohmann::ordered_json(nullptr);
+}
+
+std::string OffsetText(const std::optional<std::int64_t>& offset)
+{
+    return offset ? "at offset " + std::to_string(*offset) : "not found";
+}
+
 }  // namespace
 
-nlohmann::ordered_json ProjectInfoJson(const TMVAProject& p)
+MapOffsets FindMapOffsets(TMVAProject& project)
+{
+    const std::uint32_t seen = project.FSeenBlocks;
+    TMemoryStream data;
+    data.LoadFromFile(project.FFileName);
+    MapOffsets maps;
+    maps.track = project.FindMap(data, true);
+    maps.perimeter = project.FindMap(data, false);
+    project.FSeenBlocks = seen;
+    return maps;
+}
+
+nlohmann::ordered_json ProjectInfoJson(const TMVAProject& p, const MapOffsets& maps)
 {
     auto text = [](const std::string& t) { return Windows1252ToUtf8(t); };
     nlohmann::ordered_json j;
@@ -54,10 +77,12 @@ nlohmann::ordered_json ProjectInfoJson(const TMVAProject& p)
                     {"tail", HexOf(p.FTextureTail)}};
     j["region"] = HexOf(p.FRegion);
     j["static_library"] = HexOf(p.FStaticLibrary);
+    j["track_map_offset"] = OffsetJson(maps.track);
+    j["perimeter_map_offset"] = OffsetJson(maps.perimeter);
     return j;
 }
 
-std::string ProjectSummary(const TMVAProject& p)
+std::string ProjectSummary(const TMVAProject& p, const MapOffsets& maps)
 {
     std::ostringstream out;
     out << "Project file:  " << p.FFileName << '\n';
@@ -74,6 +99,8 @@ std::string ProjectSummary(const TMVAProject& p)
             << " bits a pixel\n";
     else
         out << "Texture:       none\n";
+    out << "Track map:     " << OffsetText(maps.track) << '\n';
+    out << "Perimeter map: " << OffsetText(maps.perimeter) << '\n';
     out << "Load fault:    " << (p.FErrorCode ? Windows1252ToUtf8(p.FErrorText) : std::string("none")) << '\n';
     return out.str();
 }

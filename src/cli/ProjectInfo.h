@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace loamgraft {
@@ -12,10 +14,21 @@ class TMVAProject;
 
 namespace loamgraft::cli {
 
+// Where the injection would write: the file offset of each map's first float, or nothing where
+// it would report the map as not found.
+struct MapOffsets {
+    std::optional<std::int64_t> track;
+    std::optional<std::int64_t> perimeter;
+};
+
+// Reads the project's file again and searches both maps as the injection does. The project's
+// set of seen blocks is left as loading made it.
+MapOffsets FindMapOffsets(TMVAProject& project);
+
 // One JSON object with the project's fields, texts decoded into UTF-8 and bytes as hex.
-nlohmann::ordered_json ProjectInfoJson(const TMVAProject& project);
+nlohmann::ordered_json ProjectInfoJson(const TMVAProject& project, const MapOffsets& maps);
 
 // The same, as lines a track builder can read.
-std::string ProjectSummary(const TMVAProject& project);
+std::string ProjectSummary(const TMVAProject& project, const MapOffsets& maps);
 
 }  // namespace loamgraft::cli

@@ -33,6 +33,8 @@ int main(int argc, char** argv)
     app.require_subcommand(1);
     app.fallthrough(false);
     loamgraft::cli::AddInfoCommand(app);
+    loamgraft::cli::AddExtractCommand(app);
+    loamgraft::cli::AddHeightmapCommand(app);
 
     try {
         app.parse(argc, argv);

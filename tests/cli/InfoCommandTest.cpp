@@ -1,5 +1,5 @@
 #include "BmpBuilder.h"
-#include "Process.h"
+#include "CliRunner.h"
 #include "ProjectBuilder.h"
 #include "TempDir.h"
 
@@ -12,14 +12,7 @@ namespace {
 
 using test::Bytes;
 using test::ProjectBuilder;
-using test::RunProcess;
-
-test::ProcessResult Cli(const std::vector<std::string>& args)
-{
-    std::vector<std::string> argv{LOAMGRAFT_CLI};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunProcess(argv);
-}
+using test::Cli;
 
 TEST(InfoCommand, JsonHoldsExactlyTheProjectFields)
 {
@@ -42,7 +35,7 @@ TEST(InfoCommand, JsonHoldsExactlyTheProjectFields)
         keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"path", "header", "seen_blocks", "error_code", "error_text", "level",
                                               "skybox", "freeride", "race", "track", "texture", "region",
-                                              "static_library"}));
+                                              "static_library", "track_map_offset", "perimeter_map_offset"}));
     EXPECT_EQ(j["path"], path);
     EXPECT_EQ(j["header"], "4844520102030405");
     EXPECT_EQ(j["seen_blocks"], 0x17F);  // all but Land and Static
@@ -62,6 +55,28 @@ TEST(InfoCommand, JsonHoldsExactlyTheProjectFields)
     EXPECT_EQ(j["texture"]["tail"], "f2f2f2f2");
     EXPECT_EQ(j["region"], "61616161616161616161616161616161");
     EXPECT_EQ(j["static_library"], "818181818181818107000000" "82828282");
+    EXPECT_TRUE(j["track_map_offset"].is_null());      // no Land block
+    EXPECT_TRUE(j["perimeter_map_offset"].is_null());  // a library, but no static block
+}
+
+TEST(InfoCommand, MapOffsetsAreWhereTheInjectionWouldWrite)
+{
+    test::TempDir dir;
+    const auto path = (dir / "p").string();
+    ProjectBuilder b;
+    b.Header().Level("x");
+    const std::size_t track = b.Offset() + 2 + 8 + 8;
+    b.Land([](int, int) { return 0.0f; });
+    b.StaticLibrary(1);
+    const std::size_t perimeter = b.Offset() + 2 + 10 + 8 + (48 + 1 + 4 + 10) + 6 + 8;
+    b.Static({{"tree"}}, [](int, int) { return 0.0f; });
+    b.WriteTo(path);
+    const auto j = nlohmann::json::parse(Cli({"info", "--json", path}).out);
+    EXPECT_EQ(j["track_map_offset"], track);
+    EXPECT_EQ(j["perimeter_map_offset"], perimeter);
+    EXPECT_EQ(j["seen_blocks"], 0x381);  // as loaded, before the map searches
+    const auto summary = Cli({"info", path}).out;
+    EXPECT_NE(summary.find("Track map:     at offset " + std::to_string(track)), std::string::npos) << summary;
 }
 
 TEST(InfoCommand, JsonOfAnEmptyProjectHasNullsAndZeros)
