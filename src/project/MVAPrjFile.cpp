@@ -6,7 +6,13 @@
 #include "platform/core/MemoryStream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#define LOAMGRAFT_HAVE_SSE2 1
+#endif
 
 namespace loamgraft {
 
@@ -37,55 +43,30 @@ bool EqualsIgnoringAsciiCase(const std::uint8_t* bytes, std::string_view name)
     return true;
 }
 
-// Finds the places holding 'C' or 'c', the only bytes a tag's name starts with. Each letter
-// is searched with memchr over a window at a time, and what a search found (or that a window
-// held none) is remembered until the search passes it, so every byte is looked at about twice
-// and a call wastes at most two windows past its last candidate.
-class TagStartScanner {
-public:
-    TagStartScanner(const std::uint8_t* data, std::int64_t size) : FData(data), FSize(size) {}
-
-    // The first such place at or after `from`, or the size of the data if there is none.
-    std::int64_t Next(std::int64_t from)
-    {
-        for (;;) {
-            Update(FUpper, 'C', from);
-            Update(FLower, 'c', from);
-            if (FUpper.found && FUpper.pos <= FLower.pos)
-                return FUpper.pos;
-            if (FLower.found && FLower.pos <= FUpper.pos)
-                return FLower.pos;
-            const std::int64_t searched = std::min(FUpper.pos, FLower.pos);
-            if (searched >= FSize)
-                return FSize;
-            from = searched;
-        }
+// Every tag name starts with "CMVA" in some letter case, so a tag can only start where a 'C'
+// or 'c' is followed by an 'M' or 'm'. Finds the next such place at or after `from` (or the size
+// of the data if there is none), sixteen bytes at a time where the processor allows.
+std::int64_t NextTagStart(const std::uint8_t* data, std::int64_t size, std::int64_t from)
+{
+    std::int64_t i = from;
+#ifdef LOAMGRAFT_HAVE_SSE2
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    const __m128i c = _mm_set1_epi8('c');
+    const __m128i m = _mm_set1_epi8('m');
+    // The 'm' test reads one byte past each block of sixteen.
+    for (; i + 17 <= size; i += 16) {
+        const __m128i here = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)), caseBit);
+        const __m128i next = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 1)), caseBit);
+        const int hits = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, c), _mm_cmpeq_epi8(next, m)));
+        if (hits != 0)
+            return i + std::countr_zero(static_cast<unsigned>(hits));
     }
-
-private:
-    static constexpr std::int64_t kWindow = 16384;
-
-    // Either the place of the next letter (found), or the end of a window known to hold none.
-    struct Search {
-        std::int64_t pos = -1;
-        bool found = false;
-    };
-
-    void Update(Search& s, int letter, std::int64_t from) const
-    {
-        if (s.pos > from || (s.pos == from && s.found))
-            return;
-        const std::int64_t end = std::min(FSize, from + kWindow);
-        const void* hit = from < end ? std::memchr(FData + from, letter, static_cast<std::size_t>(end - from)) : nullptr;
-        s.found = hit != nullptr;
-        s.pos = hit ? static_cast<const std::uint8_t*>(hit) - FData : end;
-    }
-
-    const std::uint8_t* FData;
-    std::int64_t FSize;
-    Search FUpper;
-    Search FLower;
-};
+#endif
+    for (; i + 1 < size; ++i)
+        if ((data[i] | 0x20) == 'c' && (data[i + 1] | 0x20) == 'm')
+            return i;
+    return size;
+}
 
 // Copies up to N bytes into a fixed field; if the data ends first, the rest keeps its value.
 template <std::size_t N>
@@ -111,8 +92,8 @@ std::optional<int> TMVAProject::FindNextTag(std::int64_t& p, TMemoryStream& data
     const std::uint8_t* bytes = data.Memory();
     const std::int64_t size = data.Size();
     // NOTE: a name needs its two-byte length word in front of it, so no tag starts before 2.
-    TagStartScanner scanner(bytes, size);
-    for (std::int64_t q = scanner.Next(std::max<std::int64_t>(p, 2)); q < size; q = scanner.Next(q + 1)) {
+    for (std::int64_t q = NextTagStart(bytes, size, std::max<std::int64_t>(p, 2)); q < size;
+         q = NextTagStart(bytes, size, q + 1)) {
         const unsigned n = bytes[q - 2] | (bytes[q - 1] << 8);
         if (n >= 32 || (kTagLengths & (1u << n)) == 0 || n > size - q)
             continue;

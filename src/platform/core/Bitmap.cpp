@@ -542,8 +542,10 @@ void TBitmap::LoadFromStream(TMemoryStream& stream)
     std::int64_t imageBytes = h.core || h.sizeImage == 0 ? rowBytes * rows : std::int64_t{h.sizeImage};
     if (runLength || imageBytes > reader.Left())
         imageBytes = reader.Left();
-    // Width and height each fit in 32 bits, so rowBytes * rows fits in 64.
-    MemoryBlock bits = AllocateBlock(rowBytes * rows, true);
+    // Width and height each fit in 32 bits, so rowBytes * rows fits in 64. Pixels the data does
+    // not reach stay zero.
+    const bool complete = !runLength && imageBytes >= rowBytes * rows;
+    MemoryBlock bits = AllocateBlock(rowBytes * rows, !complete);
     const std::uint8_t* pixels = reader.Take(imageBytes);
 
     if (runLength) {

@@ -3,7 +3,9 @@
 #include "Errors.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -18,6 +20,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+#ifdef __linux__
+#include <sys/mman.h>
 #endif
 
 namespace loamgraft {
@@ -38,7 +43,6 @@ int OpenReadOnly(const std::string& name)
 int ReadSome(int fd, void* buffer, unsigned count) { return _read(fd, buffer, count); }
 int CloseFile(int fd) { return _close(fd); }
 int WriteSome(int fd, const void* buffer, unsigned count) { return _write(fd, buffer, count); }
-int FlushToDisk(int fd) { return _commit(fd); }
 int CreateExclusive(const std::string& name)
 {
     int fd = -1;
@@ -83,7 +87,6 @@ int WriteSome(int fd, const void* buffer, unsigned count)
     while (n < 0 && errno == EINTR);
     return static_cast<int>(n);
 }
-int FlushToDisk(int fd) { return ::fsync(fd); }
 int CreateExclusive(const std::string& name)
 {
     int fd;
@@ -139,7 +142,38 @@ fs::path TemporaryNameBeside(const fs::path& target)
     return target.parent_path() / name;
 }
 
+// Blocks from this size on are asked for in huge pages.
+constexpr std::int64_t kHugePage = std::int64_t{2} << 20;
+constexpr std::int64_t kHugeBlock = 2 * kHugePage;
+
+void* AllocateLarge(std::int64_t bytes)
+{
+#ifdef __linux__
+    // Filling fresh memory a 4 KiB page at a time costs a fault a page, which dominates reading
+    // a large file; in 2 MiB pages the same work takes a few faults.
+    const std::int64_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* p = std::aligned_alloc(static_cast<std::size_t>(kHugePage), static_cast<std::size_t>(rounded));
+    if (p)
+        (void)::madvise(p, static_cast<std::size_t>(rounded), MADV_HUGEPAGE);
+    return p;
+#else
+    return std::malloc(static_cast<std::size_t>(bytes));
+#endif
+}
+
 }  // namespace
+
+MemoryBlock AllocateBlock(std::int64_t bytes, bool zeroed)
+{
+    CheckBlockSize(bytes);
+    if (bytes == 0)
+        return MemoryBlock();
+    void* p = zeroed ? std::calloc(static_cast<std::size_t>(bytes), 1)
+                     : bytes >= kHugeBlock ? AllocateLarge(bytes) : std::malloc(static_cast<std::size_t>(bytes));
+    if (!p)
+        throw EOutOfMemory();
+    return MemoryBlock(static_cast<std::uint8_t*>(p));
+}
 
 int FileOpen(const std::string& fileName, int mode)
 {
@@ -178,13 +212,12 @@ FileContent ReadWholeFile(const std::string& fileName)
 
     FileContent content;
     std::int64_t capacity = ec ? 65536 : static_cast<std::int64_t>(expected) + 1;
-    content.bytes.reset(new std::uint8_t[capacity]);
+    content.bytes = AllocateBlock(capacity, false);
     for (;;) {
         if (content.size == capacity) {
             // The file grew while we read it; take what comes, within the block limit.
             const std::int64_t bigger = capacity * 2;
-            CheckBlockSize(bigger);
-            std::unique_ptr<std::uint8_t[]> more(new std::uint8_t[bigger]);
+            MemoryBlock more = AllocateBlock(bigger, false);
             std::copy(content.bytes.get(), content.bytes.get() + content.size, more.get());
             content.bytes = std::move(more);
             capacity = bigger;
@@ -234,10 +267,6 @@ void WriteFileReplacing(const std::string& fileName, const void* data, std::int6
             throw EWriteError();
         }
         written += n;
-    }
-    if (FlushToDisk(fd) != 0) {
-        discard(fd);
-        throw EWriteError();
     }
     if (CloseFile(fd) != 0) {
         discard(-1);

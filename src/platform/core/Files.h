@@ -1,11 +1,14 @@
 #pragma once
 
-// The platform's file services, and the one place that talks to the operating system's files.
+// The platform's file services. Files.cpp is the one place that talks to the operating system
+// (files, and the memory advice for large blocks).
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "Memory.h"
 
 namespace loamgraft {
 
@@ -21,7 +24,7 @@ void FileClose(int handle);
 
 // The whole content of a file, read in one piece.
 struct FileContent {
-    std::unique_ptr<std::uint8_t[]> bytes;
+    MemoryBlock bytes;
     std::int64_t size = 0;
 };
 

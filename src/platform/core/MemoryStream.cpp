@@ -44,8 +44,7 @@ std::int64_t TMemoryStream::Seek(std::int64_t offset, int origin)
 
 void TMemoryStream::Assign(const void* data, std::int64_t size)
 {
-    CheckBlockSize(size);
-    std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[size > 0 ? size : 1]);
+    MemoryBlock copy = AllocateBlock(size, false);
     if (size > 0)
         std::memcpy(copy.get(), data, static_cast<std::size_t>(size));
     FMemory = std::move(copy);
@@ -61,8 +60,7 @@ void TMemoryStream::Write(const void* buffer, std::int64_t count)
     const std::int64_t end = FPosition + count;
     if (end > FCapacity) {
         const std::int64_t capacity = std::max(end, FCapacity + FCapacity / 2);
-        CheckBlockSize(capacity);
-        std::unique_ptr<std::uint8_t[]> bigger(new std::uint8_t[capacity]);
+        MemoryBlock bigger = AllocateBlock(capacity, false);
         if (FSize > 0)
             std::memcpy(bigger.get(), FMemory.get(), static_cast<std::size_t>(FSize));
         FMemory = std::move(bigger);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "Memory.h"
+
 namespace loamgraft {
 
 inline constexpr int soFromBeginning = 0;
@@ -49,7 +51,7 @@ public:
     const std::uint8_t* Memory() const { return FMemory.get(); }
 
 private:
-    std::unique_ptr<std::uint8_t[]> FMemory;
+    MemoryBlock FMemory;
     std::int64_t FSize = 0;
     std::int64_t FCapacity = 0;
     std::int64_t FPosition = 0;

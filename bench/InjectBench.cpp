@@ -1,0 +1,111 @@
+// Injecting a height map and saving the project, against a plain copy of the same file
+// (read whole, write whole).
+
+#include "RatioMain.h"
+
+#include "BmpBuilder.h"
+#include "ProjectBuilder.h"
+#include "TempDir.h"
+#include "platform/core/Bitmap.h"
+#include "project/MVAPrjFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+using namespace loamgraft;
+using namespace loamgraft::test;
+
+// A project of about `bytes` bytes: the usual blocks, the bulk in embedded textures.
+Bytes ProjectOfAbout(std::int64_t bytes)
+{
+    ProjectBuilder b;
+    b.Header().Level("Benchmark").Skybox("sky").Freeride("ride").Race("race").Track(Bytes(4096, 3));
+    std::uint32_t state = 11;
+    while (static_cast<std::int64_t>(b.Size()) + 2 * kMapBytes < bytes) {
+        const auto side = static_cast<std::int32_t>(std::min<double>(
+            1024, std::sqrt(static_cast<double>(bytes - static_cast<std::int64_t>(b.Size()) - 2 * kMapBytes) / 3)));
+        Bytes pixels(static_cast<std::size_t>(side) * side * 3);
+        for (auto& p : pixels) {
+            state = state * 1664525 + 1013904223;
+            p = static_cast<std::uint8_t>(state >> 24);
+        }
+        b.Texture(BmpBuilder().Size(side, side).Bits(24).Pixels(pixels).Build());
+    }
+    b.Region();
+    b.Land([](int r, int c) { return static_cast<float>(r * c) / 65536.0f; });
+    b.StaticLibrary(2);
+    b.Static({{"tree", 1}, {"rock", 2}}, [](int, int) { return 0.5f; });
+    return b.Data();
+}
+
+struct Fixture {
+    TempDir dir;
+    std::string paths[3];
+    std::unique_ptr<TMVAProject> projects[3];
+    TBitmap picture;
+    Fixture()
+    {
+        const std::int64_t sizes[] = {1 << 20, 16 << 20, 64 << 20};
+        for (int i = 0; i < 3; ++i) {
+            paths[i] = (dir / ("p" + std::to_string(i) + ".MVAproject")).string();
+            WriteFileBytes(paths[i], ProjectOfAbout(sizes[i]));
+            projects[i] = std::make_unique<TMVAProject>(paths[i]);
+        }
+        picture.SetPixelFormat(TPixelFormat::pf24bit);
+        picture.SetSize(257, 257);
+        for (int y = 0; y < 257; ++y)
+            for (int x = 0; x < 257 * 3; ++x)
+                picture.ScanLine(y)[x] = static_cast<std::uint8_t>(x ^ y);
+    }
+};
+
+Fixture& Files()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+void Inject(benchmark::State& state, int which)
+{
+    const std::string out = (Files().dir / "inject.out").string();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Files().projects[which]->InjectAndSave(out, Files().picture, true, true));
+}
+
+void PlainCopy(benchmark::State& state, int which)
+{
+    const std::string& in = Files().paths[which];
+    const std::string out = (Files().dir / "copy.out").string();
+    for (auto _ : state) {
+        const auto size = static_cast<std::size_t>(std::filesystem::file_size(in));
+        std::unique_ptr<char[]> buffer(new char[size]);
+        std::FILE* f = std::fopen(in.c_str(), "rb");
+        benchmark::DoNotOptimize(std::fread(buffer.get(), 1, size, f));
+        std::fclose(f);
+        std::FILE* g = std::fopen(out.c_str(), "wb");
+        benchmark::DoNotOptimize(std::fwrite(buffer.get(), 1, size, g));
+        std::fclose(g);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const char* names[] = {"inject 1 MB", "inject 16 MB", "inject 64 MB"};
+    for (int i = 0; i < 3; ++i) {
+        benchmark::RegisterBenchmark((std::string(names[i]) + ":ours").c_str(), Inject, i)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark((std::string(names[i]) + ":peer").c_str(), PlainCopy, i)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    return loamgraft::bench::RunWithRatios(argc, argv, "Injection and save against a plain copy", 1.5);
+}
