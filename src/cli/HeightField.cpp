@@ -76,7 +76,7 @@ PngResult ReadGreyPng(std::FILE* file, RawPng* raw)
     raw->bitDepth = png_get_bit_depth(png, info);
     raw->rowBytes = png_get_rowbytes(png, info);
     const long long bytes = static_cast<long long>(raw->rowBytes) * raw->height;
-    if (bytes > kMaxBlockBytes / 4) {
+    if (bytes > MaxBlockBytes() / 4) {
         png_destroy_read_struct(&png, &info, nullptr);
         return PngResult::TooLarge;
     }

@@ -123,6 +123,19 @@ TEST(Bitmap, PixelsMissingAtTheEndOfTheDataAreZero)
     EXPECT_EQ(bmp.ScanLine(0)[0], 0);
 }
 
+// Found by fuzzing: a bitmap without pixels whose image-size field still claims bytes.
+TEST(Bitmap, AnImageWithoutPixelsStillTakesTheBytesItsSizeFieldClaims)
+{
+    const Bytes image = BmpBuilder().Size(0, 3).Bits(24).SizeImage(11).Pixels(Bytes(11, 5)).Build();
+    TMemoryStream s = StreamWith(image);
+    TBitmap bmp;
+    bmp.LoadFromStream(s);
+    EXPECT_EQ(s.Position(), 3 + static_cast<std::int64_t>(image.size()));
+    EXPECT_EQ(bmp.Width(), 0);
+    EXPECT_EQ(bmp.Height(), 3);
+    EXPECT_TRUE(bmp.Empty());
+}
+
 TEST(Bitmap, ARunLengthImageTakesTheRestOfTheStream)
 {
     // 4 x 2 at 8 bits: row 0 (bottom) a run of 4 fives, end of line; row 1 absolute 1 2 3, end.

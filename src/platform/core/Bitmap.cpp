@@ -551,7 +551,7 @@ void TBitmap::LoadFromStream(TMemoryStream& stream)
     if (runLength) {
         DecodeRunLength(pixels, imageBytes, h.compression == BI_RLE4, bits.get(), h.width, rows, rowBytes);
     } else {
-        for (std::int64_t r = 0; r < rows && r * rowBytes < imageBytes; ++r) {
+        for (std::int64_t r = 0; rowBytes > 0 && r < rows && r * rowBytes < imageBytes; ++r) {
             const std::int64_t count = std::min(rowBytes, imageBytes - r * rowBytes);
             const std::int64_t target = h.height < 0 ? r : rows - 1 - r;
             std::memcpy(bits.get() + target * rowBytes, pixels + r * rowBytes, static_cast<std::size_t>(count));

@@ -2,9 +2,17 @@
 
 namespace loamgraft {
 
+namespace {
+long long blockLimit = kMaxBlockBytes;
+}
+
+long long MaxBlockBytes() { return blockLimit; }
+
+void SetMaxBlockBytes(long long bytes) { blockLimit = bytes; }
+
 void CheckBlockSize(long long bytes)
 {
-    if (bytes < 0 || bytes > kMaxBlockBytes)
+    if (bytes < 0 || bytes > blockLimit)
         throw EOutOfMemory();
 }
 

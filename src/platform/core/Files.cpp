@@ -207,7 +207,7 @@ FileContent ReadWholeFile(const std::string& fileName)
 
     std::error_code ec;
     const auto expected = fs::file_size(fileName, ec);
-    if (!ec && expected > static_cast<std::uintmax_t>(kMaxBlockBytes))
+    if (!ec && expected > static_cast<std::uintmax_t>(MaxBlockBytes()))
         throw EOutOfMemory();
 
     FileContent content;

@@ -1,0 +1,95 @@
+// The injection on arbitrary project bytes with a fixed 257 x 257 map, in all four combinations
+// of map and conversion: a written file has the input's length and differs from it only inside
+// one map's 264196 bytes.
+
+#include "FuzzSupport.h"
+#include "platform/core/Bitmap.h"
+#include "platform/core/Errors.h"
+#include "platform/core/MessageBox.h"
+#include "project/MVAPrjFile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const loamgraft::TBitmap& Picture()
+{
+    static const auto picture = [] {
+        auto p = std::make_unique<loamgraft::TBitmap>();
+        p->SetPixelFormat(loamgraft::TPixelFormat::pf24bit);
+        p->SetSize(257, 257);
+        for (int y = 0; y < 257; ++y)
+            for (int x = 0; x < 257 * 3; ++x)
+                p->ScanLine(y)[x] = static_cast<std::uint8_t>(x * 7 + y);
+        return p;
+    }();
+    return *picture;
+}
+
+std::vector<std::uint8_t> ReadBack(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        std::uint8_t buffer[65536];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+// Whether `a` and `b` (of equal length) differ only inside one stretch of at most `span` bytes.
+// Kept out of the coverage instrumentation: comparing every byte there would slow each run down
+// many times and teach the fuzzer nothing about the product.
+__attribute__((no_sanitize("coverage"))) bool DiffersWithin(const std::uint8_t* a, const std::uint8_t* b,
+                                                            std::size_t size, std::size_t span)
+{
+    std::size_t first = 0;
+    while (first < size && a[first] == b[first])
+        ++first;
+    if (first == size)
+        return true;
+    std::size_t last = size - 1;
+    while (a[last] == b[last])
+        --last;
+    return last - first < span;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    loamgraft::fuzz::LimitMemory();
+    loamgraft::SetMessageBoxHandler([](void*, const std::string&, const std::string&, unsigned) { return 1; });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size > loamgraft::fuzz::kMaxInput)
+        return -1;
+    const std::string in = loamgraft::fuzz::WriteScratchFile(data, size);
+    const std::string out = loamgraft::fuzz::WriteScratchFile(nullptr, 0, "output");
+    std::unique_ptr<loamgraft::TMVAProject> project;
+    try {
+        project = std::make_unique<loamgraft::TMVAProject>(in);
+    } catch (const loamgraft::Exception&) {
+        return 0;
+    }
+    for (int combination = 0; combination < 4; ++combination) {
+        std::remove(out.c_str());
+        const bool written = project->InjectAndSave(out, Picture(), combination & 1, combination & 2);
+        const std::vector<std::uint8_t> result = ReadBack(out);
+        if (!written) {
+            if (!result.empty())
+                std::abort();  // nothing may be written when the map is not found
+            continue;
+        }
+        if (result.size() != size || !DiffersWithin(result.data(), data, size, 264196))
+            std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,29 @@
+#include "FuzzSupport.h"
+
+#include "platform/core/Errors.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
+namespace loamgraft::fuzz {
+
+void LimitMemory() { SetMaxBlockBytes(64LL << 20); }
+
+std::string WriteScratchFile(const std::uint8_t* data, std::size_t size, const char* name)
+{
+    static const std::filesystem::path folder = [] {
+        const std::filesystem::path shm = "/dev/shm";
+        return std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
+    }();
+    const std::string path = (folder / ("loamgraft-fuzz-" + std::to_string(getpid()) + "-" + name)).string();
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        std::abort();
+    if (size > 0 && std::fwrite(data, 1, size, f) != size)
+        std::abort();
+    std::fclose(f);
+    return path;
+}
+
+}  // namespace loamgraft::fuzz

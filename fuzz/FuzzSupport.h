@@ -1,0 +1,23 @@
+#pragma once
+
+// What the fuzz targets share: a lower block limit, and a file that holds the current input for
+// the code that reads files by name.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace loamgraft::fuzz {
+
+// Inputs beyond this size only slow the search down without reaching new code.
+inline constexpr std::size_t kMaxInput = 1 << 21;
+
+// Lowers the platform's block limit to 64 MiB, well inside the fuzzer's own memory limits: a
+// declared size the product accepts must never look like a fault to the fuzzer.
+void LimitMemory();
+
+// Writes the bytes to this process's scratch file (in memory where the system allows) and
+// returns its path.
+std::string WriteScratchFile(const std::uint8_t* data, std::size_t size, const char* name = "input");
+
+}  // namespace loamgraft::fuzz

@@ -1,0 +1,97 @@
+// Writes the fuzzers' seed corpora: small files from the fixture builders, the example project
+// and the real files of the shared test data.
+//
+//   make_fuzz_seeds OUTPUT_FOLDER SOURCE_FOLDER
+
+#include "BmpBuilder.h"
+#include "ProjectBuilder.h"
+#include "TempDir.h"
+
+#include <filesystem>
+#include <iostream>
+
+namespace fs = std::filesystem;
+using namespace loamgraft::test;
+
+namespace {
+
+void Put(const fs::path& folder, const std::string& name, const Bytes& bytes)
+{
+    fs::create_directories(folder);
+    WriteFileBytes(folder / name, bytes);
+}
+
+void CopyFiles(const fs::path& from, const std::string& extension, const fs::path& to)
+{
+    std::error_code ec;
+    if (!fs::is_directory(from, ec))
+        return;
+    fs::create_directories(to);
+    for (const auto& entry : fs::directory_iterator(from))
+        if (entry.path().extension() == extension)
+            fs::copy_file(entry.path(), to / entry.path().filename(), fs::copy_options::overwrite_existing);
+}
+
+std::vector<std::pair<std::string, Bytes>> Bitmaps()
+{
+    using K = BmpBuilder::HeaderKind;
+    return {
+        {"info24", BmpBuilder().Size(5, 3).Bits(24).Build()},
+        {"info8", BmpBuilder().Size(5, 3).Bits(8).Build()},
+        {"info4", BmpBuilder().Size(5, 3).Bits(4).Build()},
+        {"info1", BmpBuilder().Size(9, 2).Bits(1).Build()},
+        {"info32", BmpBuilder().Size(3, 3).Bits(32).Build()},
+        {"core8", BmpBuilder().Kind(K::Core).Size(5, 3).Bits(8).Build()},
+        {"v5_16", BmpBuilder().Kind(K::V5).Size(5, 3).Bits(16).Compression(3).Masks(0xF800, 0x7E0, 0x1F).Build()},
+        {"masks32", BmpBuilder().Size(3, 3).Bits(32).Compression(3).Masks(0xFF0000, 0xFF00, 0xFF).Build()},
+        {"topdown", BmpBuilder().Size(4, -4).Bits(24).Build()},
+        {"rle8", BmpBuilder().Size(4, 2).Bits(8).Compression(1).Pixels({4, 5, 0, 0, 0, 3, 1, 2, 3, 0, 0, 1}).Build()},
+        {"rle4", BmpBuilder().Size(4, 2).Bits(4).Compression(2).Pixels({4, 0x12, 0, 0, 0, 4, 0x34, 0x56, 0, 1}).Build()},
+    };
+}
+
+std::vector<std::pair<std::string, Bytes>> Projects()
+{
+    std::vector<std::pair<std::string, Bytes>> out;
+    out.emplace_back("typical", TypicalProject().Data());
+    ProjectBuilder fault;
+    fault.Header().Tag("CMVALevel").Fill(12).U8(255).ShortText("b").ShortText("c").ShortText("d").Fill(25);
+    out.emplace_back("fault", fault.Data());
+    ProjectBuilder texture;
+    texture.Header().Texture(BmpBuilder().Size(4, 4).Bits(8).Build()).Region();
+    out.emplace_back("texture", texture.Data());
+    ProjectBuilder perimeter;
+    perimeter.Header().StaticLibrary(2).Static({{"a"}, {"bb"}}, [](int, int) { return 0.5f; });
+    out.emplace_back("perimeter", perimeter.Data());
+    ProjectBuilder small;
+    small.Header().Skybox("s").Freeride("f").Race("r").Track(Bytes(8, 1)).Region();
+    out.emplace_back("small", small.Data());
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::cerr << "usage: make_fuzz_seeds OUTPUT_FOLDER SOURCE_FOLDER\n";
+        return 2;
+    }
+    const fs::path out = argv[1];
+    const fs::path source = argv[2];
+    for (const auto& [name, bytes] : Bitmaps()) {
+        Bytes seed{0};  // the image starts right at the stream's position
+        seed.insert(seed.end(), bytes.begin(), bytes.end());
+        Put(out / "bitmap", name, seed);
+    }
+    for (const auto& [name, bytes] : Projects()) {
+        Put(out / "project", name, bytes);
+        Put(out / "inject", name, bytes);
+    }
+    for (const char* target : {"project", "inject"})
+        fs::copy_file(source / "examples" / "sample.MVAproject", out / target / "sample",
+                      fs::copy_options::overwrite_existing);
+    CopyFiles(source / "../shared/testdata/tga", ".tga", out / "targa");
+    CopyFiles(source / "../shared/testdata/povray", ".tga", out / "targa");
+    return 0;
+}
