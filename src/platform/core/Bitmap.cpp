@@ -320,6 +320,17 @@ void TBitmap::SetPixelFormat(TPixelFormat format)
     FBits = std::move(bits);
 }
 
+void TBitmap::NewImage(int width, int height, TPixelFormat format)
+{
+    if (width < 0 || height < 0)
+        throw EInvalidGraphic();
+    FBits = AllocateBlock(BytesPerRow(width, BitsPerPixelOf(format)) * height, true);
+    FWidth = width;
+    FHeight = height;
+    FPixelFormat = format;
+    FBlank = false;
+}
+
 std::uint8_t* TBitmap::ScanLine(int row)
 {
     if (row < 0 || row >= FHeight)
