@@ -19,5 +19,6 @@ public:
 };
 
 void AddInfoCommand(CLI::App& app);
+void AddDecodeCommand(CLI::App& app);
 
 }  // namespace loamgraft::cli

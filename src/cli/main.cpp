@@ -33,6 +33,7 @@ int main(int argc, char** argv)
     app.require_subcommand(1);
     app.fallthrough(false);
     loamgraft::cli::AddInfoCommand(app);
+    loamgraft::cli::AddDecodeCommand(app);
 
     try {
         app.parse(argc, argv);
