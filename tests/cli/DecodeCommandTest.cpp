@@ -1,6 +1,7 @@
 #include "platform/core/Bitmap.h"
 #include "platform/core/MemoryStream.h"
 
+#include "BitmapRows.h"
 #include "ExpectedPicture.h"
 #include "Process.h"
 #include "TempDir.h"
@@ -32,16 +33,6 @@ void LoadBmp(const std::filesystem::path& path, TBitmap& bitmap)
     stream.LoadFromFile(path.string());
     bitmap.LoadFromStream(stream);
     EXPECT_EQ(stream.Position(), stream.Size());
-}
-
-// The pixel bytes of each row, top first, without padding.
-std::vector<Bytes> RowsOf(const TBitmap& bitmap)
-{
-    const std::int64_t bytes = (std::int64_t{bitmap.Width()} * bitmap.BitsPerPixel() + 7) / 8;
-    std::vector<Bytes> rows;
-    for (int y = 0; y < bitmap.Height(); ++y)
-        rows.emplace_back(bitmap.ScanLine(y), bitmap.ScanLine(y) + bytes);
-    return rows;
 }
 
 TEST(DecodeCommand, WritesTheBitmapInItsOwnPixelFormat)
@@ -81,7 +72,7 @@ TEST(DecodeCommand, WritesTheBitmapInItsOwnPixelFormat)
         TBitmap bitmap;
         LoadBmp(dir / "out.bmp", bitmap);
         EXPECT_EQ(bitmap.LoadedBitCount(), c.bitCount);
-        EXPECT_EQ(RowsOf(bitmap), c.rows);
+        EXPECT_EQ(test::PixelRowsOf(bitmap), c.rows);
         const auto table = bitmap.ColorTable();
         ASSERT_GE(table.size(), c.paletteStart.size());
         EXPECT_EQ(std::vector<TPaletteEntry>(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(c.paletteStart.size())),
@@ -159,7 +150,7 @@ TEST(DecodeCommand, WritesTheExpectedPictureForEveryCorpusFile)
         EXPECT_EQ(bitmap.Width(), expected.width);
         EXPECT_EQ(bitmap.Height(), expected.height);
         EXPECT_EQ(bitmap.LoadedBitCount(), expected.bitsPerPixel);
-        EXPECT_TRUE(RowsOf(bitmap) == expected.rows);
+        EXPECT_TRUE(test::PixelRowsOf(bitmap) == expected.rows);
     }
 }
 

@@ -299,6 +299,14 @@ TEST(Bitmap, NewImageDropsThePixelsKeepsThePaletteAndStartsAtZero)
     bmp.NewImage(0, 4, TPixelFormat::pf32bit);
     EXPECT_TRUE(bmp.Empty());
     EXPECT_EQ(bmp.Height(), 4);
+
+    // Large enough for the system to be asked for huge pages: the same, zero and writable.
+    bmp.NewImage(4096, 1024, TPixelFormat::pf24bit);
+    for (int row : {0, 511, 1023}) {
+        EXPECT_EQ(bmp.ScanLine(row)[0], 0);
+        EXPECT_EQ(bmp.ScanLine(row)[4096 * 3 - 1], 0);
+        bmp.ScanLine(row)[4096 * 3 - 1] = 1;
+    }
 }
 
 TEST(Bitmap, SavedImagesLoadBackInEveryFormat)

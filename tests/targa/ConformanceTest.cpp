@@ -2,6 +2,7 @@
 
 #include "targa/QuorlTarga.h"
 
+#include "BitmapRows.h"
 #include "ExpectedPicture.h"
 #include "TempDir.h"
 
@@ -19,14 +20,7 @@ namespace {
 using enum TPixelFormat;
 using test::Bytes;
 
-std::vector<Bytes> RowsOf(const TBitmap& bitmap)
-{
-    const std::int64_t bytes = std::int64_t{bitmap.Width()} * bitmap.BitsPerPixel() / 8;
-    std::vector<Bytes> rows;
-    for (int y = 0; y < bitmap.Height(); ++y)
-        rows.emplace_back(bitmap.ScanLine(y), bitmap.ScanLine(y) + bytes);
-    return rows;
-}
+using test::PixelRowsOf;
 
 std::filesystem::path SharedFolder(const char* name)
 {
@@ -60,7 +54,7 @@ TEST(TargaConformance, EveryCorpusFileDecodesToItsExpectedPictureInMode2)
         EXPECT_EQ(bitmap.Width(), expected.width);
         EXPECT_EQ(bitmap.Height(), expected.height);
         EXPECT_EQ(bitmap.BitsPerPixel(), expected.bitsPerPixel);
-        EXPECT_TRUE(RowsOf(bitmap) == expected.rows);
+        EXPECT_TRUE(PixelRowsOf(bitmap) == expected.rows);
     }
 }
 
@@ -85,8 +79,8 @@ TEST(TargaConformance, ModesZeroAndOneAgreeWithModeTwoOnEveryCorpusFile)
         const TQuorlTarga greyTarga(file.string(), grey, 1);
         ASSERT_EQ(grey.PixelFormat(), pf8bit);
         const int pixelBytes = expected.bitsPerPixel / 8;
-        const auto greyRows = RowsOf(grey);
-        const auto keptRows = RowsOf(kept);
+        const auto greyRows = PixelRowsOf(grey);
+        const auto keptRows = PixelRowsOf(kept);
         const bool trueColour = keptTarga.PixelDepth >= 16;
         if (trueColour) {
             EXPECT_TRUE(keptRows == expected.rows);
@@ -150,7 +144,7 @@ protected:
         EXPECT_EQ(bitmap.Width(), 257);
         EXPECT_EQ(bitmap.Height(), 257);
         EXPECT_EQ(bitmap.PixelFormat(), pf24bit);
-        return RowsOf(bitmap);
+        return PixelRowsOf(bitmap);
     }
 };
 

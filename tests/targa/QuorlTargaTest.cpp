@@ -2,6 +2,7 @@
 
 #include "platform/core/Errors.h"
 
+#include "BitmapRows.h"
 #include "TempDir.h"
 #include "TgaWriter.h"
 
@@ -23,24 +24,9 @@ namespace {
 
 using enum TPixelFormat;
 using test::Bytes;
+using test::PixelRowOf;
+using test::PixelRowsOf;
 using test::TgaWriter;
-
-// The bytes of a bitmap row that hold pixels, without the padding.
-Bytes RowOf(const TBitmap& bitmap, int row)
-{
-    const std::int64_t bytes = bitmap.PixelFormat() == pf1bit ? (bitmap.Width() + 7) / 8
-                                                               : std::int64_t{bitmap.Width()} * bitmap.BitsPerPixel() / 8;
-    return Bytes(bitmap.ScanLine(row), bitmap.ScanLine(row) + bytes);
-}
-
-// Every row's pixel bytes, top to bottom.
-std::vector<Bytes> RowsOf(const TBitmap& bitmap)
-{
-    std::vector<Bytes> rows;
-    for (int y = 0; y < bitmap.Height(); ++y)
-        rows.push_back(RowOf(bitmap, y));
-    return rows;
-}
 
 Bytes Concat(std::initializer_list<Bytes> parts)
 {
@@ -182,7 +168,7 @@ TEST_F(TargaTest, TheImageIdIsReadWholeAndThePixelsFollowIt)
         const auto targa = Decode(w, bitmap, 2);
         EXPECT_EQ(targa->IdLength, length);
         EXPECT_EQ(Bytes(targa->ImageId, targa->ImageId + length), id);
-        EXPECT_EQ(RowOf(bitmap, 0), (Bytes{10, 20, 30}));
+        EXPECT_EQ(PixelRowOf(bitmap, 0), (Bytes{10, 20, 30}));
     }
 }
 
@@ -217,7 +203,7 @@ TEST_P(TargaColorMap, FillsTheTableAndThePixelsStartAfterTheMap)
 
     TBitmap wide;
     Decode(file, wide, 2);
-    EXPECT_EQ(RowOf(wide, 0), c.mode2Row);
+    EXPECT_EQ(PixelRowOf(wide, 0), c.mode2Row);
 }
 
 TgaWriter Indexed(unsigned width) { return TgaWriter().ImageType(1).PixelDepth(8).Size(width, 1); }
@@ -273,7 +259,7 @@ TEST_F(TargaTest, AMapOfUnknownEntrySizeIsNotRead)
     // Nothing tells how many bytes such a map takes, so its first byte is taken as the pixel.
     TBitmap bitmap;
     Decode(Indexed(1).ColorMap(0, 8, Bytes{9, 9}), bitmap, 0);
-    EXPECT_EQ(RowOf(bitmap, 0), Bytes{9});
+    EXPECT_EQ(PixelRowOf(bitmap, 0), Bytes{9});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -306,7 +292,7 @@ TEST_P(TargaDepthMode, GivesTheFormatPaletteAndPixels)
     EXPECT_EQ(targa->StatusText, "");
     EXPECT_EQ(bitmap.PixelFormat(), c.format);
     ASSERT_EQ(bitmap.Height(), 1);
-    EXPECT_EQ(RowOf(bitmap, 0), c.row);
+    EXPECT_EQ(PixelRowOf(bitmap, 0), c.row);
     ASSERT_NE(bitmap.Palette(), nullptr);
     EXPECT_EQ(bitmap.Palette()->entries.size(), c.paletteSize);
     for (const PaletteSample& s : c.palette) {
@@ -389,7 +375,7 @@ TEST_F(TargaTest, TrueColourOutputReplacesTheColourTableWithItsPalette)
     // Colour-mapped pixels keep the file's colours, also where the palette is a colour cube.
     const auto mapped = Decode(MonoMapped(), bitmap, 2);
     EXPECT_EQ(mapped->ColorTable[0], (TargaColor{7, 7, 15}));
-    EXPECT_EQ(RowOf(bitmap, 0), (Bytes{255, 3, 3, 3, 3, 255, 255, 3, 3}));
+    EXPECT_EQ(PixelRowOf(bitmap, 0), (Bytes{255, 3, 3, 3, 3, 255, 255, 3, 3}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -414,7 +400,7 @@ TEST_F(TargaTest, DescriptorBitsPlaceRowsAndPixels)
         SCOPED_TRACE(k.descriptor);
         TBitmap bitmap;
         Decode(TgaWriter().Size(2, 2).Descriptor(k.descriptor).Raw(Concat({a, b, c, d})), bitmap, 2);
-        EXPECT_EQ(RowsOf(bitmap), k.rows);
+        EXPECT_EQ(PixelRowsOf(bitmap), k.rows);
     }
 }
 
@@ -503,7 +489,7 @@ TEST_P(TargaEncodings, AllStorageFormsOfAPictureDecodeAlike)
     Decode(FileOf(picture, 0x20, false), reference, mode);
     ASSERT_EQ(reference.Width(), width);
     ASSERT_EQ(reference.Height(), height);
-    const auto expected = RowsOf(reference);
+    const auto expected = PixelRowsOf(reference);
 
     // Where the bitmap keeps the stored bytes, they are the expected pixels as well.
     const bool storedBytesKept = (depth == 8 && mode != 2) || (depth == 24 && mode != 1) || (depth == 32 && mode != 1) ||
@@ -519,7 +505,7 @@ TEST_P(TargaEncodings, AllStorageFormsOfAPictureDecodeAlike)
             TBitmap bitmap;
             Decode(FileOf(picture, descriptor, runLength), bitmap, mode);
             EXPECT_EQ(bitmap.PixelFormat(), reference.PixelFormat());
-            EXPECT_TRUE(RowsOf(bitmap) == expected);
+            EXPECT_TRUE(PixelRowsOf(bitmap) == expected);
         }
 }
 
@@ -569,7 +555,7 @@ TEST_F(TargaTest, RunLengthPacketsFillRowsAndNeverCarryOver)
         SCOPED_TRACE(c.name);
         TBitmap bitmap;
         Decode(c.file, bitmap, c.mode);
-        EXPECT_EQ(RowsOf(bitmap), c.rows);
+        EXPECT_EQ(PixelRowsOf(bitmap), c.rows);
     }
 }
 
@@ -646,7 +632,7 @@ TEST_F(TargaTest, ValuesThatStraddleTheReadBufferArriveWhole)
                     grey.push_back(TQuorlTarga::GreyLevel(row[i + 2], row[i + 1], row[i]));
                 row = grey;
             }
-        EXPECT_TRUE(RowsOf(bitmap) == expected);
+        EXPECT_TRUE(PixelRowsOf(bitmap) == expected);
     }
 }
 
@@ -664,7 +650,7 @@ TEST_F(TargaTest, AFileOfExactly8192BytesAndRowsPastItsEnd)
             ASSERT_EQ(w.Build().size(), 8192u);
             TBitmap bitmap;
             Decode(w, bitmap, mode);
-            const auto rows = RowsOf(bitmap);
+            const auto rows = PixelRowsOf(bitmap);
             ASSERT_EQ(rows.size(), height);
             for (unsigned y = 0; y < 134; ++y) {
                 Bytes expected = greyRows[y];
@@ -689,7 +675,7 @@ TEST_F(TargaTest, AFileOfExactly8192BytesAndRowsPastItsEnd)
     ASSERT_EQ(w.Build().size(), 8192u);
     TBitmap bitmap;
     Decode(w, bitmap, 2);
-    const auto rows = RowsOf(bitmap);
+    const auto rows = PixelRowsOf(bitmap);
     EXPECT_EQ(rows[66], Bgr555(RowsOfBytes(words, 122)[66]));
     EXPECT_EQ(rows[67], Bytes(183, 0));
 }
@@ -728,7 +714,7 @@ TEST_F(TargaTest, DataThatEndsEarlyGivesZerosOrTheRowBefore)
         TBitmap bitmap;
         const auto targa = Decode(c.file, bitmap, c.mode);
         EXPECT_EQ(targa->StatusText, "");
-        EXPECT_EQ(RowsOf(bitmap), c.rows);
+        EXPECT_EQ(PixelRowsOf(bitmap), c.rows);
     }
 }
 
@@ -756,7 +742,7 @@ TEST_F(TargaTest, SizesPastSixteenBitArithmeticDecode)
         for (unsigned mode : {0u, 2u}) {
             TBitmap bitmap;
             Decode(TgaWriter().Size(21846, 2).Descriptor(0x20).Raw(data), bitmap, mode);
-            EXPECT_TRUE(RowsOf(bitmap) == RowsOfBytes(data, 21846 * 3)) << "mode " << mode;
+            EXPECT_TRUE(PixelRowsOf(bitmap) == RowsOfBytes(data, 21846 * 3)) << "mode " << mode;
         }
     }
     {
@@ -772,7 +758,7 @@ TEST_F(TargaTest, SizesPastSixteenBitArithmeticDecode)
         row = Concat({row, CountingBytes(64)});
         TBitmap bitmap;
         Decode(w, bitmap, 0);
-        EXPECT_TRUE(RowOf(bitmap, 0) == row);
+        EXPECT_TRUE(PixelRowOf(bitmap, 0) == row);
     }
     {
         SCOPED_TRACE("40000 rows bottom to top");

@@ -324,7 +324,9 @@ void TBitmap::NewImage(int width, int height, TPixelFormat format)
 {
     if (width < 0 || height < 0)
         throw EInvalidGraphic();
-    FBits = AllocateBlock(BytesPerRow(width, BitsPerPixelOf(format)) * height, true);
+    const std::int64_t bytes = BytesPerRow(width, BitsPerPixelOf(format)) * height;
+    FBits = AllocateBlock(bytes, true);
+    ExpectWrittenWhole(FBits, bytes);
     FWidth = width;
     FHeight = height;
     FPixelFormat = format;

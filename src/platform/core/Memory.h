@@ -18,4 +18,9 @@ using MemoryBlock = std::unique_ptr<std::uint8_t, FreeMemory>;
 // EOutOfMemory past the block limit or when the system has no memory left; 0 bytes give null.
 MemoryBlock AllocateBlock(std::int64_t bytes, bool zeroed);
 
+// Tells the system that a fresh block of `bytes` is about to be written whole. Where it can, it
+// then backs a large block with huge pages, so that first writes fault once every 2 MiB rather
+// than every 4 KiB; elsewhere this does nothing. The content is not changed.
+void ExpectWrittenWhole(const MemoryBlock& block, std::int64_t bytes);
+
 }  // namespace loamgraft
