@@ -32,5 +32,6 @@ std::unique_ptr<TMVAProject> LoadProjectForCommand(const std::string& path);
 void AddInfoCommand(CLI::App& app);
 void AddExtractCommand(CLI::App& app);
 void AddHeightmapCommand(CLI::App& app);
+void AddDecodeCommand(CLI::App& app);
 
 }  // namespace loamgraft::cli

@@ -35,6 +35,7 @@ int main(int argc, char** argv)
     loamgraft::cli::AddInfoCommand(app);
     loamgraft::cli::AddExtractCommand(app);
     loamgraft::cli::AddHeightmapCommand(app);
+    loamgraft::cli::AddDecodeCommand(app);
 
     try {
         app.parse(argc, argv);

@@ -283,6 +283,45 @@ TEST(Bitmap, FormatChangesConvertColoursThroughThePalette)
     EXPECT_EQ(bmp.Width(), 2);
 }
 
+TEST(Bitmap, NewImageDropsThePixelsKeepsThePaletteAndStartsAtZero)
+{
+    TBitmap bmp;
+    bmp.SetPixelFormat(TPixelFormat::pf24bit);
+    bmp.SetSize(3, 2);
+    bmp.ScanLine(0)[0] = 7;
+    TLogPalette record;
+    record.palNumEntries = 1;
+    record.palPalEntry[0] = {1, 2, 3, 0};
+    bmp.SetPalette(CreatePalette(record));
+
+    bmp.NewImage(5, 3, TPixelFormat::pf8bit);
+    EXPECT_EQ(bmp.Width(), 5);
+    EXPECT_EQ(bmp.Height(), 3);
+    EXPECT_EQ(bmp.PixelFormat(), TPixelFormat::pf8bit);
+    EXPECT_EQ(bmp.RowBytes(), 8);
+    for (int y = 0; y < 3; ++y)
+        EXPECT_EQ(Bytes(bmp.ScanLine(y), bmp.ScanLine(y) + 8), Bytes(8, 0));
+    ASSERT_NE(bmp.Palette(), nullptr);
+    EXPECT_EQ(bmp.Palette()->entries, (std::vector<TPaletteEntry>{{1, 2, 3, 0}}));
+
+    // Too large: nothing changes.
+    EXPECT_THROW(bmp.NewImage(40000, 40000, TPixelFormat::pf32bit), EOutOfMemory);
+    EXPECT_EQ(bmp.Width(), 5);
+    EXPECT_EQ(bmp.PixelFormat(), TPixelFormat::pf8bit);
+
+    bmp.NewImage(0, 4, TPixelFormat::pf32bit);
+    EXPECT_TRUE(bmp.Empty());
+    EXPECT_EQ(bmp.Height(), 4);
+
+    // Large enough for the system to be asked for huge pages: the same, zero and writable.
+    bmp.NewImage(4096, 1024, TPixelFormat::pf24bit);
+    for (int row : {0, 511, 1023}) {
+        EXPECT_EQ(bmp.ScanLine(row)[0], 0);
+        EXPECT_EQ(bmp.ScanLine(row)[4096 * 3 - 1], 0);
+        bmp.ScanLine(row)[4096 * 3 - 1] = 1;
+    }
+}
+
 TEST(Bitmap, SavedImagesLoadBackInEveryFormat)
 {
     for (TPixelFormat format : {TPixelFormat::pf1bit, TPixelFormat::pf4bit, TPixelFormat::pf8bit,

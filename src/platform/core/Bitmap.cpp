@@ -320,6 +320,18 @@ void TBitmap::SetPixelFormat(TPixelFormat format)
     FBits = std::move(bits);
 }
 
+void TBitmap::NewImage(int width, int height, TPixelFormat format)
+{
+    if (width < 0 || height < 0)
+        throw EInvalidGraphic();
+    const std::int64_t bytes = BytesPerRow(width, BitsPerPixelOf(format)) * height;
+    FBits = AllocateBlock(bytes, true);
+    FWidth = width;
+    FHeight = height;
+    FPixelFormat = format;
+    FBlank = false;
+}
+
 std::uint8_t* TBitmap::ScanLine(int row)
 {
     if (row < 0 || row >= FHeight)

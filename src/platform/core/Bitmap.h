@@ -66,6 +66,10 @@ public:
     TPixelFormat PixelFormat() const { return FPixelFormat; }
     // Converts the pixels to the new format, keeping the size and the palette.
     void SetPixelFormat(TPixelFormat format);
+    // Gives the bitmap a new size and pixel format for a caller that is about to write every
+    // row itself: the old pixels are dropped instead of kept or converted, and every byte of the
+    // new ones is zero. The palette stays. Raises EOutOfMemory like SetSize.
+    void NewImage(int width, int height, TPixelFormat format);
     int BitsPerPixel() const { return BitsPerPixelOf(FPixelFormat); }
 
     bool Empty() const { return FWidth == 0 || FHeight == 0; }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -146,18 +147,29 @@ fs::path TemporaryNameBeside(const fs::path& target)
 constexpr std::int64_t kHugePage = std::int64_t{2} << 20;
 constexpr std::int64_t kHugeBlock = 2 * kHugePage;
 
-void* AllocateLarge(std::int64_t bytes)
+void* AllocateLarge(std::int64_t bytes, bool zeroed)
 {
 #ifdef __linux__
     // Filling fresh memory a 4 KiB page at a time costs a fault a page, which dominates reading
-    // a large file; in 2 MiB pages the same work takes a few faults.
+    // a large file or decoding a large image; in 2 MiB pages the same work takes a few faults.
+    // Only a hint: a refusal changes nothing.
+    if (zeroed) {
+        void* p = std::calloc(static_cast<std::size_t>(bytes), 1);
+        if (p) {
+            const auto start = reinterpret_cast<std::uintptr_t>(p);
+            const std::uintptr_t alignedStart = (start + 4095) & ~std::uintptr_t{4095};
+            const std::uintptr_t end = start + static_cast<std::uintptr_t>(bytes);
+            (void)::madvise(reinterpret_cast<void*>(alignedStart), end - alignedStart, MADV_HUGEPAGE);
+        }
+        return p;
+    }
     const std::int64_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
     void* p = std::aligned_alloc(static_cast<std::size_t>(kHugePage), static_cast<std::size_t>(rounded));
     if (p)
         (void)::madvise(p, static_cast<std::size_t>(rounded), MADV_HUGEPAGE);
     return p;
 #else
-    return std::malloc(static_cast<std::size_t>(bytes));
+    return zeroed ? std::calloc(static_cast<std::size_t>(bytes), 1) : std::malloc(static_cast<std::size_t>(bytes));
 #endif
 }
 
@@ -168,8 +180,9 @@ MemoryBlock AllocateBlock(std::int64_t bytes, bool zeroed)
     CheckBlockSize(bytes);
     if (bytes == 0)
         return MemoryBlock();
-    void* p = zeroed ? std::calloc(static_cast<std::size_t>(bytes), 1)
-                     : bytes >= kHugeBlock ? AllocateLarge(bytes) : std::malloc(static_cast<std::size_t>(bytes));
+    void* p = bytes >= kHugeBlock ? AllocateLarge(bytes, zeroed)
+              : zeroed          ? std::calloc(static_cast<std::size_t>(bytes), 1)
+                                : std::malloc(static_cast<std::size_t>(bytes));
     if (!p)
         throw EOutOfMemory();
     return MemoryBlock(static_cast<std::uint8_t*>(p));

@@ -15,9 +15,9 @@ using MemoryBlock = std::unique_ptr<std::uint8_t, FreeMemory>;
 
 // A block of `bytes` bytes, zeroed or not. Zeroed blocks come from untouched zero pages, so a
 // large block that is only partly written costs memory only where it is written. Large blocks
-// that are not zeroed (whole files, whole images about to be filled) are asked for in huge pages
-// where the system has them, which makes filling them many times cheaper. Raises EOutOfMemory
-// past the block limit or when the system has no memory left; 0 bytes give null.
+// are asked for in huge pages where the system has them, so that first writes fault once every
+// 2 MiB rather than every 4 KiB, which makes filling them many times cheaper. Raises
+// EOutOfMemory past the block limit or when the system has no memory left; 0 bytes give null.
 MemoryBlock AllocateBlock(std::int64_t bytes, bool zeroed);
 
 }  // namespace loamgraft
