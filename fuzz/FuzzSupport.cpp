@@ -8,7 +8,7 @@
 
 namespace loamgraft::fuzz {
 
-void LimitMemory() { SetMaxBlockBytes(64LL << 20); }
+void LimitMemory() { SetMaxBlockBytes(16LL << 20); }
 
 std::string WriteScratchFile(const std::uint8_t* data, std::size_t size, const char* name)
 {

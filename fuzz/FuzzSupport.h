@@ -12,7 +12,7 @@ namespace loamgraft::fuzz {
 // Inputs beyond this size only slow the search down without reaching new code.
 inline constexpr std::size_t kMaxInput = 1 << 21;
 
-// Lowers the platform's block limit to 64 MiB, well inside the fuzzer's own memory limits: a
+// Lowers the platform's block limit to 16 MiB, well inside the fuzzer's own memory limits: a
 // declared size the product accepts must never look like a fault to the fuzzer.
 void LimitMemory();
 

@@ -6,6 +6,7 @@
 #include "BmpBuilder.h"
 #include "ProjectBuilder.h"
 #include "TempDir.h"
+#include "TgaWriter.h"
 
 #include <filesystem>
 #include <iostream>
@@ -69,6 +70,31 @@ std::vector<std::pair<std::string, Bytes>> Projects()
     return out;
 }
 
+std::vector<std::pair<std::string, Bytes>> Targas()
+{
+    std::vector<std::pair<std::string, Bytes>> out;
+    TgaWriter raw24;
+    raw24.Size(3, 2).Fill(18, 0x40);
+    out.emplace_back("raw24.tga", raw24.Build());
+    TgaWriter rle32;
+    rle32.ImageType(10).PixelDepth(32).Descriptor(0x28).Size(4, 2);
+    rle32.RunPacket(3, {1, 2, 3, 4}).RawPacket({5, 6, 7, 8}, 4).RunPacket(4, {9, 9, 9, 9});
+    out.emplace_back("rle32.tga", rle32.Build());
+    TgaWriter mapped;
+    mapped.ImageType(1).PixelDepth(8).Size(4, 1).ColorMap(250, 24, Bytes(30, 0x80)).Raw(Bytes{250, 251, 252, 0});
+    out.emplace_back("mapped8.tga", mapped.Build());
+    TgaWriter grey16;
+    grey16.ImageType(11).PixelDepth(16).Size(2, 2).Descriptor(0x10).RunPacket(4, {0x34, 0x12});
+    out.emplace_back("rle16.tga", grey16.Build());
+    TgaWriter mono;
+    mono.ImageType(3).PixelDepth(1).Size(9, 2).Raw(Bytes{0xA5, 0x80, 0x5A, 0x00});
+    out.emplace_back("mono1.tga", mono.Build());
+    TgaWriter four;
+    four.ImageType(1).PixelDepth(4).Size(3, 1).ColorMap(0, 16, Bytes(32, 0x1F)).Raw(Bytes{0x12, 0x30});
+    out.emplace_back("four4.tga", four.Build());
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -91,6 +117,9 @@ int main(int argc, char** argv)
     for (const char* target : {"project", "inject"})
         fs::copy_file(source / "examples" / "sample.MVAproject", out / target / "sample",
                       fs::copy_options::overwrite_existing);
+    for (const auto& [name, bytes] : Targas())
+        Put(out / "targa", name, bytes);
+    CopyFiles(source / "examples", ".tga", out / "targa");
     CopyFiles(source / "../shared/testdata/tga", ".tga", out / "targa");
     CopyFiles(source / "../shared/testdata/povray", ".tga", out / "targa");
     return 0;

@@ -33,5 +33,6 @@ void AddInfoCommand(CLI::App& app);
 void AddExtractCommand(CLI::App& app);
 void AddHeightmapCommand(CLI::App& app);
 void AddDecodeCommand(CLI::App& app);
+void AddInjectCommand(CLI::App& app);
 
 }  // namespace loamgraft::cli

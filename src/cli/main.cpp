@@ -33,6 +33,7 @@ int main(int argc, char** argv)
     app.require_subcommand(1);
     app.fallthrough(false);
     loamgraft::cli::AddInfoCommand(app);
+    loamgraft::cli::AddInjectCommand(app);
     loamgraft::cli::AddExtractCommand(app);
     loamgraft::cli::AddHeightmapCommand(app);
     loamgraft::cli::AddDecodeCommand(app);

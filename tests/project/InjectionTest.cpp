@@ -13,6 +13,9 @@
 #include <bit>
 #include <cstring>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace loamgraft {
 namespace {
 
@@ -273,6 +276,54 @@ TEST_F(Injection, PlatformErrorsPassOutAndLeaveFilesAlone)
     EXPECT_EQ(test::ReadFileBytes(FDir / "existing"), (Bytes{1, 2, 3}));
     EXPECT_EQ(FDir.Entries(), std::vector<std::string>{"existing"});
     EXPECT_TRUE(FMessages.empty());
+}
+
+// The saves below run in a child process: under a file-size limit, or as another user where we
+// are root (root may write anywhere) into a folder without write permission. Each exits 0 when
+// the save failed with the expected error.
+[[noreturn]] void InjectUnderFileSizeLimit(const std::string& project, const std::string& output)
+{
+    const rlimit limit{100000, 100000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    TMVAProject p(project);
+    try {
+        p.InjectAndSave(output, *Picture(1, 2, 3), true, true);
+    } catch (const EWriteError&) {
+        _exit(0);
+    }
+    _exit(1);
+}
+
+[[noreturn]] void InjectAsAnotherUser(const std::string& project, const std::string& output)
+{
+    if (geteuid() == 0 && setuid(65534) != 0)
+        _exit(3);
+    TMVAProject p(project);
+    try {
+        p.InjectAndSave(output, *Picture(1, 2, 3), true, true);
+    } catch (const EFCreateError&) {
+        _exit(0);
+    }
+    _exit(1);
+}
+
+TEST_F(Injection, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
+{
+    const Bytes original = Project({{"a"}}, 1);
+    const std::string in = Write(original);
+    fs::permissions(in, fs::perms::all, fs::perm_options::add);
+    // Part-way: the project is larger than the limit, so the write stops in the middle.
+    EXPECT_EXIT(InjectUnderFileSizeLimit(in, in), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(test::ReadFileBytes(in), original);
+    EXPECT_EQ(FDir.Entries(), std::vector<std::string>{"in.MVAproject"});
+
+    // A folder that cannot be written: the project itself is the output.
+    fs::permissions(FDir.Path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    EXPECT_EXIT(InjectAsAnotherUser(in, in), ::testing::ExitedWithCode(0), "");
+    fs::permissions(FDir.Path(), fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(test::ReadFileBytes(in), original);
+    EXPECT_EQ(FDir.Entries(), std::vector<std::string>{"in.MVAproject"});
 }
 
 TEST_F(Injection, TheSearchAddsTheTagsItPassesToTheSeenSet)
