@@ -38,4 +38,14 @@ std::string Windows1252ToUtf8(std::string_view text)
     return out;
 }
 
+int Windows1252Of(char32_t codePoint)
+{
+    if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF))
+        return static_cast<int>(codePoint);
+    for (int i = 0; i < 32; ++i)
+        if (kHighControls[i] == codePoint)
+            return 0x80 + i;
+    return -1;
+}
+
 }  // namespace loamgraft
