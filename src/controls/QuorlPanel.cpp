@@ -129,9 +129,23 @@ void TQuorlPanel::DrawTiled(TCanvas& canvas)
     const TRect r = ClientRect();
     // The last row and column start inside the face and are cut off at its edges; a face that
     // is an exact multiple of the picture still gets one more, wholly outside.
-    for (int row = 0; row <= r.Bottom / gh; ++row)
-        for (int column = 0; column <= r.Right / gw; ++column)
-            canvas.Draw(column * gw, row * gh, FGlyph);
+    const int rows = r.Bottom / gh, columns = r.Right / gw;
+    for (int column = 0; column <= columns; ++column)
+        canvas.Draw(column * gw, 0, FGlyph);
+    if (canvas.Brush().Style() != TBrushStyle::bsSolid) {
+        for (int row = 1; row <= rows; ++row)
+            for (int column = 0; column <= columns; ++column)
+                canvas.Draw(column * gw, row * gh, FGlyph);
+        return;
+    }
+    // The tiles do not overlap and the face beneath them was filled in one colour, so every row
+    // of tiles comes out as the first one did, whatever the copy mode: the others are copies.
+    const TCopyMode copyMode = canvas.CopyMode();
+    canvas.SetCopyMode(SRCCOPY);
+    const TRect firstRow{0, 0, r.Right, gh};
+    for (int row = 1; row <= rows; ++row)
+        canvas.CopyRect(OffsetRect(firstRow, 0, row * gh), canvas, firstRow);
+    canvas.SetCopyMode(copyMode);
 }
 
 void TQuorlPanel::DrawScattered(TCanvas& canvas)

@@ -94,6 +94,37 @@ TEST(QuorlPanel, TilesTheMainWindowPictureOverTheWholeFace)
     EXPECT_EQ(face.Canvas()->Pixels(517, 263), kTileDark);
 }
 
+TEST(QuorlPanel, EveryRowOfTilesCombinesWithTheFaceByTheCopyMode)
+{
+    struct Case {
+        const char* name;
+        TCopyMode mode;
+        TBrushStyle brush;
+        TColor light, dark;
+    };
+    const Case cases[] = {
+        {"paint", SRCPAINT, TBrushStyle::bsSolid, kTileLight | kPanelColor, kTileDark | kPanelColor},
+        {"and", SRCAND, TBrushStyle::bsSolid, kTileLight & kPanelColor, kTileDark & kPanelColor},
+        // Without a fill the tiles go on whatever was there; plain copies cover it all.
+        {"clearBrush", SRCCOPY, TBrushStyle::bsClear, kTileLight, kTileDark},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto panel = PanelOf(37, 29);
+        panel->SetShowBitmap(sbTiled);
+        panel->SetGlyph(MainWindowTile().get());
+        panel->Canvas()->SetCopyMode(c.mode);
+        panel->Canvas()->Brush().SetStyle(c.brush);
+        TBitmap& face = Painted(*panel);
+        int mismatches = 0;
+        for (int y = 0; y < 29; ++y)
+            for (int x = 0; x < 37; ++x)
+                mismatches += face.Canvas()->Pixels(x, y) != (y % 8 == 0 || x % 8 == 7 ? c.light : c.dark);
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_EQ(panel->Canvas()->CopyMode(), c.mode);
+    }
+}
+
 TEST(QuorlPanel, CentresAPictureLargerThanTheControlWithTruncatedOffsets)
 {
     // Each pixel of the picture tells where it came from.

@@ -440,10 +440,12 @@ void TCanvas::Blit(const TRect& dest, const Source* source, TCopyMode mode)
     auto sourceColumn = [&](int x) { return sourceLeft + MapIndex(x - dest.Left, sw, dw); };
     auto sourceRow = [&](int y) { return sourceTop + MapIndex(y - dest.Top, sh, dh); };
 
-    // Drawing a bitmap onto itself reads from a copy taken before the first pixel changes.
+    // Drawing a part of a bitmap onto an overlapping part of itself reads from a copy taken
+    // before the first pixel changes.
     std::unique_ptr<TBitmap> copy;
     Source from = source ? *source : Source{};
-    if (source && source->bitmap == FTarget) {
+    const TRect read{sourceColumn(x0), sourceRow(y0), sourceColumn(x1 - 1) + 1, sourceRow(y1 - 1) + 1};
+    if (source && source->bitmap == FTarget && !IntersectRect(read, {x0, y0, x1, y1}).IsEmpty()) {
         copy = std::make_unique<TBitmap>();
         copy->Assign(*FTarget);
         from.bitmap = copy.get();
