@@ -28,13 +28,7 @@ TQuorlPanel::TQuorlPanel(QWidget* parent) : TPanel(parent) {}
 
 TQuorlPanel::~TQuorlPanel() = default;
 
-void TQuorlPanel::SetSeed(std::uint16_t seed)
-{
-    if (seed == FSeed)
-        return;
-    FSeed = seed;
-    Invalidate();
-}
+void TQuorlPanel::SetSeed(std::uint16_t seed) { ChangeProperty(FSeed, seed); }
 
 void TQuorlPanel::SetRandomMax(int value)
 {
@@ -55,13 +49,7 @@ void TQuorlPanel::SetRandomMin(int value)
     Invalidate();
 }
 
-void TQuorlPanel::SetShowBitmap(TShowBitmap show)
-{
-    if (show == FShowBitmap)
-        return;
-    FShowBitmap = show;
-    Invalidate();
-}
+void TQuorlPanel::SetShowBitmap(TShowBitmap show) { ChangeProperty(FShowBitmap, show); }
 
 void TQuorlPanel::SetGlyph(const TBitmap* glyph)
 {
@@ -79,21 +67,9 @@ void TQuorlPanel::SetGlyph(const TBitmap* glyph)
     Invalidate();
 }
 
-void TQuorlPanel::SetColorBevel(bool colorBevel)
-{
-    if (colorBevel == FColorBevel)
-        return;
-    FColorBevel = colorBevel;
-    Invalidate();
-}
+void TQuorlPanel::SetColorBevel(bool colorBevel) { ChangeProperty(FColorBevel, colorBevel); }
 
-void TQuorlPanel::SetShadowStrength(std::uint8_t strength)
-{
-    if (strength == FShadowStrength)
-        return;
-    FShadowStrength = strength;
-    Invalidate();
-}
+void TQuorlPanel::SetShadowStrength(std::uint8_t strength) { ChangeProperty(FShadowStrength, strength); }
 
 void TQuorlPanel::Paint()
 {

@@ -32,6 +32,17 @@ std::unique_ptr<TBitmap> MainWindowTile()
     return MakeBitmap(TPixelFormat::pf24bit, 8, 8, pixels);
 }
 
+// The pixels of a face that do not show the tile grid: `light` on row 0 of each tile and its
+// column 7, `dark` elsewhere.
+int TileMismatches(TBitmap& face, TColor light, TColor dark)
+{
+    int mismatches = 0;
+    for (int y = 0; y < face.Height(); ++y)
+        for (int x = 0; x < face.Width(); ++x)
+            mismatches += face.Canvas()->Pixels(x, y) != (y % 8 == 0 || x % 8 == 7 ? light : dark);
+    return mismatches;
+}
+
 // A panel that counts its repaint requests.
 class CountingPanel : public TQuorlPanel {
 public:
@@ -85,11 +96,7 @@ TEST(QuorlPanel, TilesTheMainWindowPictureOverTheWholeFace)
     ASSERT_EQ(face.Height(), 265);
     // Lighter lines every 8 pixels, on row 0 of each tile and its column 7; the last row of
     // tiles starts at y = 264 and the last column at x = 512, both cut off.
-    int mismatches = 0;
-    for (int y = 0; y < 265; ++y)
-        for (int x = 0; x < 518; ++x)
-            mismatches += face.Canvas()->Pixels(x, y) != (y % 8 == 0 || x % 8 == 7 ? kTileLight : kTileDark);
-    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(TileMismatches(face, kTileLight, kTileDark), 0);
     EXPECT_EQ(face.Canvas()->Pixels(517, 264), kTileLight);  // row 0 of the last row of tiles
     EXPECT_EQ(face.Canvas()->Pixels(517, 263), kTileDark);
 }
@@ -116,11 +123,7 @@ TEST(QuorlPanel, EveryRowOfTilesCombinesWithTheFaceByTheCopyMode)
         panel->Canvas()->SetCopyMode(c.mode);
         panel->Canvas()->Brush().SetStyle(c.brush);
         TBitmap& face = Painted(*panel);
-        int mismatches = 0;
-        for (int y = 0; y < 29; ++y)
-            for (int x = 0; x < 37; ++x)
-                mismatches += face.Canvas()->Pixels(x, y) != (y % 8 == 0 || x % 8 == 7 ? c.light : c.dark);
-        EXPECT_EQ(mismatches, 0);
+        EXPECT_EQ(TileMismatches(face, c.light, c.dark), 0);
         EXPECT_EQ(panel->Canvas()->CopyMode(), c.mode);
     }
 }

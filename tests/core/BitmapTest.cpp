@@ -3,6 +3,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/MemoryStream.h"
 
+#include "BitmapFixtures.h"
 #include "BmpBuilder.h"
 #include "TempDir.h"
 
@@ -319,11 +320,8 @@ namespace {
 
 TEST(BitmapTransparency, TheColourSetElseTheBottomLeftPixelWithTheFlag)
 {
-    TBitmap bmp;
-    bmp.SetPixelFormat(TPixelFormat::pf24bit);
-    bmp.SetSize(2, 2);
-    bmp.Canvas()->SetPixels(0, 1, RGB(32, 16, 0));
-    bmp.Canvas()->SetPixels(0, 0, RGB(9, 9, 9));
+    auto owned = test::MakeBitmap(TPixelFormat::pf24bit, 2, 2, {RGB(9, 9, 9), clWhite, RGB(32, 16, 0)});
+    TBitmap& bmp = *owned;
     EXPECT_EQ(bmp.TransparentColor(), 0x02001020);
 
     bmp.SetTransparentColor(clBtnFace);  // a system colour is resolved
@@ -344,11 +342,8 @@ TEST(BitmapTransparency, TheColourSetElseTheBottomLeftPixelWithTheFlag)
 
 TEST(BitmapTransparency, MonochromeConvertsToTheNearerOfBlackAndWhite)
 {
-    TBitmap bmp;
-    bmp.SetPixelFormat(TPixelFormat::pf24bit);
-    bmp.SetSize(3, 1);
-    bmp.Canvas()->SetPixels(0, 0, RGB(20, 20, 20));
-    bmp.Canvas()->SetPixels(1, 0, RGB(230, 240, 250));
+    auto owned = test::MakeBitmap(TPixelFormat::pf24bit, 3, 1, {RGB(20, 20, 20), RGB(230, 240, 250)});
+    TBitmap& bmp = *owned;
     bmp.SetMonochrome(true);
     EXPECT_EQ(bmp.PixelFormat(), TPixelFormat::pf1bit);
     EXPECT_EQ(bmp.Canvas()->Pixels(0, 0), clBlack);

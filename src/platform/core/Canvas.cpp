@@ -17,21 +17,9 @@ using enum TPixelFormat;
 // ---------------------------------------------------------------------------------------------
 // Brush, pen and font
 
-void TBrush::SetColor(TColor color)
-{
-    if (color == FColor)
-        return;
-    FColor = color;
-    Changed();
-}
+void TBrush::SetColor(TColor color) { Update(FColor, color); }
 
-void TBrush::SetStyle(TBrushStyle style)
-{
-    if (style == FStyle)
-        return;
-    FStyle = style;
-    Changed();
-}
+void TBrush::SetStyle(TBrushStyle style) { Update(FStyle, style); }
 
 void TBrush::Assign(const TPersistent& source)
 {
@@ -43,30 +31,11 @@ void TBrush::Assign(const TPersistent& source)
     Changed();
 }
 
-void TPen::SetColor(TColor color)
-{
-    if (color == FColor)
-        return;
-    FColor = color;
-    Changed();
-}
+void TPen::SetColor(TColor color) { Update(FColor, color); }
 
-void TPen::SetWidth(int width)
-{
-    width = std::max(width, 1);
-    if (width == FWidth)
-        return;
-    FWidth = width;
-    Changed();
-}
+void TPen::SetWidth(int width) { Update(FWidth, std::max(width, 1)); }
 
-void TPen::SetStyle(TPenStyle style)
-{
-    if (style == FStyle)
-        return;
-    FStyle = style;
-    Changed();
-}
+void TPen::SetStyle(TPenStyle style) { Update(FStyle, style); }
 
 void TPen::Assign(const TPersistent& source)
 {
@@ -79,29 +48,11 @@ void TPen::Assign(const TPersistent& source)
     Changed();
 }
 
-void TFont::SetColor(TColor color)
-{
-    if (color == FColor)
-        return;
-    FColor = color;
-    Changed();
-}
+void TFont::SetColor(TColor color) { Update(FColor, color); }
 
-void TFont::SetName(const std::string& name)
-{
-    if (name == FName)
-        return;
-    FName = name;
-    Changed();
-}
+void TFont::SetName(const std::string& name) { Update(FName, name); }
 
-void TFont::SetHeight(int height)
-{
-    if (height == FHeight)
-        return;
-    FHeight = height;
-    Changed();
-}
+void TFont::SetHeight(int height) { Update(FHeight, height); }
 
 namespace {
 
@@ -118,13 +69,7 @@ int TFont::Size() const { return -MulDiv(FHeight, 72, PixelsPerInch); }
 
 void TFont::SetSize(int points) { SetHeight(-MulDiv(points, PixelsPerInch, 72)); }
 
-void TFont::SetStyle(TFontStyles style)
-{
-    if (style == FStyle)
-        return;
-    FStyle = style;
-    Changed();
-}
+void TFont::SetStyle(TFontStyles style) { Update(FStyle, style); }
 
 void TFont::Assign(const TPersistent& source)
 {

@@ -46,6 +46,16 @@ protected:
         if (OnChange)
             OnChange(this);
     }
+
+    // Stores a new value and tells the owner; an unchanged value changes nothing.
+    template <typename T>
+    void Update(T& field, const T& value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        Changed();
+    }
 };
 
 enum class TBrushStyle : std::uint8_t { bsSolid, bsClear };

@@ -264,11 +264,8 @@ void TControl::SetBounds(int left, int top, int width, int height)
 
 void TControl::SetEnabled(bool enabled)
 {
-    if (enabled == FEnabled)
-        return;
-    FEnabled = enabled;
-    QWidget::setEnabled(enabled);
-    Invalidate();
+    if (ChangeProperty(FEnabled, enabled))
+        QWidget::setEnabled(enabled);
 }
 
 void TControl::SetVisible(bool visible)
@@ -279,21 +276,11 @@ void TControl::SetVisible(bool visible)
 
 void TControl::SetCaption(const std::string& caption)
 {
-    if (caption == FCaption)
-        return;
-    FCaption = caption;
-    if (isWindow())
+    if (ChangeProperty(FCaption, caption) && isWindow())
         setWindowTitle(ToQString(caption));
-    Invalidate();
 }
 
-void TControl::SetColor(TColor color)
-{
-    if (color == FColor)
-        return;
-    FColor = color;
-    Invalidate();
-}
+void TControl::SetColor(TColor color) { ChangeProperty(FColor, color); }
 
 void TControl::SetHint(const std::string& hint)
 {

@@ -173,6 +173,18 @@ protected:
     virtual bool IsWindowed() const { return false; }
     bool CanvasMatchesSize() const { return FSurface.Width() == Width() && FSurface.Height() == Height(); }
 
+    // Stores a new value of a property that shows, and repaints; an unchanged value changes
+    // nothing. True when the value changed.
+    template <typename T>
+    bool ChangeProperty(T& field, const T& value)
+    {
+        if (field == value)
+            return false;
+        field = value;
+        Invalidate();
+        return true;
+    }
+
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -12,30 +12,11 @@ TPanel::TPanel(QWidget* parent) : TCustomControl(parent)
     SetBounds(Left(), Top(), 185, 41);
 }
 
-void TPanel::SetBevelInner(TBevelCut bevel)
-{
-    if (bevel == FBevelInner)
-        return;
-    FBevelInner = bevel;
-    Invalidate();
-}
+void TPanel::SetBevelInner(TBevelCut bevel) { ChangeProperty(FBevelInner, bevel); }
 
-void TPanel::SetBevelOuter(TBevelCut bevel)
-{
-    if (bevel == FBevelOuter)
-        return;
-    FBevelOuter = bevel;
-    Invalidate();
-}
+void TPanel::SetBevelOuter(TBevelCut bevel) { ChangeProperty(FBevelOuter, bevel); }
 
-void TPanel::SetBevelWidth(int width)
-{
-    width = std::max(width, 1);
-    if (width == FBevelWidth)
-        return;
-    FBevelWidth = width;
-    Invalidate();
-}
+void TPanel::SetBevelWidth(int width) { ChangeProperty(FBevelWidth, std::max(width, 1)); }
 
 namespace {
 

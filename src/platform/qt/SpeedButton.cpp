@@ -23,22 +23,12 @@ void TSpeedButton::SetGlyph(const TBitmap* glyph)
 
 void TSpeedButton::SetNumGlyphs(int count)
 {
-    if (count < 1 || count > 4)
-        count = 1;
-    if (count == FNumGlyphs)
-        return;
-    FNumGlyphs = count;
-    Invalidate();
+    ChangeProperty(FNumGlyphs, count < 1 || count > 4 ? 1 : count);
 }
 
 void TSpeedButton::SetDown(bool down)
 {
-    if (FGroupIndex == 0)
-        down = false;
-    if (down == FDown)
-        return;
-    FDown = down;
-    Invalidate();
+    ChangeProperty(FDown, down && FGroupIndex != 0);
 }
 
 void TSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
