@@ -70,6 +70,8 @@ protected:
         char* argv[] = {FName.data(), nullptr};
         application = std::make_unique<TApplication>(FArgc, argv);
     }
+    // Initialize installs the real message boxes; later tests must not wait on one.
+    void TearDown() override { SetMessageBoxHandler(nullptr); }
 
     std::unique_ptr<TApplication> application;
 
@@ -137,7 +139,6 @@ TEST_F(ApplicationObject, MessageBoxesAreQtMessageBoxesWithOneOkButton)
     EXPECT_EQ(text, "The displacement map isn't 257x257.");
     EXPECT_EQ(icon, QMessageBox::NoIcon);
     EXPECT_EQ(buttons, 1);
-    SetMessageBoxHandler(nullptr);
 }
 
 TEST_F(ApplicationObject, TypedCharactersReachTheAcceleratorsOfTheActiveWindow)
@@ -155,7 +156,13 @@ TEST_F(ApplicationObject, TypedCharactersReachTheAcceleratorsOfTheActiveWindow)
     QTest::keyClick(&window, Qt::Key_X);
     QTest::keyClick(&window, Qt::Key_Q);
     EXPECT_EQ(clicks, 2);
-    SetMessageBoxHandler(nullptr);
+
+    // An error in the click is shown once, and the loop goes on.
+    RecordedBoxes recorded;
+    button->OnClick = [](TObject*) { throw EFOpenError("x"); };
+    QTest::keyClick(&window, Qt::Key_X);
+    ASSERT_EQ(recorded.boxes.size(), 1u);
+    EXPECT_EQ(recorded.boxes[0].text, "Cannot open file x.");
 }
 
 }  // namespace

@@ -36,7 +36,10 @@ public:
             return false;
         const std::string ansi = ToAnsi(text);
         QWidget* window = static_cast<QWidget*>(watched)->window();
-        return DispatchDialogChar(window, static_cast<unsigned char>(ansi[0]));
+        // A click that raised an error has been answered; the key goes no further.
+        bool handled = true;
+        CallGuarded([&] { handled = DispatchDialogChar(window, static_cast<unsigned char>(ansi[0])); });
+        return handled;
     }
 };
 
