@@ -45,7 +45,7 @@ test-asan: deps $(ASAN_BUILD)/CMakeCache.txt
 test: test-fast test-asan
 
 $(BENCH_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DLOAMGRAFT_BENCH=ON -DLOAMGRAFT_TESTS=OFF -DLOAMGRAFT_GUI=OFF $(CMAKE_FLAGS)
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DLOAMGRAFT_BENCH=ON -DLOAMGRAFT_TESTS=OFF -DLOAMGRAFT_GUI=ON $(CMAKE_FLAGS)
 
 bench: deps $(BENCH_BUILD)/CMakeCache.txt
 	cmake --build $(BENCH_BUILD) -j $(JOBS)

@@ -7,11 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace loamgraft::cli {
+#include "platform/core/AnsiText.h"
 
-// Decodes windows-1252 text into UTF-8. The five bytes the code page leaves undefined
-// (0x81, 0x8D, 0x8F, 0x90, 0x9D) become the control characters of the same number.
-std::string Windows1252ToUtf8(std::string_view text);
+namespace loamgraft::cli {
 
 // Lowercase hexadecimal digits of the bytes, two a byte.
 std::string HexOf(const std::uint8_t* bytes, std::size_t count);

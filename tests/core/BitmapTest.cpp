@@ -1,7 +1,9 @@
 #include "platform/core/Bitmap.h"
+#include "platform/core/Canvas.h"
 #include "platform/core/Errors.h"
 #include "platform/core/MemoryStream.h"
 
+#include "BitmapFixtures.h"
 #include "BmpBuilder.h"
 #include "TempDir.h"
 
@@ -360,6 +362,48 @@ TEST(Bitmap, AssignMakesAnIndependentCopy)
     EXPECT_EQ(b.ScanLine(1)[2], 9);
     EXPECT_EQ(b.PixelFormat(), TPixelFormat::pf8bit);
     EXPECT_EQ(b.Width(), 3);
+}
+
+}  // namespace
+}  // namespace loamgraft
+
+namespace loamgraft {
+namespace {
+
+TEST(BitmapTransparency, TheColourSetElseTheBottomLeftPixelWithTheFlag)
+{
+    auto owned = test::MakeBitmap(TPixelFormat::pf24bit, 2, 2, {RGB(9, 9, 9), clWhite, RGB(32, 16, 0)});
+    TBitmap& bmp = *owned;
+    EXPECT_EQ(bmp.TransparentColor(), 0x02001020);
+
+    bmp.SetTransparentColor(clBtnFace);  // a system colour is resolved
+    EXPECT_EQ(bmp.TransparentColor(), 0x02C8D0D4);
+    TBitmap copy;
+    copy.Assign(bmp);
+    EXPECT_EQ(copy.TransparentColor(), 0x02C8D0D4);
+    bmp.SetTransparentColor(clDefault);
+    EXPECT_EQ(bmp.TransparentColor(), 0x02001020);
+
+    bmp.SetMonochrome(true);  // white, whatever the pixel
+    EXPECT_TRUE(bmp.Monochrome());
+    EXPECT_EQ(bmp.TransparentColor(), 0x02FFFFFF);
+
+    TBitmap empty;
+    EXPECT_EQ(empty.TransparentColor(), -1);
+}
+
+TEST(BitmapTransparency, MonochromeConvertsToTheNearerOfBlackAndWhite)
+{
+    auto owned = test::MakeBitmap(TPixelFormat::pf24bit, 3, 1, {RGB(20, 20, 20), RGB(230, 240, 250)});
+    TBitmap& bmp = *owned;
+    bmp.SetMonochrome(true);
+    EXPECT_EQ(bmp.PixelFormat(), TPixelFormat::pf1bit);
+    EXPECT_EQ(bmp.Canvas()->Pixels(0, 0), clBlack);
+    EXPECT_EQ(bmp.Canvas()->Pixels(1, 0), clWhite);
+    EXPECT_EQ(bmp.Canvas()->Pixels(2, 0), clWhite);
+    bmp.SetMonochrome(false);
+    EXPECT_EQ(bmp.PixelFormat(), TPixelFormat::pfDevice);
+    EXPECT_EQ(bmp.Canvas()->Pixels(1, 0), clWhite);
 }
 
 }  // namespace

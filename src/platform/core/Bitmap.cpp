@@ -1,191 +1,19 @@
 #include "Bitmap.h"
 
+#include "Canvas.h"
 #include "Errors.h"
 #include "MemoryStream.h"
+#include "PixelFormats.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
-#include <unordered_map>
 
 namespace loamgraft {
 
-namespace {
-
 using enum TPixelFormat;
-
-struct Rgba {
-    std::uint8_t r = 0, g = 0, b = 0, a = 0;
-};
-
-bool IsIndexed(TPixelFormat format)
-{
-    return format == pf1bit || format == pf4bit || format == pf8bit;
-}
-
-std::uint16_t LoadWord(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-
-std::uint32_t LoadDword(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-void StoreWord(std::uint8_t* p, std::uint16_t v)
-{
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-// Widens a 5- or 6-bit channel so that its largest value becomes 255.
-std::uint8_t Widen5(unsigned v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); }
-std::uint8_t Widen6(unsigned v) { return static_cast<std::uint8_t>((v << 2) | (v >> 4)); }
-
-// The raw value of pixel x in a row: a palette index, a packed word, or 0x00RRGGBB-free bytes.
-std::uint32_t ReadRaw(const std::uint8_t* row, int x, TPixelFormat format)
-{
-    switch (format) {
-    case pf1bit: return (row[x >> 3] >> (7 - (x & 7))) & 1u;
-    case pf4bit: return (x & 1) ? (row[x >> 1] & 0x0Fu) : (row[x >> 1] >> 4);
-    case pf8bit: return row[x];
-    case pf15bit:
-    case pf16bit: return LoadWord(row + 2 * x);
-    case pf24bit: return row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16);
-    case pf32bit:
-    case pfDevice: return LoadDword(row + 4 * x);
-    }
-    return 0;
-}
-
-void WriteRaw(std::uint8_t* row, int x, TPixelFormat format, std::uint32_t value)
-{
-    switch (format) {
-    case pf1bit: {
-        const std::uint8_t mask = static_cast<std::uint8_t>(0x80u >> (x & 7));
-        row[x >> 3] = static_cast<std::uint8_t>(value & 1 ? row[x >> 3] | mask : row[x >> 3] & ~mask);
-        break;
-    }
-    case pf4bit: {
-        std::uint8_t& byte = row[x >> 1];
-        byte = (x & 1) ? static_cast<std::uint8_t>((byte & 0xF0) | (value & 0x0F))
-                       : static_cast<std::uint8_t>((byte & 0x0F) | ((value & 0x0F) << 4));
-        break;
-    }
-    case pf8bit: row[x] = static_cast<std::uint8_t>(value); break;
-    case pf15bit:
-    case pf16bit: StoreWord(row + 2 * x, static_cast<std::uint16_t>(value)); break;
-    case pf24bit:
-        row[3 * x] = static_cast<std::uint8_t>(value);
-        row[3 * x + 1] = static_cast<std::uint8_t>(value >> 8);
-        row[3 * x + 2] = static_cast<std::uint8_t>(value >> 16);
-        break;
-    case pf32bit:
-    case pfDevice:
-        for (int i = 0; i < 4; ++i)
-            row[4 * x + i] = static_cast<std::uint8_t>(value >> (8 * i));
-        break;
-    }
-}
-
-Rgba ColorOfRaw(std::uint32_t raw, TPixelFormat format, const std::vector<TPaletteEntry>& table)
-{
-    switch (format) {
-    case pf1bit:
-    case pf4bit:
-    case pf8bit: {
-        const TPaletteEntry& e = table[raw < table.size() ? raw : 0];
-        return {e.peRed, e.peGreen, e.peBlue, 0};
-    }
-    case pf15bit: return {Widen5((raw >> 10) & 31), Widen5((raw >> 5) & 31), Widen5(raw & 31), 0};
-    case pf16bit: return {Widen5((raw >> 11) & 31), Widen6((raw >> 5) & 63), Widen5(raw & 31), 0};
-    case pf24bit:
-        return {static_cast<std::uint8_t>(raw >> 16), static_cast<std::uint8_t>(raw >> 8),
-                static_cast<std::uint8_t>(raw), 0};
-    case pf32bit:
-    case pfDevice:
-        return {static_cast<std::uint8_t>(raw >> 16), static_cast<std::uint8_t>(raw >> 8),
-                static_cast<std::uint8_t>(raw), static_cast<std::uint8_t>(raw >> 24)};
-    }
-    return {};
-}
-
-// Picks, for colours of one conversion, the closest entry of an indexed format's colour table.
-class NearestIndex {
-public:
-    explicit NearestIndex(const std::vector<TPaletteEntry>& table) : FTable(table) {}
-
-    std::uint32_t operator()(Rgba c)
-    {
-        const std::uint32_t key = c.r | (c.g << 8) | (c.b << 16);
-        if (auto it = FCache.find(key); it != FCache.end())
-            return it->second;
-        std::uint32_t best = 0;
-        long bestDistance = -1;
-        for (std::size_t i = 0; i < FTable.size(); ++i) {
-            const long dr = long(FTable[i].peRed) - c.r;
-            const long dg = long(FTable[i].peGreen) - c.g;
-            const long db = long(FTable[i].peBlue) - c.b;
-            const long distance = dr * dr + dg * dg + db * db;
-            if (bestDistance < 0 || distance < bestDistance) {
-                bestDistance = distance;
-                best = static_cast<std::uint32_t>(i);
-            }
-        }
-        FCache.emplace(key, best);
-        return best;
-    }
-
-private:
-    const std::vector<TPaletteEntry>& FTable;
-    std::unordered_map<std::uint32_t, std::uint32_t> FCache;
-};
-
-std::uint32_t RawOfColor(Rgba c, TPixelFormat format, NearestIndex& nearest)
-{
-    switch (format) {
-    case pf1bit:
-    case pf4bit:
-    case pf8bit: return nearest(c);
-    case pf15bit: return ((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3);
-    case pf16bit: return ((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3);
-    case pf24bit: return c.b | (c.g << 8) | (c.r << 16);
-    case pf32bit:
-    case pfDevice: return c.b | (c.g << 8) | (c.r << 16) | (static_cast<std::uint32_t>(c.a) << 24);
-    }
-    return 0;
-}
-
-std::vector<TPaletteEntry> DefaultColorTable(TPixelFormat format)
-{
-    static const std::array<TPaletteEntry, 16> kSixteen = {{
-        {0, 0, 0, 0},       {128, 0, 0, 0},   {0, 128, 0, 0},   {128, 128, 0, 0},
-        {0, 0, 128, 0},     {128, 0, 128, 0}, {0, 128, 128, 0}, {192, 192, 192, 0},
-        {128, 128, 128, 0}, {255, 0, 0, 0},   {0, 255, 0, 0},   {255, 255, 0, 0},
-        {0, 0, 255, 0},     {255, 0, 255, 0}, {0, 255, 255, 0}, {255, 255, 255, 0},
-    }};
-    std::vector<TPaletteEntry> table;
-    if (format == pf1bit) {
-        table = {{0, 0, 0, 0}, {255, 255, 255, 0}};
-    } else if (format == pf4bit) {
-        table.assign(kSixteen.begin(), kSixteen.end());
-    } else if (format == pf8bit) {
-        // The sixteen standard colours, a 6 x 6 x 6 colour cube and a ramp of greys.
-        table.assign(kSixteen.begin(), kSixteen.end());
-        for (int r = 0; r < 6; ++r)
-            for (int g = 0; g < 6; ++g)
-                for (int b = 0; b < 6; ++b)
-                    table.push_back({std::uint8_t(51 * r), std::uint8_t(51 * g), std::uint8_t(51 * b), 0});
-        for (int i = 0; i < 24; ++i) {
-            const auto v = static_cast<std::uint8_t>(8 + 10 * i);
-            table.push_back({v, v, v, 0});
-        }
-    }
-    return table;
-}
-
-}  // namespace
+using namespace pixels;
 
 HPALETTE CreatePalette(const TLogPalette& record)
 {
@@ -364,6 +192,33 @@ void TBitmap::Assign(const TBitmap& source)
     FPalette = source.FPalette ? std::make_unique<TPalette>(*source.FPalette) : nullptr;
     FBlank = source.FBlank;
     FLoadedBitCount = source.FLoadedBitCount;
+    FTransparentColor = source.FTransparentColor;
+}
+
+TCanvas* TBitmap::Canvas()
+{
+    if (!FCanvas)
+        FCanvas = std::make_unique<TCanvas>(this);
+    return FCanvas.get();
+}
+
+void TBitmap::SetMonochrome(bool monochrome)
+{
+    if (monochrome != Monochrome())
+        SetPixelFormat(monochrome ? pf1bit : pfDevice);
+}
+
+TColor TBitmap::TransparentColor() const
+{
+    constexpr TColor kTransparentFlag = 0x02000000;
+    if (FTransparentColor != clDefault)
+        return ColorToRGB(FTransparentColor) | kTransparentFlag;
+    if (Monochrome())
+        return clWhite | kTransparentFlag;
+    if (Empty())
+        return -1;
+    const Rgba c = ColorOfRaw(ReadRaw(ScanLine(FHeight - 1), 0, FPixelFormat), FPixelFormat, ColorTable());
+    return RGB(c.r, c.g, c.b) | kTransparentFlag;
 }
 
 // ---------------------------------------------------------------------------------------------

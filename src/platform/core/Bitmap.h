@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "Color.h"
 #include "Memory.h"
 
 namespace loamgraft {
 
+class TCanvas;
 class TMemoryStream;
 
 enum class TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit };
@@ -91,8 +93,21 @@ public:
     // formats that hold colours directly.
     std::vector<TPaletteEntry> ColorTable() const;
 
-    // A deep copy of another bitmap: size, format, pixels, palette.
+    // A deep copy of another bitmap: size, format, pixels, palette and transparent colour.
     void Assign(const TBitmap& source);
+
+    // The canvas that draws on the bitmap, made when first asked for.
+    TCanvas* Canvas();
+
+    // A monochrome bitmap has one bit a pixel: 0 black, 1 white. Making a bitmap monochrome
+    // converts its colours to the nearer of the two; making it colour gives the device format.
+    bool Monochrome() const { return FPixelFormat == TPixelFormat::pf1bit; }
+    void SetMonochrome(bool monochrome);
+
+    // The colour that counts as transparent: the one set, else the bottom-left pixel (white for
+    // a monochrome bitmap), with bit 0x02000000 set. Setting clDefault returns to the pixel.
+    TColor TransparentColor() const;
+    void SetTransparentColor(TColor color) { FTransparentColor = color; }
 
     // Reads one BMP image from the stream's position and leaves the position after the last
     // byte it took. Raises EInvalidGraphic for a malformed image and EOutOfMemory when its
@@ -122,6 +137,8 @@ private:
     // white, so a change of format only needs white in the new format.
     bool FBlank = true;
     int FLoadedBitCount = 0;
+    TColor FTransparentColor = clDefault;
+    std::unique_ptr<TCanvas> FCanvas;
 };
 
 }  // namespace loamgraft

@@ -44,6 +44,18 @@ public:
     explicit EInvalidGraphicOperation(const std::string& message) : Exception(message) {}
 };
 
+// A value or object that cannot be turned into what was asked for.
+class EConvertError : public Exception {
+public:
+    explicit EConvertError(const std::string& message) : Exception(message) {}
+};
+
+// An operation that the object's state or the platform does not allow.
+class EInvalidOperation : public Exception {
+public:
+    explicit EInvalidOperation(const std::string& message) : Exception(message) {}
+};
+
 class EOutOfMemory : public Exception {
 public:
     EOutOfMemory() : Exception("Out of memory") {}

@@ -1,0 +1,168 @@
+#include "Application.h"
+
+#include "Controls.h"
+#include "QtText.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Gdi.h"
+#include "platform/core/MessageBox.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QScreen>
+
+#include <new>
+
+namespace loamgraft {
+
+namespace {
+
+// Typed characters become CM_DIALOGCHAR for the controls of the active window: with Alt always,
+// otherwise when the focus is on nothing that takes text.
+class DialogCharFilter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (text.size() != 1 || text[0].unicode() < 0x20)
+            return false;
+        QWidget* focus = QApplication::focusWidget();
+        const bool alt = key->modifiers().testFlag(Qt::AltModifier);
+        if (!alt && focus && focus->testAttribute(Qt::WA_InputMethodEnabled))
+            return false;
+        const std::string ansi = ToAnsi(text);
+        QWidget* window = static_cast<QWidget*>(watched)->window();
+        // A click that raised an error has been answered; the key goes no further.
+        bool handled = true;
+        CallGuarded([&] { handled = DispatchDialogChar(window, static_cast<unsigned char>(ansi[0])); });
+        return handled;
+    }
+};
+
+QMessageBox::Icon IconOf(unsigned flags)
+{
+    switch (flags & 0xF0) {
+    case 0x10: return QMessageBox::Critical;
+    case 0x20: return QMessageBox::Question;
+    case 0x30: return QMessageBox::Warning;
+    case 0x40: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+std::string MessageOfCurrentException()
+{
+    try {
+        throw;
+    } catch (const Exception& e) {
+        return e.Message();
+    } catch (const std::bad_alloc&) {
+        return EOutOfMemory().Message();
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Unknown error";
+    }
+}
+
+}  // namespace
+
+TApplication::TApplication(int& argc, char** argv)
+{
+    if (!QCoreApplication::instance())
+        FOwnApplication = std::make_unique<QApplication>(argc, argv);
+    if (argc > 0 && argv[0])
+        FTitle = QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName().toStdString();
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    for (QPointer<QWidget>& form : FForms)
+        delete form.data();
+    FForms.clear();
+    if (FKeyFilter && QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(FKeyFilter.get());
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    InstallQtDrawing();
+    InstallQtMessageBox();
+    if (!FKeyFilter) {
+        FKeyFilter = std::make_unique<DialogCharFilter>();
+        QCoreApplication::instance()->installEventFilter(FKeyFilter.get());
+    }
+}
+
+void TApplication::SetTitle(const std::string& title)
+{
+    FTitle = title;
+    // Only the name, not Qt's display name, which window managers would add to every caption.
+    QCoreApplication::setApplicationName(ToQString(title));
+}
+
+void TApplication::AddForm(QWidget* form) { FForms.emplace_back(form); }
+
+int TApplication::Run()
+{
+    if (QWidget* main = MainForm())
+        main->show();
+    return QApplication::exec();
+}
+
+void TApplication::HandleException() { ShowException(MessageOfCurrentException()); }
+
+void TApplication::ShowException(const std::string& message)
+{
+    MessageBoxA(MainForm(), ErrorBoxText(message), FTitle, MB_OK | MB_ICONERROR);
+}
+
+std::string ErrorBoxText(const std::string& message)
+{
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.'))
+        return message + ".";
+    return message;
+}
+
+void HandleCurrentException()
+{
+    if (Application) {
+        Application->HandleException();
+        return;
+    }
+    MessageBoxA(nullptr, ErrorBoxText(MessageOfCurrentException()), ToAnsi(QCoreApplication::applicationName()),
+                MB_OK | MB_ICONERROR);
+}
+
+void InstallQtDrawing()
+{
+    static QtTextRenderer renderer;
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    SetTextRenderer(&renderer);
+    SetDisplayDepthQuery([] {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return screen ? screen->depth() : 32;
+    });
+}
+
+void InstallQtMessageBox()
+{
+    SetMessageBoxHandler([](void* owner, const std::string& text, const std::string& caption, unsigned flags) {
+        QMessageBox box(IconOf(flags), ToQString(caption), ToQString(text), QMessageBox::Ok,
+                        static_cast<QWidget*>(owner));
+        box.exec();
+        return IDOK;
+    });
+}
+
+}  // namespace loamgraft

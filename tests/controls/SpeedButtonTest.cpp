@@ -1,0 +1,90 @@
+#include "platform/qt/SpeedButton.h"
+
+#include "BitmapFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace loamgraft {
+namespace {
+
+using enum TMouseButton;
+
+class CountingButton : public TSpeedButton {
+public:
+    using TSpeedButton::TSpeedButton;
+    void Invalidate() override
+    {
+        ++invalidations;
+        TSpeedButton::Invalidate();
+    }
+    int invalidations = 0;
+};
+
+TEST(SpeedButton, ClicksWhenTheTrackedReleaseComesBackOverIt)
+{
+    struct Case {
+        const char* name;
+        TMouseButton button;
+        bool enabled;
+        int x, y;  // of the release, on a 48 x 43 button
+        bool click;
+    };
+    const Case cases[] = {
+        {"topLeft", mbLeft, true, 0, 0, true},
+        {"bottomEdgeCounts", mbLeft, true, 47, 43, true},
+        {"rightEdgeDoesNot", mbLeft, true, 48, 0, false},
+        {"left", mbLeft, true, -1, 5, false},
+        {"above", mbLeft, true, 5, -1, false},
+        {"below", mbLeft, true, 5, 44, false},
+        {"rightButton", mbRight, true, 5, 5, false},
+        {"disabled", mbLeft, false, 5, 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSpeedButton button;
+        button.SetBounds(0, 0, 48, 43);
+        button.SetEnabled(c.enabled);
+        int clicks = 0, downs = 0, ups = 0;
+        button.OnClick = [&](TObject* sender) { clicks += sender == &button; };
+        button.OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++downs; };
+        button.OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { ++ups; };
+        button.MouseDown(c.button, {}, 5, 5);
+        EXPECT_EQ(button.Tracking(), c.button == mbLeft && c.enabled);
+        button.MouseUp(c.button, {}, c.x, c.y);
+        EXPECT_FALSE(button.Tracking());
+        EXPECT_EQ(clicks, c.click ? 1 : 0);
+        EXPECT_EQ(downs, 1);
+        EXPECT_EQ(ups, 1);
+        // A second release has no press to end.
+        button.MouseUp(c.button, {}, 5, 5);
+        EXPECT_EQ(clicks, c.click ? 1 : 0);
+    }
+}
+
+TEST(SpeedButton, PropertiesThatShowRepaint)
+{
+    CountingButton button;
+    button.SetNumGlyphs(4);
+    button.SetNumGlyphs(4);
+    button.SetNumGlyphs(7);  // out of range: one cell
+    EXPECT_EQ(button.NumGlyphs(), 1);
+    auto picture = test::MakeBitmap(TPixelFormat::pf32bit, 120, 30);
+    button.SetGlyph(picture.get());
+    picture->SetWidth(3);
+    EXPECT_EQ(button.Glyph()->Width(), 120);  // a copy
+    button.SetEnabled(false);
+    button.SetCaption("Project");
+    button.Font().SetColor(clRed);
+    EXPECT_EQ(button.invalidations, 6);
+
+    button.SetDown(true);  // outside a group Down stays up
+    EXPECT_FALSE(button.Down());
+    button.SetGroupIndex(1);
+    button.SetDown(true);
+    EXPECT_TRUE(button.Down());
+    EXPECT_EQ(button.Margin(), -1);
+    EXPECT_TRUE(button.ControlStyle().Contains(TControlStyleItem::csCaptureMouse));
+}
+
+}  // namespace
+}  // namespace loamgraft
