@@ -307,6 +307,30 @@ TEST_F(Injection, PlatformErrorsPassOutAndLeaveFilesAlone)
     _exit(1);
 }
 
+// A project file that another program has locked after we loaded it cannot be read again: as
+// another user where we are root, a file without read permission.
+[[noreturn]] void InjectFromUnreadableProject(const std::string& project, const std::string& output)
+{
+    TMVAProject p(project);
+    fs::permissions(project, fs::perms::none);
+    if (geteuid() == 0 && setuid(65534) != 0)
+        _exit(3);
+    try {
+        p.InjectAndSave(output, *Picture(1, 2, 3), true, true);
+    } catch (const EFOpenError&) {
+        _exit(fs::exists(output) ? 2 : 0);
+    }
+    _exit(1);
+}
+
+TEST_F(Injection, AProjectLockedAfterLoadingGivesThePlatformErrorAndWritesNothing)
+{
+    const std::string in = Write(Project({{"a"}}, 1));
+    fs::permissions(FDir.Path(), fs::perms::all, fs::perm_options::add);
+    EXPECT_EXIT(InjectFromUnreadableProject(in, (FDir / "out").string()), ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(fs::exists(FDir / "out"));
+}
+
 TEST_F(Injection, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
 {
     const Bytes original = Project({{"a"}}, 1);
