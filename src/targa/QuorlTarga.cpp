@@ -374,7 +374,7 @@ void TQuorlTarga::ShapeBitmap(TBitmap& bitmap)
 
     // A header may ask for any size up to 65535 x 65535; what the platform cannot give is
     // refused before anything is allocated.
-    CheckBlockSize(BytesPerRow(Width, BitsPerPixelOf(FOutputFormat)) * Height);
+    BlockBytes(Height, BytesPerRow(Width, BitsPerPixelOf(FOutputFormat)));
     // Decoding writes every row, so the bitmap needs no white fill and no conversion.
     bitmap.NewImage(Width, Height, FOutputFormat);
 

@@ -243,11 +243,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Bitmap, PixelsBeyondTheBlockLimitRaiseOutOfMemoryBeforeAllocating)
 {
-    const Bytes image = BmpBuilder().Size(20000, 20000).Bits(24).Pixels({}).Build();
-    TMemoryStream s = StreamWith(image);
+    // The last two were found by fuzzing: sizes whose byte count does not even fit in 64 bits.
+    for (const auto& [width, height] : {std::pair{20000, 20000}, std::pair{0x40600000, 0x68850000},
+                                        std::pair{0x7FFFFFFF, 0x7FFFFFFF}}) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        const Bytes image = BmpBuilder().Size(width, height).Bits(32).Pixels({}).Build();
+        TMemoryStream s = StreamWith(image);
+        TBitmap bmp;
+        EXPECT_THROW(bmp.LoadFromStream(s), EOutOfMemory);
+    }
     TBitmap bmp;
-    EXPECT_THROW(bmp.LoadFromStream(s), EOutOfMemory);
+    bmp.SetPixelFormat(TPixelFormat::pf32bit);
     EXPECT_THROW(bmp.SetSize(40000, 40000), EOutOfMemory);
+    EXPECT_THROW(bmp.SetSize(0x7FFFFFFF, 0x7FFFFFFF), EOutOfMemory);
 }
 
 TEST(Bitmap, ScanLineOutsideTheRowsRaises)

@@ -93,7 +93,7 @@ void TBitmap::Resize(int width, int height)
         return;
     const std::int64_t newRowBytes = BytesPerRow(width, BitsPerPixel());
     const std::int64_t oldRowBytes = RowBytes();
-    MemoryBlock bits = AllocateBlock(newRowBytes * height, false);
+    MemoryBlock bits = AllocateBlock(BlockBytes(height, newRowBytes), false);
     const int keepRows = std::min(height, FHeight);
     const int keepWidth = std::min(width, FWidth);
     const std::int64_t keepBytes = std::min(newRowBytes, oldRowBytes);
@@ -128,7 +128,7 @@ void TBitmap::SetPixelFormat(TPixelFormat format)
         return;
     }
     const std::int64_t newRowBytes = RowBytes();
-    MemoryBlock bits = AllocateBlock(newRowBytes * FHeight, true);
+    MemoryBlock bits = AllocateBlock(BlockBytes(FHeight, newRowBytes), true);
     if (FBlank) {
         const std::uint32_t white = WhiteValue();
         for (int y = 0; y < FHeight; ++y)
@@ -392,13 +392,14 @@ void TBitmap::LoadFromStream(TMemoryStream& stream)
         throw EInvalidGraphic();
     const std::int64_t rowBytes = BytesPerRow(h.width, h.bitCount);
     const bool runLength = h.compression == BI_RLE8 || h.compression == BI_RLE4;
-    std::int64_t imageBytes = h.core || h.sizeImage == 0 ? rowBytes * rows : std::int64_t{h.sizeImage};
+    // Raises before anything else when the pixels would pass the block limit.
+    const std::int64_t pixelBytes = BlockBytes(rows, rowBytes);
+    std::int64_t imageBytes = h.core || h.sizeImage == 0 ? pixelBytes : std::int64_t{h.sizeImage};
     if (runLength || imageBytes > reader.Left())
         imageBytes = reader.Left();
-    // Width and height each fit in 32 bits, so rowBytes * rows fits in 64. Pixels the data does
-    // not reach stay zero.
-    const bool complete = !runLength && imageBytes >= rowBytes * rows;
-    MemoryBlock bits = AllocateBlock(rowBytes * rows, !complete);
+    // Pixels the data does not reach stay zero.
+    const bool complete = !runLength && imageBytes >= pixelBytes;
+    MemoryBlock bits = AllocateBlock(pixelBytes, !complete);
     const std::uint8_t* pixels = reader.Take(imageBytes);
 
     // Runs are decoded where they fit the pixel size and the rows run bottom-up, as they must;

@@ -16,4 +16,11 @@ void CheckBlockSize(long long bytes)
         throw EOutOfMemory();
 }
 
+long long BlockBytes(long long count, long long itemBytes)
+{
+    if (count < 0 || itemBytes < 0 || (itemBytes > 0 && count > blockLimit / itemBytes))
+        throw EOutOfMemory();
+    return count * itemBytes;
+}
+
 }  // namespace loamgraft

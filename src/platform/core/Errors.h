@@ -74,4 +74,8 @@ void SetMaxBlockBytes(long long bytes);
 // the limit, or is negative because the computation overflowed.
 void CheckBlockSize(long long bytes);
 
+// The size of a block of `count` items of `itemBytes` each (both at least 0), raising
+// EOutOfMemory when it would pass the limit; the product is never formed when it could overflow.
+long long BlockBytes(long long count, long long itemBytes);
+
 }  // namespace loamgraft
