@@ -452,6 +452,56 @@ TEST_F(MainWindow, ErrorsOfTheDecoderAreReportedAndTheWindowKeepsItsState)
     EXPECT_FLOAT_EQ(MapOf(output, true)[0], ExpectedHeight(0, 0, true));
 }
 
+// The colour of the background panel's tile grid at a point of the client area.
+QRgb TileAt(int x, int y) { return y % 8 == 0 || x % 8 == 7 ? qRgb(45, 22, 0) : qRgb(32, 16, 0); }
+
+// The whole window as the screen shows it, saved under the build folder for a person to see.
+QImage Screenshot(QWidget& window, const char* name)
+{
+    const QImage shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    shot.save(QString(LOAMGRAFT_BUILD_DIR "/") + name);
+    return shot;
+}
+
+// The pixels of a rectangle that differ from what `expected` gives.
+int Mismatches(const QImage& shot, const QRect& area, const std::function<QRgb(int x, int y)>& expected)
+{
+    int mismatches = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            mismatches += shot.pixel(x, y) != expected(x, y);
+    return mismatches;
+}
+
+TEST_F(MainWindow, ShowsTheTiledPanelTheLabelsAndThePreview)
+{
+    const QImage start = Screenshot(*form, "main-window-start.png");
+    ASSERT_EQ(start.size(), QSize(518, 265));
+    // The tiles show wherever no control lies: left of the buttons, right of the labels.
+    EXPECT_EQ(Mismatches(start, QRect(0, 0, 18, 265), TileAt), 0);
+    EXPECT_EQ(Mismatches(start, QRect(500, 48, 18, 217), TileAt), 0);
+    // The labels are transparent: light text over the tiles.
+    const QRect intro(29, 13, 518 - 29, 32);  // the label reaches past the window's edge
+    const int letters = Mismatches(start, intro, TileAt);
+    EXPECT_GT(letters, 200);
+    EXPECT_LT(letters, intro.width() * intro.height() / 3);
+    int light = 0;
+    for (int y = intro.top(); y <= intro.bottom(); ++y)
+        for (int x = intro.left(); x < 518; ++x)
+            light += qRed(start.pixel(x, y)) > 200 && qGreen(start.pixel(x, y)) > 200;
+    EXPECT_GT(light, 100);
+
+    OpenProject(project);
+    OpenMap(map);
+    const QImage preview = Screenshot(*form, "main-window-preview.png");
+    ASSERT_EQ(preview.size(), QSize(518, 547));
+    EXPECT_EQ(Mismatches(preview, QRect(19, 268, 257, 257), [](int x, int y) {
+                  const Rgb p = MapPixel(x - 19, y - 268);
+                  return qRgb(p.r, p.g, p.b);
+              }), 0);
+    EXPECT_EQ(Mismatches(preview, QRect(0, 265, 18, 282), TileAt), 0);
+}
+
 TEST_F(MainWindow, ExitClosesTheWindowAndEndsTheRun)
 {
     const QPointer<TForm1> window = form;
