@@ -1,6 +1,7 @@
 // Loading a project (read whole, search every tag, read every block) against a plain read of
 // the same file into memory.
 
+#include "BenchProjects.h"
 #include "RatioMain.h"
 
 #include "BmpBuilder.h"
@@ -20,29 +21,6 @@ namespace {
 using namespace loamgraft;
 using namespace loamgraft::test;
 
-// A realistic project whose size comes mostly from embedded 24-bit textures of noisy pixels.
-Bytes ProjectOfAbout(std::int64_t bytes)
-{
-    ProjectBuilder b;
-    b.Header().Level("Benchmark").Skybox("sky").Freeride("ride").Race("race").Track(Bytes(4096, 3));
-    std::uint32_t state = 7;
-    while (static_cast<std::int64_t>(b.Size()) + 2 * kMapBytes < bytes) {
-        const std::int64_t side = std::min<std::int64_t>(1024, static_cast<std::int64_t>(
-            std::sqrt(static_cast<double>(bytes - b.Size() - 2 * kMapBytes) / 3)));
-        Bytes pixels(static_cast<std::size_t>(side * side * 3));
-        for (auto& p : pixels) {
-            state = state * 1664525 + 1013904223;
-            p = static_cast<std::uint8_t>(state >> 24);
-        }
-        b.Texture(BmpBuilder().Size(static_cast<std::int32_t>(side), static_cast<std::int32_t>(side)).Bits(24).Pixels(pixels).Build());
-    }
-    b.Region();
-    b.Land([](int r, int c) { return static_cast<float>(r * c) / 65536.0f; });
-    b.StaticLibrary(2);
-    b.Static({{"tree", 1}, {"rock", 2}}, [](int, int) { return 0.5f; });
-    return b.Data();
-}
-
 struct Fixture {
     TempDir dir;
     std::string paths[3];
@@ -51,7 +29,7 @@ struct Fixture {
         const std::int64_t sizes[] = {1 << 20, 16 << 20, 64 << 20};
         for (int i = 0; i < 3; ++i) {
             paths[i] = (dir / ("p" + std::to_string(i) + ".MVAproject")).string();
-            WriteFileBytes(paths[i], ProjectOfAbout(sizes[i]));
+            WriteFileBytes(paths[i], loamgraft::bench::ProjectOfAbout(sizes[i]));
         }
     }
 };

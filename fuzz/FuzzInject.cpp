@@ -1,6 +1,7 @@
-// The injection on arbitrary project bytes with a fixed 257 x 257 map, in all four combinations
-// of map and conversion: a written file has the input's length and differs from it only inside
-// one map's 264196 bytes.
+// The injection on arbitrary project bytes with a fixed 257 x 257 map: a written file has the
+// input's length and differs from it only inside one map's 264196 bytes. Each input is tried in
+// one of the four combinations of map and conversion, chosen by its length, so that a run costs
+// one injection and the combinations still all come up.
 
 #include "FuzzSupport.h"
 #include "platform/core/Bitmap.h"
@@ -79,17 +80,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const loamgraft::Exception&) {
         return 0;
     }
-    for (int combination = 0; combination < 4; ++combination) {
-        std::remove(out.c_str());
-        const bool written = project->InjectAndSave(out, Picture(), combination & 1, combination & 2);
-        const std::vector<std::uint8_t> result = ReadBack(out);
-        if (!written) {
-            if (!result.empty())
-                std::abort();  // nothing may be written when the map is not found
-            continue;
-        }
-        if (result.size() != size || !DiffersWithin(result.data(), data, size, 264196))
-            std::abort();
+    const std::size_t combination = size % 4;
+    std::remove(out.c_str());
+    bool written = false;
+    try {
+        written = project->InjectAndSave(out, Picture(), combination & 1, combination & 2);
+    } catch (const loamgraft::Exception&) {
     }
+    const std::vector<std::uint8_t> result = ReadBack(out);
+    if (!written) {
+        if (!result.empty())
+            std::abort();  // nothing may be written when the map is not found or saving failed
+        return 0;
+    }
+    if (result.size() != size || !DiffersWithin(result.data(), data, size, 264196))
+        std::abort();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "Commands.h"
 #include "HeightField.h"
 #include "platform/core/Files.h"
+#include "platform/core/LittleEndian.h"
 #include "platform/core/MemoryStream.h"
 #include "project/MVAPrjFile.h"
 #include "project/MVAStrings.h"
@@ -26,9 +27,7 @@ int HeightFieldOfMap(const std::uint8_t* map, HeightField& field)
     for (int row = 0; row < kMapSide; ++row) {
         for (int column = 0; column < kMapSide; ++column) {
             const std::uint8_t* p = map + 4 * (static_cast<std::size_t>(row) * kMapSide + column);
-            const auto bits = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                              (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-            double h = std::bit_cast<float>(bits);
+            double h = std::bit_cast<float>(LoadDword(p));
             if (!(h >= 0.0 && h <= 1.0)) {
                 h = h > 1.0 ? 1.0 : 0.0;
                 ++clamped;

@@ -5,6 +5,7 @@
 #include "MVAStrings.h"
 #include "platform/core/Bitmap.h"
 #include "platform/core/Errors.h"
+#include "platform/core/LittleEndian.h"
 #include "platform/core/MemoryStream.h"
 #include "platform/core/MessageBox.h"
 
@@ -22,13 +23,6 @@ constexpr std::int64_t kAfterRecords = 6;
 // Between the place the search ends and the map's first byte.
 constexpr std::int64_t kBeforeMap = 8;
 constexpr std::int64_t kStaticLibraryBody = 16;
-
-std::int32_t LoadInt32(const std::uint8_t* p)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                                     (static_cast<std::uint32_t>(p[2]) << 16) |
-                                     (static_cast<std::uint32_t>(p[3]) << 24));
-}
 
 // Whether `count` bytes from `from` lie wholly inside the data.
 bool Inside(const TMemoryStream& data, std::int64_t from, std::int64_t count)
@@ -49,11 +43,7 @@ void StoreHeights(const TBitmap& picture, bool povMap, std::uint8_t* map)
             // to the nearest float.
             const float h = povMap ? static_cast<float>(pixel[1] + 256 * pixel[2]) / 65535.0f
                                    : static_cast<float>(pixel[0]) / 255.0f;
-            const auto bits = std::bit_cast<std::uint32_t>(h);
-            out[0] = static_cast<std::uint8_t>(bits);
-            out[1] = static_cast<std::uint8_t>(bits >> 8);
-            out[2] = static_cast<std::uint8_t>(bits >> 16);
-            out[3] = static_cast<std::uint8_t>(bits >> 24);
+            StoreDword(out, std::bit_cast<std::uint32_t>(h));
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "MVAStrings.h"
 #include "platform/core/Bitmap.h"
 #include "platform/core/Errors.h"
+#include "platform/core/LittleEndian.h"
 #include "platform/core/MemoryStream.h"
 
 #include <algorithm>
@@ -79,13 +80,7 @@ void ReadFixed(TMemoryStream& stream, std::array<std::uint8_t, N>& field)
 
 std::string_view TagName(int index) { return kTagNames[index]; }
 
-std::int32_t TrackCount(const std::array<std::uint8_t, 8>& trackHead)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(trackHead[4]) |
-                                     (static_cast<std::uint32_t>(trackHead[5]) << 8) |
-                                     (static_cast<std::uint32_t>(trackHead[6]) << 16) |
-                                     (static_cast<std::uint32_t>(trackHead[7]) << 24));
-}
+std::int32_t TrackCount(const std::array<std::uint8_t, 8>& trackHead) { return LoadInt32(trackHead.data() + 4); }
 
 std::optional<int> TMVAProject::FindNextTag(std::int64_t& p, TMemoryStream& data, std::uint32_t& seenBlocks)
 {

@@ -18,16 +18,6 @@ namespace fs = std::filesystem;
 using test::Bytes;
 using test::Cli;
 
-float FloatAt(const Bytes& bytes, std::size_t offset)
-{
-    std::uint32_t bits = 0;
-    for (int i = 3; i >= 0; --i)
-        bits = (bits << 8) | bytes[offset + static_cast<std::size_t>(i)];
-    return std::bit_cast<float>(bits);
-}
-
-std::size_t Element(std::size_t map, int row, int column) { return map + 4 * (257 * static_cast<std::size_t>(row) + column); }
-
 // Blue, green, red of the picture's pixel (row from the top, column).
 std::array<std::uint8_t, 3> PixelAt(int row, int column)
 {
@@ -95,7 +85,7 @@ TEST_F(InjectCommand, WritesTheChosenMapInEachCombination)
         for (const auto& [row, column] : {std::pair{0, 0}, std::pair{256, 0}, std::pair{17, 200}, std::pair{256, 256}}) {
             const auto p = PixelAt(row, column);
             const float expected = c.pov ? static_cast<float>(p[1] + 256 * p[2]) / 65535.0f : p[0] / 255.0f;
-            EXPECT_EQ(FloatAt(out, Element(map, 256 - row, column)), expected) << row << "," << column;
+            EXPECT_EQ(test::FloatAt(out, test::MapElement(map, 256 - row, column)), expected) << row << "," << column;
         }
         // Nothing outside the map changed.
         for (std::size_t i = 0; i < out.size(); ++i) {
@@ -150,7 +140,7 @@ TEST_F(InjectCommand, APngHeightMapGivesWhatItsConvertedTargaGives)
     }
     ASSERT_EQ(Cli({"inject", Path("p.MVAproject"), Path("h16.png"), "-o", Path("out")}).exitCode, 0);
     const Bytes out = test::ReadFileBytes(FDir / "out");
-    EXPECT_EQ(FloatAt(out, Element(FTrack, 256, 1)), static_cast<float>(37) / 65535.0f);  // top row, column 1
+    EXPECT_EQ(test::FloatAt(out, test::MapElement(FTrack, 256, 1)), static_cast<float>(37) / 65535.0f);  // top row, column 1
 }
 
 // A real POV-Ray 16-bit render: each float is v / 65535 for the 16-bit height v, which the
@@ -168,7 +158,7 @@ TEST_F(InjectCommand, APovRayRenderInjectsItsSixteenBitHeights)
         for (int column = 0; column < 257; column += 16) {
             const std::size_t at = 18 + 3 * (static_cast<std::size_t>(row) * 257 + column);  // stored top-down
             const unsigned v = reference[at + 2] * 256u + reference[at + 1];
-            EXPECT_EQ(FloatAt(out, Element(FTrack, 256 - row, column)), static_cast<float>(v) / 65535.0f);
+            EXPECT_EQ(test::FloatAt(out, test::MapElement(FTrack, 256 - row, column)), static_cast<float>(v) / 65535.0f);
         }
 }
 
@@ -229,7 +219,7 @@ TEST_F(InjectCommand, AProjectWithAFaultIsStillInjectedWithAWarning)
     EXPECT_EQ(r.err, "loamgraft-cli: warning: the project loaded with a fault: Bad string length at: 29\n");
     // Saved over the project itself.
     const auto p = PixelAt(256, 0);
-    EXPECT_EQ(FloatAt(test::ReadFileBytes(FDir / "f.MVAproject"), map), static_cast<float>(p[1] + 256 * p[2]) / 65535.0f);
+    EXPECT_EQ(test::FloatAt(test::ReadFileBytes(FDir / "f.MVAproject"), map), static_cast<float>(p[1] + 256 * p[2]) / 65535.0f);
 }
 
 }  // namespace

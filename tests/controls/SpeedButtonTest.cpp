@@ -2,6 +2,8 @@
 
 #include "BitmapFixtures.h"
 
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 namespace loamgraft {
@@ -58,6 +60,23 @@ TEST(SpeedButton, ClicksWhenTheTrackedReleaseComesBackOverIt)
         // A second release has no press to end.
         button.MouseUp(c.button, {}, 5, 5);
         EXPECT_EQ(clicks, c.click ? 1 : 0);
+    }
+}
+
+// A mouse handler that frees the button ends the handling; the sanitizer build would see any
+// touch afterwards.
+TEST(SpeedButton, AMouseHandlerMayFreeTheButton)
+{
+    for (bool inRelease : {false, true}) {
+        SCOPED_TRACE(inRelease);
+        auto* raw = new TSpeedButton;
+        const QPointer<TSpeedButton> button(raw);
+        TMouseEvent free = [raw](TObject*, TMouseButton, TShiftState, int, int) { delete raw; };
+        (inRelease ? raw->OnMouseUp : raw->OnMouseDown) = free;
+        raw->MouseDown(mbLeft, {}, 5, 5);
+        if (button)
+            raw->MouseUp(mbLeft, {}, 5, 5);
+        EXPECT_TRUE(button.isNull());
     }
 }
 

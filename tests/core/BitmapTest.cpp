@@ -151,6 +151,34 @@ TEST(Bitmap, ARunLengthImageTakesTheRestOfTheStream)
     EXPECT_EQ(Bytes(bmp.ScanLine(0), bmp.ScanLine(0) + 3), (Bytes{1, 2, 3}));
 }
 
+// A compression the pixel size does not fit only decides how many bytes the image takes: run
+// length takes the rest, anything else the image-size field (or the rows) as for plain pixels.
+TEST(Bitmap, OtherCompressionsOnlyDecideHowManyBytesAreTaken)
+{
+    struct Case {
+        const char* name;
+        BmpBuilder bmp;
+        bool takesTheRest;
+    };
+    const Case cases[] = {
+        {"bit fields at 24 bits, no masks", BmpBuilder().Size(3, 2).Bits(24).Compression(3), false},
+        {"jpeg", BmpBuilder().Size(3, 2).Bits(24).Compression(4).SizeImage(7).Pixels(Bytes(7, 1)), false},
+        {"unknown", BmpBuilder().Size(3, 2).Bits(8).Compression(77), false},
+        {"rle8 at 24 bits", BmpBuilder().Size(3, 2).Bits(24).Compression(1).Pixels(Bytes(5, 1)), true},
+        {"rle4 top-down", BmpBuilder().Size(3, -2).Bits(4).Compression(2).Pixels(Bytes(5, 1)), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes image = c.bmp.Build();
+        TMemoryStream s = StreamWith(image);
+        TBitmap bmp;
+        bmp.LoadFromStream(s);
+        EXPECT_EQ(s.Position(), c.takesTheRest ? s.Size() : 3 + static_cast<std::int64_t>(image.size()));
+        EXPECT_EQ(bmp.Width(), 3);
+        EXPECT_EQ(bmp.Height(), 2);
+    }
+}
+
 TEST(Bitmap, AllColoursUsedAreConsumedAndTheFirstBecomeThePalette)
 {
     const Bytes image = BmpBuilder().Size(1, 1).Bits(24).ColorsUsed(300).Build();
@@ -209,9 +237,6 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"colourTableCut", Truncated(kGood, 14 + 40 + 100)},
                       BadCase{"bitCount3", BmpBuilder().Bits(3).Build()},
                       BadCase{"bitCount0", BmpBuilder().Bits(0).Build()},
-                      BadCase{"bitFieldsAt24", BmpBuilder().Bits(24).Compression(3).Build()},
-                      BadCase{"rle8At24", BmpBuilder().Bits(24).Compression(1).Build()},
-                      BadCase{"unknownCompression", BmpBuilder().Bits(24).Compression(7).Build()},
                       BadCase{"negativeWidth", BmpBuilder().Size(-2, 2).Bits(24).Pixels({}).Build()},
                       BadCase{"empty", Bytes{}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace loamgraft {
@@ -144,6 +147,44 @@ TEST(WriteFileReplacing, APartWriteUnderAFileSizeLimitKeepsTheOldFile)
     EXPECT_EXIT(SaveUnderFileSizeLimit(target), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(test::ReadFileBytes(target), Bytes(10, 4));
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out"});
+}
+
+// A full disk: a small memory file system, mounted where only a child process sees it. The
+// child writes the old file there, fails to replace it, and checks that nothing changed.
+// Exits 0 when all held, 77 when the system gives it no private mount.
+[[noreturn]] void SaveOntoAFullDisk(const fs::path& folder)
+{
+    const int flags = geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
+    if (unshare(flags) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("loamgraft-test", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
+        _exit(77);
+    const fs::path target = folder / "project.MVAproject";
+    test::WriteFileBytes(target, Bytes(20000, 3));
+    const Bytes big(200000, 1);
+    try {
+        WriteFileReplacing(target.string(), big.data(), static_cast<std::int64_t>(big.size()));
+        _exit(1);
+    } catch (const EWriteError&) {
+    }
+    std::error_code ec;
+    const bool alone = std::distance(fs::directory_iterator(folder, ec), fs::directory_iterator()) == 1;
+    _exit(test::ReadFileBytes(target) == Bytes(20000, 3) && alone ? 0 : 2);
+}
+
+TEST(WriteFileReplacing, OntoAFullDiskKeepsTheOldFile)
+{
+    test::TempDir dir;
+    fs::create_directory(dir / "disk");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        SaveOntoAFullDisk(dir / "disk");
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no private mount namespace here to fill a small file system";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(ReadWholeFile, ReadsEverythingAndRaisesForAMissingFile)

@@ -1,5 +1,7 @@
 #include "platform/core/Gdi.h"
 
+#include "platform/core/Bitmap.h"
+
 #include <gtest/gtest.h>
 
 namespace loamgraft {
@@ -21,6 +23,23 @@ TEST(Gdi, TheDisplayContextReportsTheScreensDepth)
     EXPECT_TRUE(DeleteDC(dc));
     EXPECT_FALSE(DeleteDC(nullptr));
     EXPECT_EQ(GetDeviceCaps(nullptr, BITSPIXEL), 0);
+}
+
+TEST(Gdi, AnAlphaBlendFailureCanBeAskedForAndTurnedOff)
+{
+    TBitmap dest, source;
+    dest.SetSize(2, 1);
+    source.SetPixelFormat(TPixelFormat::pf32bit);
+    source.SetSize(2, 1);
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    SetLastError(0);
+    EXPECT_EQ(SetAlphaBlendFailure(1234), 0u);
+    EXPECT_FALSE(AlphaBlend(dest.Canvas()->Handle(), 0, 0, 2, 1, source.Canvas()->Handle(), 0, 0, 2, 1, blend));
+    EXPECT_EQ(GetLastError(), 1234u);
+    EXPECT_EQ(SetAlphaBlendFailure(0), 1234u);
+    SetLastError(0);
+    EXPECT_TRUE(AlphaBlend(dest.Canvas()->Handle(), 0, 0, 2, 1, source.Canvas()->Handle(), 0, 0, 2, 1, blend));
+    EXPECT_EQ(GetLastError(), 0u);
 }
 
 }  // namespace

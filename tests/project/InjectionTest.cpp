@@ -23,16 +23,6 @@ namespace fs = std::filesystem;
 using test::Bytes;
 using test::ProjectBuilder;
 
-float FloatAt(const Bytes& bytes, std::size_t offset)
-{
-    std::uint32_t bits = 0;
-    for (int i = 3; i >= 0; --i)
-        bits = (bits << 8) | bytes[offset + static_cast<std::size_t>(i)];
-    return std::bit_cast<float>(bits);
-}
-
-std::size_t ElementOffset(std::size_t map, int row, int column) { return map + 4 * (257 * row + column); }
-
 // A 257 x 257 picture of one colour (blue, green, red), in 24 or 32 bits.
 std::unique_ptr<TBitmap> Picture(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2,
                                  TPixelFormat format = TPixelFormat::pf24bit)
@@ -117,8 +107,8 @@ TEST_F(Injection, ConvertsPixelsToHeights)
         const std::string out = (FDir / "out").string();
         ASSERT_TRUE(project.InjectAndSave(out, *Picture(c.b0, c.b1, c.b2), c.pov, true));
         const Bytes written = test::ReadFileBytes(out);
-        EXPECT_EQ(FloatAt(written, ElementOffset(FTrackMap, 0, 0)), c.expected);
-        EXPECT_EQ(FloatAt(written, ElementOffset(FTrackMap, 256, 256)), c.expected);
+        EXPECT_EQ(test::FloatAt(written, test::MapElement(FTrackMap, 0, 0)), c.expected);
+        EXPECT_EQ(test::FloatAt(written, test::MapElement(FTrackMap, 256, 256)), c.expected);
     }
     EXPECT_TRUE(FMessages.empty());
 }
@@ -135,10 +125,10 @@ TEST_F(Injection, FlipsRowsAndKeepsColumnsAndEveryOtherByte)
     ASSERT_TRUE(project.InjectAndSave((FDir / "out").string(), *picture, false, true));
     const Bytes written = test::ReadFileBytes(FDir / "out");
     ASSERT_EQ(written.size(), original.size());
-    EXPECT_EQ(FloatAt(written, ElementOffset(FTrackMap, 256, 0)), 51.0f / 255.0f);
-    EXPECT_EQ(FloatAt(written, ElementOffset(FTrackMap, 0, 0)), 102.0f / 255.0f);
-    EXPECT_EQ(FloatAt(written, ElementOffset(FTrackMap, 0, 5)), 153.0f / 255.0f);
-    EXPECT_EQ(FloatAt(written, ElementOffset(FTrackMap, 1, 0)), 0.0f);
+    EXPECT_EQ(test::FloatAt(written, test::MapElement(FTrackMap, 256, 0)), 51.0f / 255.0f);
+    EXPECT_EQ(test::FloatAt(written, test::MapElement(FTrackMap, 0, 0)), 102.0f / 255.0f);
+    EXPECT_EQ(test::FloatAt(written, test::MapElement(FTrackMap, 0, 5)), 153.0f / 255.0f);
+    EXPECT_EQ(test::FloatAt(written, test::MapElement(FTrackMap, 1, 0)), 0.0f);
     EXPECT_TRUE(std::equal(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(FTrackMap), original.begin()));
     const std::size_t end = FTrackMap + 264196;
     EXPECT_TRUE(std::equal(written.begin() + static_cast<std::ptrdiff_t>(end), written.end(),
@@ -153,9 +143,9 @@ TEST_F(Injection, ThirtyTwoBitPixelsAreReadFourBytesApart)
     TMVAProject project(in);
     ASSERT_TRUE(project.InjectAndSave((FDir / "out").string(), *picture, false, true));
     const Bytes written = test::ReadFileBytes(FDir / "out");
-    EXPECT_EQ(FloatAt(written, ElementOffset(FTrackMap, 0, 0)), 10.0f / 255.0f);
-    EXPECT_EQ(FloatAt(written, ElementOffset(FTrackMap, 0, 1)), 200.0f / 255.0f);
-    EXPECT_EQ(FloatAt(written, ElementOffset(FTrackMap, 0, 2)), 10.0f / 255.0f);
+    EXPECT_EQ(test::FloatAt(written, test::MapElement(FTrackMap, 0, 0)), 10.0f / 255.0f);
+    EXPECT_EQ(test::FloatAt(written, test::MapElement(FTrackMap, 0, 1)), 200.0f / 255.0f);
+    EXPECT_EQ(test::FloatAt(written, test::MapElement(FTrackMap, 0, 2)), 10.0f / 255.0f);
 }
 
 TEST_F(Injection, ThePerimeterMapIsFoundThroughTheStaticRecords)
@@ -177,12 +167,12 @@ TEST_F(Injection, ThePerimeterMapIsFoundThroughTheStaticRecords)
         TMVAProject project(in);
         ASSERT_TRUE(project.InjectAndSave((FDir / "out").string(), *Picture(0, 0x34, 0x12), true, false));
         const Bytes written = test::ReadFileBytes(FDir / "out");
-        EXPECT_EQ(FloatAt(written, ElementOffset(FPerimeterMap, 0, 0)), 4660.0f / 65535.0f);
-        EXPECT_EQ(FloatAt(written, ElementOffset(FPerimeterMap, 256, 256)), 4660.0f / 65535.0f);
+        EXPECT_EQ(test::FloatAt(written, test::MapElement(FPerimeterMap, 0, 0)), 4660.0f / 65535.0f);
+        EXPECT_EQ(test::FloatAt(written, test::MapElement(FPerimeterMap, 256, 256)), 4660.0f / 65535.0f);
         // The bytes just before and after the map are untouched, and so is the Track map.
-        EXPECT_EQ(FloatAt(written, FPerimeterMap - 4), FloatAt(original, FPerimeterMap - 4));
+        EXPECT_EQ(test::FloatAt(written, FPerimeterMap - 4), test::FloatAt(original, FPerimeterMap - 4));
         EXPECT_EQ(written[FPerimeterMap + 264196], 0xCC);
-        EXPECT_EQ(FloatAt(written, ElementOffset(FTrackMap, 3, 4)), 3.0f * 257 + 4);
+        EXPECT_EQ(test::FloatAt(written, test::MapElement(FTrackMap, 3, 4)), 3.0f * 257 + 4);
     }
 }
 
@@ -235,8 +225,8 @@ TEST_F(Injection, TheFirstLandBlockIsTheOneWritten)
     TMVAProject project(in);
     ASSERT_TRUE(project.InjectAndSave((FDir / "out").string(), *Picture(255, 0, 0), false, true));
     const Bytes written = test::ReadFileBytes(FDir / "out");
-    EXPECT_EQ(FloatAt(written, first), 1.0f);
-    EXPECT_EQ(FloatAt(written, second), 0.5f);
+    EXPECT_EQ(test::FloatAt(written, first), 1.0f);
+    EXPECT_EQ(test::FloatAt(written, second), 0.5f);
 }
 
 TEST_F(Injection, SavingOverTheProjectItselfReplacesIt)
@@ -244,7 +234,7 @@ TEST_F(Injection, SavingOverTheProjectItselfReplacesIt)
     const std::string in = Write(Project({{"a"}}, 1));
     TMVAProject project(in);
     ASSERT_TRUE(project.InjectAndSave(in, *Picture(255, 0, 0), false, true));
-    EXPECT_EQ(FloatAt(test::ReadFileBytes(in), FTrackMap), 1.0f);
+    EXPECT_EQ(test::FloatAt(test::ReadFileBytes(in), FTrackMap), 1.0f);
     EXPECT_EQ(FDir.Entries(), std::vector<std::string>{"in.MVAproject"});
 }
 
@@ -260,7 +250,7 @@ TEST_F(Injection, WorksOnTheFileAsItIsWhenSaving)
     ASSERT_TRUE(project.InjectAndSave((FDir / "out").string(), *Picture(255, 0, 0), false, true));
     const Bytes written = test::ReadFileBytes(FDir / "out");
     EXPECT_EQ(written.size(), changed.Size());
-    EXPECT_EQ(FloatAt(written, map), 1.0f);
+    EXPECT_EQ(test::FloatAt(written, map), 1.0f);
 }
 
 TEST_F(Injection, PlatformErrorsPassOutAndLeaveFilesAlone)
@@ -305,6 +295,30 @@ TEST_F(Injection, PlatformErrorsPassOutAndLeaveFilesAlone)
         _exit(0);
     }
     _exit(1);
+}
+
+// A project file that another program has locked after we loaded it cannot be read again: as
+// another user where we are root, a file without read permission.
+[[noreturn]] void InjectFromUnreadableProject(const std::string& project, const std::string& output)
+{
+    TMVAProject p(project);
+    fs::permissions(project, fs::perms::none);
+    if (geteuid() == 0 && setuid(65534) != 0)
+        _exit(3);
+    try {
+        p.InjectAndSave(output, *Picture(1, 2, 3), true, true);
+    } catch (const EFOpenError&) {
+        _exit(fs::exists(output) ? 2 : 0);
+    }
+    _exit(1);
+}
+
+TEST_F(Injection, AProjectLockedAfterLoadingGivesThePlatformErrorAndWritesNothing)
+{
+    const std::string in = Write(Project({{"a"}}, 1));
+    fs::permissions(FDir.Path(), fs::perms::all, fs::perm_options::add);
+    EXPECT_EXIT(InjectFromUnreadableProject(in, (FDir / "out").string()), ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(fs::exists(FDir / "out"));
 }
 
 TEST_F(Injection, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)

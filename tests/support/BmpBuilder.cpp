@@ -30,7 +30,7 @@ Bytes BmpBuilder::Build() const
 {
     const bool core = FKind == HeaderKind::Core;
     const std::uint32_t headerSize = core ? 12 : FKind == HeaderKind::Info ? 40 : FKind == HeaderKind::V4 ? 108 : 124;
-    const bool separateMasks = FKind == HeaderKind::Info && FCompression == 3;
+    const bool separateMasks = FKind == HeaderKind::Info && FCompression == 3 && (FBits == 16 || FBits == 32);
     const std::size_t tableBytes = ColorEntries() * (core ? 3 : 4);
     const Bytes pixels = PixelBytes();
     const std::uint32_t offset = static_cast<std::uint32_t>(14 + headerSize + (separateMasks ? 12 : 0) + tableBytes);

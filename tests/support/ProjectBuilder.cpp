@@ -2,6 +2,7 @@
 
 #include "BmpBuilder.h"
 
+#include <bit>
 #include <fstream>
 #include <stdexcept>
 
@@ -142,6 +143,14 @@ Bytes MapBytes(const MapFunction& map)
         for (int column = 0; column < 257; ++column)
             w.F32(map(row, column));
     return w.Data();
+}
+
+float FloatAt(const Bytes& bytes, std::size_t offset)
+{
+    std::uint32_t bits = 0;
+    for (int i = 3; i >= 0; --i)
+        bits = (bits << 8) | bytes[offset + static_cast<std::size_t>(i)];
+    return std::bit_cast<float>(bits);
 }
 
 ProjectBuilder TypicalProject(std::string_view levelName)

@@ -59,6 +59,15 @@ public:
 // The 264196 bytes of a map.
 Bytes MapBytes(const MapFunction& map);
 
+// The little-endian float at `offset` of a file's bytes.
+float FloatAt(const Bytes& bytes, std::size_t offset);
+
+// Where element (row, column) of a map that starts at `map` lies.
+inline std::size_t MapElement(std::size_t map, int row, int column)
+{
+    return map + 4 * (257 * static_cast<std::size_t>(row) + static_cast<std::size_t>(column));
+}
+
 // A complete project with all ten blocks in their usual order, for tests that need one.
 ProjectBuilder TypicalProject(std::string_view levelName = "Test Level");
 

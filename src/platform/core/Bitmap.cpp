@@ -300,24 +300,10 @@ BmpHeader ReadInfoHeader(BmpReader& reader)
         throw EInvalidGraphic();
     if (h.width < 0)
         throw EInvalidGraphic();
-    switch (h.compression) {
-    case BI_RGB: break;
-    case BI_RLE8:
-        if (bits != 8 || h.height < 0)
-            throw EInvalidGraphic();
-        break;
-    case BI_RLE4:
-        if (bits != 4 || h.height < 0)
-            throw EInvalidGraphic();
-        break;
-    case BI_BITFIELDS:
-        if (bits != 16 && bits != 32)
-            throw EInvalidGraphic();
-        if (headerSize == kInfoHeaderSize)
-            h.greenMask = LoadDword(reader.Take(12) + 4);
-        break;
-    default: throw EInvalidGraphic();
-    }
+    // Three colour masks follow a first-version header for 16 and 32 bits with bit fields; later
+    // headers hold them. Other compressions only change how many pixel bytes the image takes.
+    if (h.compression == BI_BITFIELDS && headerSize == kInfoHeaderSize && (bits == 16 || bits == 32))
+        h.greenMask = LoadDword(reader.Take(12) + 4);
     return h;
 }
 
@@ -415,8 +401,12 @@ void TBitmap::LoadFromStream(TMemoryStream& stream)
     MemoryBlock bits = AllocateBlock(rowBytes * rows, !complete);
     const std::uint8_t* pixels = reader.Take(imageBytes);
 
+    // Runs are decoded where they fit the pixel size and the rows run bottom-up, as they must;
+    // any other run-length image still takes its bytes but leaves the pixels zero.
+    const bool decodable = (h.compression == BI_RLE8 && h.bitCount == 8) || (h.compression == BI_RLE4 && h.bitCount == 4);
     if (runLength) {
-        DecodeRunLength(pixels, imageBytes, h.compression == BI_RLE4, bits.get(), h.width, rows, rowBytes);
+        if (decodable && h.height > 0)
+            DecodeRunLength(pixels, imageBytes, h.compression == BI_RLE4, bits.get(), h.width, rows, rowBytes);
     } else {
         for (std::int64_t r = 0; rowBytes > 0 && r < rows && r * rowBytes < imageBytes; ++r) {
             const std::int64_t count = std::min(rowBytes, imageBytes - r * rowBytes);

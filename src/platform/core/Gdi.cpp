@@ -20,6 +20,12 @@ DisplayDepthQuery& DepthQuery()
 
 int DisplayDepth() { return DepthQuery() ? DepthQuery()() : 32; }
 
+std::uint32_t& AlphaBlendFailure()
+{
+    static std::uint32_t code = 0;
+    return code;
+}
+
 }  // namespace
 
 std::uint32_t GetLastError() { return LastError(); }
@@ -42,6 +48,10 @@ bool DeleteObject(HBRUSH) { return true; }
 bool AlphaBlend(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh,
                 BLENDFUNCTION blend)
 {
+    if (AlphaBlendFailure() != 0) {
+        SetLastError(AlphaBlendFailure());
+        return false;
+    }
     const bool valid = dest && source && blend.BlendOp == AC_SRC_OVER && blend.BlendFlags == 0 &&
                        (blend.AlphaFormat & ~AC_SRC_ALPHA) == 0 &&
                        dest->AlphaBlendFrom(Bounds(x, y, w, h), *source, Bounds(sx, sy, sw, sh),
@@ -49,6 +59,13 @@ bool AlphaBlend(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy
     if (!valid)
         SetLastError(ERROR_INVALID_PARAMETER);
     return valid;
+}
+
+std::uint32_t SetAlphaBlendFailure(std::uint32_t code)
+{
+    const std::uint32_t previous = AlphaBlendFailure();
+    AlphaBlendFailure() = code;
+    return previous;
 }
 
 int DrawTextA(HDC dc, std::string_view text, int count, TRect& rect, unsigned format)

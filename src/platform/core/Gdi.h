@@ -49,6 +49,12 @@ struct BLENDFUNCTION {
 bool AlphaBlend(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh,
                 BLENDFUNCTION blend);
 
+// Our blend never fails on sound arguments, while the system's can (a display driver out of
+// resources). So that callers' error paths can be exercised, a non-zero code makes every
+// AlphaBlend fail with that code as the last error until 0 is set again. Returns the code it
+// replaces.
+std::uint32_t SetAlphaBlendFailure(std::uint32_t code);
+
 // DrawText of the system: `count` characters of `text`, or all of it when negative.
 int DrawTextA(HDC dc, std::string_view text, int count, TRect& rect, unsigned format);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Bitmap.h"
+#include "LittleEndian.h"
 
 namespace loamgraft::pixels {
 
@@ -34,19 +35,9 @@ inline bool IsIndexed(TPixelFormat format)
     return format == TPixelFormat::pf1bit || format == TPixelFormat::pf4bit || format == TPixelFormat::pf8bit;
 }
 
-inline std::uint16_t LoadWord(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-
-inline std::uint32_t LoadDword(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-inline void StoreWord(std::uint8_t* p, std::uint16_t v)
-{
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
+using loamgraft::LoadDword;
+using loamgraft::LoadWord;
+using loamgraft::StoreWord;
 
 // Widens a 5- or 6-bit channel so that its largest value becomes 255.
 inline std::uint8_t Widen5(unsigned v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); }

@@ -1,5 +1,7 @@
 #include "SpeedButton.h"
 
+#include <QPointer>
+
 namespace loamgraft {
 
 using enum TControlStyleItem;
@@ -33,15 +35,20 @@ void TSpeedButton::SetDown(bool down)
 
 void TSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
+    // The OnMouseDown handler may destroy the button.
+    const QPointer<TSpeedButton> self(this);
     TGraphicControl::MouseDown(Button, Shift, X, Y);
+    if (!self)
+        return;
     if (Button == TMouseButton::mbLeft && Enabled())
         FTracking = true;
 }
 
 void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
+    const QPointer<TSpeedButton> self(this);
     TGraphicControl::MouseUp(Button, Shift, X, Y);
-    if (!FTracking)
+    if (!self || !FTracking)
         return;
     FTracking = false;
     // NOTE: the bottom edge counts as inside, the right edge does not.
