@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "Pictures.h"
+#include "controls/QuorlButton.h"
 #include "controls/QuorlPanel.h"
 #include "platform/core/Bitmap.h"
 #include "platform/core/MessageBox.h"
@@ -57,6 +58,19 @@ void TForm1::CreateComponents()
     QuorlPanel1->SetGlyph(LoadPicture(kPanelTile).get());
     QuorlPanel1->SetMask(kPanelMask);
 
+    const std::unique_ptr<TBitmap> openGlyph = LoadPicture(kOpenGlyph);
+    OpenPRJBtn = MakeButton(18, 52, kProjectButtonCaption, *openGlyph);
+    OpenPRJBtn->OnClick = [this](TObject* Sender) { OpenPRJBtnClick(Sender); };
+    OpenTGAbtn = MakeButton(19, 102, kHeightMapButtonCaption, *openGlyph);
+    OpenTGAbtn->SetEnabled(false);
+    OpenTGAbtn->OnClick = [this](TObject* Sender) { OpenTGAbtnClick(Sender); };
+    SavePRJbtn = MakeButton(19, 154, kSaveButtonCaption, *LoadPicture(kSaveGlyph));
+    SavePRJbtn->SetEnabled(false);
+    SavePRJbtn->OnClick = [this](TObject* Sender) { SavePRJbtnClick(Sender); };
+    // The exit button has always carried the project button's caption; its glyph says what it does.
+    ExitBtn = MakeButton(19, 210, kProjectButtonCaption, *LoadPicture(kExitGlyph));
+    ExitBtn->OnClick = [this](TObject* Sender) { ExitBtnClick(Sender); };
+
     Label1 = MakeLabel(29, 13, 493, 32, kIntroText);
 
     TrackSelect = new TRadioButton(QuorlPanel1);
@@ -102,6 +116,26 @@ TLabel* TForm1::MakeLabel(int left, int top, int width, int height, const char* 
     return label;
 }
 
+TQuorlButton* TForm1::MakeButton(int left, int top, const char* caption, const TBitmap& glyph)
+{
+    auto* button = new TQuorlButton(QuorlPanel1);
+    button->SetBounds(left, top, 48, 43);
+    button->SetCaption(caption);
+    button->SetHint(kButtonHint);
+    button->SetShowHint(true);
+    // Four cells of 32-bit pixels: the button blends the cell of its look over the panel.
+    button->SetGlyph(&glyph);
+    button->SetNumGlyphs(4);
+    button->SetMaskColor(clBlack);
+    button->OverStyle().SetBevel(TBevelCut::bvRaised);
+    button->DownStyle().SetBevel(TBevelCut::bvLowered);
+    for (TButtonStyle* style : {&button->OverStyle(), &button->NotOverStyle(), &button->DownStyle()})
+        style->SetColor(clBlack);
+    button->SetCanDrag(false);
+    button->SetMouseOver(false);
+    return button;
+}
+
 void TForm1::FormCreate(TObject*) { FBitmap = std::make_unique<TBitmap>(); }
 
 void TForm1::FormDestroy(TObject*)
@@ -119,6 +153,7 @@ void TForm1::OpenPRJBtnClick(TObject*)
     FProject.reset();
     FProject = std::make_unique<TMVAProject>(OpenDialog->FileName());
     const bool loaded = FProject->FErrorCode == 0;
+    OpenTGAbtn->SetEnabled(loaded);
     SetCaption(loaded ? kProjectCaptionOpen + FProject->FLevelName + kProjectCaptionClose : kFaultedProjectCaption);
 }
 
@@ -133,9 +168,11 @@ void TForm1::OpenTGAbtnClick(TObject*)
     // The decoder does all its work in its constructor and is gone at the end of the block,
     // also when an error passes.
     { const TQuorlTarga decoder(OpenDialog->FileName(), *FBitmap, kTargaTrueColour); }
+    SavePRJbtn->SetEnabled(false);
     if (FBitmap->Width() == kMapSide && FBitmap->Height() == kMapSide) {
         Image1->Picture().SetGraphic(FBitmap.get());
         SetClientHeight(kPreviewHeight);
+        SavePRJbtn->SetEnabled(true);
     } else {
         SetClientHeight(kRefusedHeight);
         MessageBoxA(nullptr, kWrongSizeText, kWrongSizeCaption, MB_OK);

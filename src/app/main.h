@@ -16,6 +16,7 @@ class TImage;
 class TLabel;
 class TMVAProject;
 class TOpenDialog;
+class TQuorlButton;
 class TQuorlPanel;
 class TRadioButton;
 class TSaveDialog;
@@ -27,7 +28,11 @@ public:
     ~TForm1() override;
 
     // The components. All but the panel and the two dialogs lie on the panel.
+    TQuorlButton* OpenPRJBtn;
     TQuorlPanel* QuorlPanel1;
+    TQuorlButton* OpenTGAbtn;
+    TQuorlButton* SavePRJbtn;
+    TQuorlButton* ExitBtn;
     TLabel* Label1;
     TRadioButton* TrackSelect;
     TRadioButton* PerimSelect;
@@ -61,6 +66,7 @@ public:
 private:
     void CreateComponents();
     TLabel* MakeLabel(int left, int top, int width, int height, const char* text);
+    TQuorlButton* MakeButton(int left, int top, const char* caption, const TBitmap& glyph);
 
     // The project opened last; null before the first and while the next one is read.
     std::unique_ptr<TMVAProject> FProject;

@@ -4,6 +4,7 @@
 #include "main.h"
 
 #include "Pictures.h"
+#include "controls/QuorlButton.h"
 #include "controls/QuorlPanel.h"
 #include "platform/core/Bitmap.h"
 #include "platform/core/Errors.h"
@@ -109,17 +110,24 @@ protected:
 
     enum class Step { OpenProject, OpenMap, Save, Exit };
 
-    // Runs a step's command as the platform does on a click: errors end up in the error box.
+    TQuorlButton* ButtonOf(Step step) const
+    {
+        switch (step) {
+        case Step::OpenProject: return form->OpenPRJBtn;
+        case Step::OpenMap: return form->OpenTGAbtn;
+        case Step::Save: return form->SavePRJbtn;
+        case Step::Exit: return form->ExitBtn;
+        }
+        return nullptr;
+    }
+
+    // Clicks a step's button as a user does: the pointer comes over it, presses and lets go.
     void Do(Step step)
     {
-        CallGuarded([&] {
-            switch (step) {
-            case Step::OpenProject: form->OpenPRJBtnClick(form); return;
-            case Step::OpenMap: form->OpenTGAbtnClick(form); return;
-            case Step::Save: form->SavePRJbtnClick(form); return;
-            case Step::Exit: form->ExitBtnClick(form); return;
-            }
-        });
+        TQuorlButton* button = ButtonOf(step);
+        const QPoint middle(button->Width() / 2, button->Height() / 2);
+        QTest::mouseMove(button, middle);
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, middle);
     }
 
     // Each step's dialog is answered with `path`; a message box that should follow it with OK.
@@ -150,9 +158,15 @@ protected:
         QString caption;
         int clientHeight;
         bool holdsProject;
+        bool heightMapEnabled;
+        bool saveEnabled;
         friend bool operator==(const State&, const State&) = default;
     };
-    State StateNow() const { return {form->windowTitle(), form->ClientHeight(), form->Project() != nullptr}; }
+    State StateNow() const
+    {
+        return {form->windowTitle(), form->ClientHeight(), form->Project() != nullptr, form->OpenTGAbtn->Enabled(),
+                form->SavePRJbtn->Enabled()};
+    }
 
     ModalAnswers::Seen LastSeen() const { return answers.seen.empty() ? ModalAnswers::Seen{} : answers.seen.back(); }
 
@@ -181,6 +195,8 @@ TEST_F(MainWindow, StartsWithItsComponentsInPlace)
         QRect bounds;
     };
     const Placed placed[] = {
+        {form->OpenPRJBtn, {18, 52, 48, 43}},    {form->OpenTGAbtn, {19, 102, 48, 43}},
+        {form->SavePRJbtn, {19, 154, 48, 43}},   {form->ExitBtn, {19, 210, 48, 43}},
         {form->QuorlPanel1, {0, 0, 518, 265}},   {form->Label1, {29, 13, 493, 32}},
         {form->TrackSelect, {75, 78, 113, 17}},  {form->PerimSelect, {198, 78, 113, 17}},
         {form->Label2, {76, 53, 418, 24}},       {form->Label3, {76, 108, 418, 32}},
@@ -192,6 +208,39 @@ TEST_F(MainWindow, StartsWithItsComponentsInPlace)
         SCOPED_TRACE(p.bounds.x() * 1000 + p.bounds.y());
         EXPECT_EQ(p.control->geometry(), p.bounds);
         EXPECT_EQ(p.control->parentWidget(), p.control == form->QuorlPanel1 ? static_cast<QWidget*>(form) : form->QuorlPanel1);
+    }
+
+    struct Button {
+        TQuorlButton* button;
+        const char* caption;
+        bool enabled;
+        const char* glyph;
+    };
+    const Button buttons[] = {
+        {form->OpenPRJBtn, "Project", true, kOpenGlyph},
+        {form->OpenTGAbtn, "POVray", false, kOpenGlyph},
+        {form->SavePRJbtn, "Save", false, kSaveGlyph},
+        {form->ExitBtn, "Project", true, kExitGlyph},
+    };
+    for (const Button& b : buttons) {
+        SCOPED_TRACE(b.button->Left() * 1000 + b.button->Top());
+        EXPECT_EQ(b.button->Caption(), b.caption);
+        EXPECT_EQ(b.button->Enabled(), b.enabled);
+        EXPECT_EQ(b.button->Hint(), "Open the project file");
+        EXPECT_TRUE(b.button->ShowHint());
+        EXPECT_EQ(b.button->NumGlyphs(), 4);
+        const auto glyph = LoadPicture(b.glyph);
+        EXPECT_EQ(b.button->Glyph()->SaveToBytes(), glyph->SaveToBytes());
+        EXPECT_EQ(b.button->MaskColor(), clBlack);
+        EXPECT_EQ(b.button->OverStyle().Bevel(), TBevelCut::bvRaised);
+        EXPECT_EQ(b.button->NotOverStyle().Bevel(), TBevelCut::bvNone);
+        EXPECT_EQ(b.button->DownStyle().Bevel(), TBevelCut::bvLowered);
+        for (const TButtonStyle* style : {&b.button->OverStyle(), &b.button->NotOverStyle(), &b.button->DownStyle()}) {
+            EXPECT_EQ(style->Color(), clBlack);
+            EXPECT_FALSE(style->Chequered());
+        }
+        EXPECT_FALSE(b.button->CanDrag());
+        EXPECT_FALSE(b.button->MouseOver());
     }
 
     const std::pair<TLabel*, const char*> labels[] = {
@@ -279,6 +328,8 @@ TEST_F(MainWindow, OpeningAProjectShowsItsLevelName)
         test::TypicalProject(c.levelName).WriteTo(file);
         OpenProject(file);
         EXPECT_EQ(form->windowTitle(), c.caption);
+        EXPECT_TRUE(form->OpenTGAbtn->Enabled());
+        EXPECT_FALSE(form->SavePRJbtn->Enabled());
         ASSERT_NE(form->Project(), nullptr);
         EXPECT_EQ(form->Project()->FFileName, file);
     }
@@ -299,9 +350,36 @@ TEST_F(MainWindow, AProjectWithAFaultIsHeldButNotNamed)
     b.WriteTo(faulted);
     OpenProject(faulted);
     EXPECT_EQ(form->windowTitle(), "Loamgraft ");
+    EXPECT_FALSE(form->OpenTGAbtn->Enabled());
     ASSERT_NE(form->Project(), nullptr);
     EXPECT_EQ(form->Project()->FErrorCode, -2);
     EXPECT_EQ(answers.seen.size(), 1u);  // the fault's message is not shown
+}
+
+TEST_F(MainWindow, AMapAcceptedEarlierIsSavedIntoTheProjectOpenedNext)
+{
+    OpenProject(project);
+    OpenMap(map);
+    // A project with a fault, whose Land block the injection still finds.
+    const std::string faulted = (folder / "faulted.MVAproject").string();
+    ProjectBuilder b;
+    b.Header().Level("Broken").Tag("CMVASkybox").Fill(8).U8(255).Fill(60);
+    b.Land([](int, int) { return 0.5f; });
+    b.WriteTo(faulted);
+    OpenProject(faulted);
+    EXPECT_FALSE(form->OpenTGAbtn->Enabled());
+    EXPECT_TRUE(form->SavePRJbtn->Enabled());  // opening a project leaves Save alone
+    const std::string output = (folder / "into-faulted.MVAproject").string();
+    SaveAs(output);
+    EXPECT_FLOAT_EQ(MapOf(output, true)[0], ExpectedHeight(0, 0, true));
+}
+
+TEST_F(MainWindow, DisabledButtonsTakeNoClicks)
+{
+    Do(Step::OpenMap);
+    Do(Step::Save);
+    EXPECT_TRUE(answers.seen.empty());  // no dialog came
+    EXPECT_EQ(answers.unexpected, 0);
 }
 
 TEST_F(MainWindow, AHeightMapOf257By257IsPreviewedAndSavedWithEachChoice)
@@ -312,6 +390,7 @@ TEST_F(MainWindow, AHeightMapOf257By257IsPreviewedAndSavedWithEachChoice)
     EXPECT_EQ(dialog.title, "Inject Displacement map");
     EXPECT_EQ(dialog.nameFilters, QStringList{"POV ray map (*.tga)"});
     EXPECT_EQ(form->ClientHeight(), 547);
+    EXPECT_TRUE(form->SavePRJbtn->Enabled());
     const TBitmap* preview = form->Image1->Picture().Graphic();
     ASSERT_NE(preview, nullptr);
     ASSERT_NE(preview, form->HeightMap());  // a copy of its own
@@ -371,6 +450,7 @@ TEST_F(MainWindow, MapsOfAnotherSizeAndInvalidFilesAreRefused)
         EXPECT_EQ(box.buttons, 1);
         EXPECT_FALSE(box.owned);
         EXPECT_EQ(form->ClientHeight(), 268);
+        EXPECT_FALSE(form->SavePRJbtn->Enabled());
         // The preview keeps the accepted map, out of sight.
         EXPECT_EQ(form->Image1->grab().toImage(), accepted);
     }
@@ -386,9 +466,7 @@ TEST_F(MainWindow, AMissingProjectFileIsReportedAndNoProjectIsHeld)
     EXPECT_EQ(box.title, "Loamgraft");
     EXPECT_EQ(box.text, QString::fromStdString("Cannot open file " + missing + "."));
     EXPECT_EQ(box.icon, QMessageBox::Critical);
-    EXPECT_EQ(form->Project(), nullptr);
-    EXPECT_EQ(form->windowTitle(), before.caption);
-    EXPECT_EQ(form->ClientHeight(), before.clientHeight);
+    EXPECT_EQ(StateNow(), (State{before.caption, before.clientHeight, false, true, false}));
 
     // The window goes on: a project opens again.
     OpenProject(project);
@@ -401,6 +479,7 @@ TEST_F(MainWindow, SaveWithNoProjectHeldShowsTheDialogAndWritesNothing)
     OpenMap(map);
     OpenProject((folder / "gone.MVAproject").string(), Then::Box);
     ASSERT_EQ(form->Project(), nullptr);
+    ASSERT_TRUE(form->SavePRJbtn->Enabled());
     const std::vector<std::string> before = folder.Entries();
     SaveAs((folder / "out.MVAproject").string());
     EXPECT_TRUE(LastSeen().saving);
@@ -471,6 +550,58 @@ int Mismatches(const QImage& shot, const QRect& area, const std::function<QRgb(i
         for (int x = area.left(); x <= area.right(); ++x)
             mismatches += shot.pixel(x, y) != expected(x, y);
     return mismatches;
+}
+
+// The pixels that differ by more than rounding from what a button should show at (9, 6) inside
+// it: cell `cell` of its glyph, blended by its premultiplied alpha over the tiles.
+int GlyphMismatches(const QImage& shot, TQuorlButton& button, int cell)
+{
+    TBitmap& glyph = *button.Glyph();
+    int mismatches = 0;
+    for (int v = 0; v < 30; ++v)
+        for (int u = 0; u < 30; ++u) {
+            const int x = button.Left() + 9 + u, y = button.Top() + 6 + v;
+            const std::uint8_t* p = glyph.ScanLine(v) + 4 * (cell * 30 + u);  // blue, green, red, alpha
+            const QRgb under = TileAt(x, y), shown = shot.pixel(x, y);
+            const int expected[] = {p[2] + qRed(under) * (255 - p[3]) / 255, p[1] + qGreen(under) * (255 - p[3]) / 255,
+                                    p[0] + qBlue(under) * (255 - p[3]) / 255};
+            const int actual[] = {qRed(shown), qGreen(shown), qBlue(shown)};
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(actual[c] - expected[c]) > 1) {
+                    ++mismatches;
+                    break;
+                }
+        }
+    return mismatches;
+}
+
+TEST_F(MainWindow, TheButtonsShowTheCellOfTheirLookOverTheTiles)
+{
+    const QImage start = Screenshot(*form, "main-window-buttons.png");
+    EXPECT_EQ(GlyphMismatches(start, *form->OpenPRJBtn, 0), 0);
+    EXPECT_EQ(GlyphMismatches(start, *form->OpenTGAbtn, 3), 0);  // disabled: the grey cell
+    EXPECT_EQ(GlyphMismatches(start, *form->SavePRJbtn, 3), 0);
+    EXPECT_EQ(GlyphMismatches(start, *form->ExitBtn, 0), 0);
+    // Around the cell the button shows the panel's tiles.
+    TQuorlButton& exit = *form->ExitBtn;
+    EXPECT_EQ(Mismatches(start, QRect(exit.Left(), exit.Top(), 48, 6), TileAt), 0);
+    EXPECT_EQ(Mismatches(start, QRect(exit.Left(), exit.Top(), 9, 43), TileAt), 0);
+
+    OpenProject(project);
+    OpenMap(map);
+    // The pointer over the exit button, then the project button held down.
+    QTest::mouseMove(form->ExitBtn, QPoint(24, 21));
+    const QImage over = Screenshot(*form, "main-window-over.png");
+    EXPECT_EQ(GlyphMismatches(over, *form->OpenTGAbtn, 0), 0);
+    EXPECT_EQ(GlyphMismatches(over, *form->SavePRJbtn, 0), 0);
+    EXPECT_EQ(GlyphMismatches(over, *form->ExitBtn, 1), 0);
+    QTest::mouseMove(form->OpenPRJBtn, QPoint(24, 21));
+    QTest::mousePress(form->OpenPRJBtn, Qt::LeftButton, Qt::NoModifier, QPoint(24, 21));
+    const QImage down = Screenshot(*form, "main-window-down.png");
+    EXPECT_EQ(GlyphMismatches(down, *form->OpenPRJBtn, 2), 0);
+    EXPECT_EQ(GlyphMismatches(down, *form->ExitBtn, 0), 0);
+    answers.CancelFile();
+    QTest::mouseRelease(form->OpenPRJBtn, Qt::LeftButton, Qt::NoModifier, QPoint(24, 21));
 }
 
 TEST_F(MainWindow, ShowsTheTiledPanelTheLabelsAndThePreview)

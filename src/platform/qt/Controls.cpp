@@ -446,6 +446,10 @@ void TControl::mouseReleaseEvent(QMouseEvent* event) { RouteMouseEvent(this, Mou
 
 void TControl::enterEvent(QEnterEvent* event)
 {
+    // Qt tells a disabled widget that the pointer came, but moves no longer reach it: it would
+    // keep thinking the pointer over it.
+    if (!isEnabled())
+        return;
     RouteMouse(this, MouseAction::Move, Qt::NoButton, QApplication::mouseButtons(), QApplication::keyboardModifiers(),
                event->globalPosition().toPoint());
 }
