@@ -168,6 +168,18 @@ protected:
                 form->SavePRJbtn->Enabled()};
     }
 
+    // A project whose Skybox text has the length 255, a fault; the injection still finds its
+    // Land block.
+    std::string WriteFaultedProject() const
+    {
+        const std::string path = (folder / "faulted.MVAproject").string();
+        ProjectBuilder b;
+        b.Header().Level("Broken").Tag("CMVASkybox").Fill(8).U8(255).Fill(60);
+        b.Land([](int, int) { return 0.5f; });
+        b.WriteTo(path);
+        return path;
+    }
+
     ModalAnswers::Seen LastSeen() const { return answers.seen.empty() ? ModalAnswers::Seen{} : answers.seen.back(); }
 
     TempDir folder;
@@ -343,12 +355,7 @@ TEST_F(MainWindow, OpeningAProjectShowsItsLevelName)
 
 TEST_F(MainWindow, AProjectWithAFaultIsHeldButNotNamed)
 {
-    const std::string faulted = (folder / "faulted.MVAproject").string();
-    ProjectBuilder b;
-    b.Header().Level("Broken").Tag("CMVASkybox").Fill(8).U8(255).Fill(60);
-    b.Land([](int, int) { return 0.5f; });
-    b.WriteTo(faulted);
-    OpenProject(faulted);
+    OpenProject(WriteFaultedProject());
     EXPECT_EQ(form->windowTitle(), "Loamgraft ");
     EXPECT_FALSE(form->OpenTGAbtn->Enabled());
     ASSERT_NE(form->Project(), nullptr);
@@ -360,13 +367,7 @@ TEST_F(MainWindow, AMapAcceptedEarlierIsSavedIntoTheProjectOpenedNext)
 {
     OpenProject(project);
     OpenMap(map);
-    // A project with a fault, whose Land block the injection still finds.
-    const std::string faulted = (folder / "faulted.MVAproject").string();
-    ProjectBuilder b;
-    b.Header().Level("Broken").Tag("CMVASkybox").Fill(8).U8(255).Fill(60);
-    b.Land([](int, int) { return 0.5f; });
-    b.WriteTo(faulted);
-    OpenProject(faulted);
+    OpenProject(WriteFaultedProject());
     EXPECT_FALSE(form->OpenTGAbtn->Enabled());
     EXPECT_TRUE(form->SavePRJbtn->Enabled());  // opening a project leaves Save alone
     const std::string output = (folder / "into-faulted.MVAproject").string();
