@@ -634,12 +634,21 @@ TEST_F(MainWindow, ShowsTheTiledPanelTheLabelsAndThePreview)
     EXPECT_EQ(Mismatches(preview, QRect(0, 265, 18, 282), TileAt), 0);
 }
 
-TEST_F(MainWindow, ExitClosesTheWindowAndEndsTheRun)
+TEST_F(MainWindow, TheExitButtonOrTheCloseBoxEndsTheRun)
 {
     const QPointer<TForm1> window = form;
-    QTimer::singleShot(0, [&] { Do(Step::Exit); });
-    EXPECT_EQ(Application->Run(), 0);
-    EXPECT_FALSE(window->isVisible());
+    for (const bool byButton : {true, false}) {
+        SCOPED_TRACE(byButton ? "exit button" : "close box");
+        QTimer::singleShot(0, [&] {
+            if (byButton)
+                Do(Step::Exit);
+            else
+                form->close();
+        });
+        EXPECT_EQ(Application->Run(), 0);
+        ASSERT_FALSE(window.isNull());
+        EXPECT_FALSE(window->isVisible());
+    }
 }
 
 }  // namespace
