@@ -19,4 +19,34 @@ inline constexpr char kInjectionErrorCaption[] = "Injection error";
 inline constexpr char kAlphaErrorText[] = "Alpha Error: ";
 inline constexpr char kAlphaErrorCaption[] = "Error";
 
+// The main window.
+inline constexpr char kFaultedProjectCaption[] = "Loamgraft ";  // the blank is the window's own
+inline constexpr char kProjectCaptionOpen[] = "Loamgraft [";
+inline constexpr char kProjectCaptionClose[] = "]";
+inline constexpr char kProjectFilter[] = "MVA Project (*.MVAproject)|*.MVAproject";
+inline constexpr char kOpenProjectTitle[] = "Open Mva Project file";
+inline constexpr char kHeightMapFilter[] = "POV ray map (*.tga)|*.tga";
+inline constexpr char kOpenHeightMapTitle[] = "Inject Displacement map";
+inline constexpr char kProjectButtonCaption[] = "Project";
+inline constexpr char kHeightMapButtonCaption[] = "POVray";
+inline constexpr char kSaveButtonCaption[] = "Save";
+inline constexpr char kButtonHint[] = "Open the project file";
+inline constexpr char kIntroText[] =
+    "This program will inject the displacement heights from a POV ray TGA file into your MVA Project file.";
+inline constexpr char kOpenProjectText[] =
+    "Close your Project file before opening it here. Select the Project file you want to use.";
+inline constexpr char kOpenHeightMapText[] =
+    "Open the TGA file that you want to Inject into the Project, it must be a 257x257 POV ray TGA. This will "
+    "also perform the injection";
+inline constexpr char kSaveText[] = "Finally, save the modified Project file.";
+inline constexpr char kExitText[] = "Exit, the program, load the Project into the RBW editor and Pack it.";
+inline constexpr char kTrackChoice[] = "Track";
+inline constexpr char kPerimeterChoice[] = "Perimeter";
+inline constexpr char kPovMapChoice[] = "POV Ray map";
+// Two blanks before "Red", as the window has always shown it.
+inline constexpr char kPovMapText[] =
+    "If you check this box then the height calculation will use both the  Red and Green channels when "
+    "calculating the height, otherwise it will only use the Red channel which leads to a lower height "
+    "resolution. It is best to check this only for POV ray images.";
+
 }  // namespace loamgraft

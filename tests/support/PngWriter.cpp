@@ -15,6 +15,7 @@ int ChannelsOf(PngKind kind)
     case PngKind::Grey: return 1;
     case PngKind::GreyAlpha: return 2;
     case PngKind::Rgb: return 3;
+    case PngKind::RgbAlpha: return 4;
     case PngKind::Palette: return 1;
     }
     return 1;
@@ -26,6 +27,7 @@ int ColorTypeOf(PngKind kind)
     case PngKind::Grey: return PNG_COLOR_TYPE_GRAY;
     case PngKind::GreyAlpha: return PNG_COLOR_TYPE_GRAY_ALPHA;
     case PngKind::Rgb: return PNG_COLOR_TYPE_RGB;
+    case PngKind::RgbAlpha: return PNG_COLOR_TYPE_RGB_ALPHA;
     case PngKind::Palette: return PNG_COLOR_TYPE_PALETTE;
     }
     return PNG_COLOR_TYPE_GRAY;

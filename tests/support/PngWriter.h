@@ -1,6 +1,6 @@
 #pragma once
 
-// Writes small PNG files for height-field fixtures.
+// Writes small PNG files: height-field fixtures and the icons the desktop installs.
 
 #include <cstdint>
 #include <filesystem>
@@ -8,7 +8,7 @@
 
 namespace loamgraft::test {
 
-enum class PngKind { Grey, GreyAlpha, Rgb, Palette };
+enum class PngKind { Grey, GreyAlpha, Rgb, RgbAlpha, Palette };
 
 // `samples` holds width x height x channels values, rows top first, each below 2^bitDepth.
 void WritePng(const std::filesystem::path& path, int width, int height, PngKind kind, int bitDepth,

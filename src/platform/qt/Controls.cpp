@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
 
 #include <cctype>
 #include <optional>
@@ -259,7 +260,23 @@ TControl::~TControl()
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {
-    setGeometry(left, top, std::max(width, 0), std::max(height, 0));
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (!isWindow()) {
+        setGeometry(left, top, width, height);
+        return;
+    }
+    // A window's position is its frame's, its size its client area's; setGeometry would take
+    // both for the client area and move the window by its frame at every change of size.
+    move(left, top);
+    resize(width, height);
+}
+
+void TControl::SetAlign(TAlign align)
+{
+    FAlign = align;
+    if (TWinControl* parent = Parent())
+        parent->AlignControls();
 }
 
 void TControl::SetEnabled(bool enabled)
@@ -429,6 +446,10 @@ void TControl::mouseReleaseEvent(QMouseEvent* event) { RouteMouseEvent(this, Mou
 
 void TControl::enterEvent(QEnterEvent* event)
 {
+    // Qt tells a disabled widget that the pointer came, but moves no longer reach it: it would
+    // keep thinking the pointer over it.
+    if (!isEnabled())
+        return;
     RouteMouse(this, MouseAction::Move, Qt::NoButton, QApplication::mouseButtons(), QApplication::keyboardModifiers(),
                event->globalPosition().toPoint());
 }
@@ -484,6 +505,20 @@ void TWinControl::CMDialogChar(TCMDialogChar& Message)
         if (Message.Result != 0)
             return;
     }
+}
+
+void TWinControl::AlignControls()
+{
+    const TRect area = ClientRect();
+    for (TControl* control : Controls())
+        if (control->Align() == TAlign::alClient)
+            control->SetBounds(area.Left, area.Top, area.Width(), area.Height());
+}
+
+void TWinControl::resizeEvent(QResizeEvent* event)
+{
+    TControl::resizeEvent(event);
+    AlignControls();
 }
 
 void TWinControl::PrepareCanvas()

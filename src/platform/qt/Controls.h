@@ -42,6 +42,9 @@ using TControlStyle = TSet<TControlStyleItem>;
 enum class TDragState : std::uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
 // The edge drawn around a panel or a button face.
 enum class TBevelCut : std::uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
+// Where a control keeps itself in its parent: where it was put, or over the parent's whole
+// client area, following its size.
+enum class TAlign : std::uint8_t { alNone, alClient };
 
 using TCursor = std::int16_t;
 inline constexpr TCursor crDefault = 0;
@@ -77,7 +80,9 @@ public:
     explicit TControl(QWidget* parent = nullptr);
     ~TControl() override;
 
-    // Place and size, in pixels of the parent's client area.
+    // Place and size, in pixels of the parent's client area. For a window, Left and Top place
+    // its frame on the screen, while Width and Height are those of its client area: the frame
+    // belongs to the window manager.
     int Left() const { return x(); }
     int Top() const { return y(); }
     int Width() const { return width(); }
@@ -92,6 +97,10 @@ public:
     int ClientHeight() const { return ClientRect().Height(); }
     void SetClientWidth(int width) { SetWidth(width); }
     void SetClientHeight(int height) { SetHeight(height); }
+    TAlign Align() const { return FAlign; }
+    // alClient places the control over its parent's client area at once and after every
+    // change of the parent's size.
+    void SetAlign(TAlign align);
 
     // The control's own flags, whatever its parent's are. Changing them repaints.
     bool Enabled() const { return FEnabled; }
@@ -207,6 +216,7 @@ private:
     TComponentState FComponentState;
     TControlStyle FControlStyle;
     TCursor FDragCursor = crDrag;
+    TAlign FAlign = TAlign::alNone;
 };
 
 // A control that may hold others and keeps its picture between paints.
@@ -224,12 +234,15 @@ public:
     void EnsurePainted();
     // Offers the character to every child until one takes it.
     void CMDialogChar(TCMDialogChar& Message) override;
+    // Places the children that align themselves.
+    void AlignControls();
 
 protected:
     // Fills the background with Color unless the control is opaque (paints every pixel).
     void PrepareCanvas() override;
     bool NeedsPaint() const override { return !FPainted || !CanvasMatchesSize(); }
     bool IsWindowed() const override { return true; }
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     friend class TControl;

@@ -40,6 +40,12 @@ QFont QFontOf(const TFont& font)
     return f;
 }
 
+QColor QColorOf(TColor color)
+{
+    const TColor rgb = ColorToRGB(color);
+    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
 // ---------------------------------------------------------------------------------------------
 
 namespace {
@@ -114,8 +120,7 @@ void QtTextRenderer::DrawLine(TBitmap& target, const TFont& font, TColor color, 
         f.setStyleStrategy(QFont::NoAntialias);
     QPainter painter(&image.Image());
     painter.setFont(f);
-    const TColor rgb = ColorToRGB(color);
-    painter.setPen(QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
+    painter.setPen(QColorOf(color));
     painter.setClipRect(QRect(clip.Left, clip.Top, clip.Width(), clip.Height()));
     painter.drawText(QPoint(x, y + QFontMetrics(f).ascent()), ToQString(text));
 }

@@ -3,6 +3,7 @@
 // Where our 8-bit texts and bitmaps meet Qt's: windows-1252 to and from QString, TFont to QFont,
 // a TBitmap seen as a QImage, and the TextRenderer that draws the canvases' text with Qt's fonts.
 
+#include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QString>
@@ -22,6 +23,8 @@ QString ToQString(std::string_view ansi);
 std::string ToAnsi(const QString& text);
 
 QFont QFontOf(const TFont& font);
+// A colour as Qt's, system colours resolved.
+QColor QColorOf(TColor color);
 
 // A bitmap as a QImage for as long as this object lives. Bitmaps of 24 and 32 bits a pixel are
 // viewed in place; any other format is painted on a 32-bit copy that goes back into the bitmap,

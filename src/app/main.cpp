@@ -1,0 +1,192 @@
+#include "main.h"
+
+#include "Pictures.h"
+#include "controls/QuorlButton.h"
+#include "controls/QuorlPanel.h"
+#include "platform/core/Bitmap.h"
+#include "platform/core/MessageBox.h"
+#include "platform/qt/ButtonControls.h"
+#include "platform/qt/Dialogs.h"
+#include "platform/qt/Image.h"
+#include "platform/qt/Label.h"
+#include "project/MVAPrjFile.h"
+#include "project/MVAStrings.h"
+#include "targa/QuorlTarga.h"
+
+namespace loamgraft {
+
+namespace {
+
+// The client heights: the three steps only; with the preview, its option and the option's
+// explanation; and after a refused map, the steps with a line of the empty preview area.
+constexpr int kStepsHeight = 265;
+constexpr int kPreviewHeight = 547;
+constexpr int kRefusedHeight = 268;
+
+constexpr TColor kPanelColor = 1251115;  // red 43, green 23, blue 19
+constexpr TColor kPanelMask = 33558560;  // the tile's bottom-left pixel, flagged transparent
+
+// Targa output mode 2: 24-bit pixels, which the injection reads.
+constexpr std::uint16_t kTargaTrueColour = 2;
+
+}  // namespace
+
+TForm1::TForm1(QWidget* owner) : TForm(owner)
+{
+    SetCaption(kProgramTitle);
+    SetBounds(455, 184, 518, kStepsHeight);
+    CreateComponents();
+    OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
+    OnDestroy = [this](TObject* Sender) { FormDestroy(Sender); };
+    DoCreate();
+}
+
+TForm1::~TForm1() { DoDestroy(); }
+
+void TForm1::CreateComponents()
+{
+    QuorlPanel1 = new TQuorlPanel(this);
+    QuorlPanel1->SetAlign(TAlign::alClient);
+    QuorlPanel1->SetBevelOuter(TBevelCut::bvNone);
+    QuorlPanel1->SetColor(kPanelColor);
+    QuorlPanel1->Font().SetColor(clInfoBk);
+    QuorlPanel1->Font().SetName("MS Sans Serif");
+    QuorlPanel1->Font().SetHeight(-11);
+    QuorlPanel1->SetShowBitmap(TShowBitmap::sbTiled);
+    QuorlPanel1->SetRandomMax(16);
+    QuorlPanel1->SetRandomMin(8);
+    QuorlPanel1->SetGlyph(LoadPicture(kPanelTile).get());
+    QuorlPanel1->SetMask(kPanelMask);
+
+    const std::unique_ptr<TBitmap> openGlyph = LoadPicture(kOpenGlyph);
+    OpenPRJBtn = MakeButton(18, 52, kProjectButtonCaption, *openGlyph);
+    OpenPRJBtn->OnClick = [this](TObject* Sender) { OpenPRJBtnClick(Sender); };
+    OpenTGAbtn = MakeButton(19, 102, kHeightMapButtonCaption, *openGlyph);
+    OpenTGAbtn->SetEnabled(false);
+    OpenTGAbtn->OnClick = [this](TObject* Sender) { OpenTGAbtnClick(Sender); };
+    SavePRJbtn = MakeButton(19, 154, kSaveButtonCaption, *LoadPicture(kSaveGlyph));
+    SavePRJbtn->SetEnabled(false);
+    SavePRJbtn->OnClick = [this](TObject* Sender) { SavePRJbtnClick(Sender); };
+    // The exit button has always carried the project button's caption; its glyph says what it does.
+    ExitBtn = MakeButton(19, 210, kProjectButtonCaption, *LoadPicture(kExitGlyph));
+    ExitBtn->OnClick = [this](TObject* Sender) { ExitBtnClick(Sender); };
+
+    Label1 = MakeLabel(29, 13, 493, 32, kIntroText);
+
+    TrackSelect = new TRadioButton(QuorlPanel1);
+    TrackSelect->SetBounds(75, 78, 113, 17);
+    TrackSelect->SetCaption(kTrackChoice);
+    TrackSelect->SetChecked(true);
+    TrackSelect->SetTabStop(true);
+    PerimSelect = new TRadioButton(QuorlPanel1);
+    PerimSelect->SetBounds(198, 78, 113, 17);
+    PerimSelect->SetCaption(kPerimeterChoice);
+
+    Label2 = MakeLabel(76, 53, 418, 24, kOpenProjectText);
+    Label3 = MakeLabel(76, 108, 418, 32, kOpenHeightMapText);
+    Label4 = MakeLabel(76, 164, 418, 24, kSaveText);
+    Label5 = MakeLabel(76, 220, 418, 24, kExitText);
+
+    OpenDialog = new TOpenDialog(this);
+    SaveDialog = new TSaveDialog(this);
+    SaveDialog->SetFilter(kProjectFilter);
+
+    Image1 = new TImage(QuorlPanel1);
+    Image1->SetBounds(19, 268, 257, 257);
+
+    POVChk = new TCheckBox(QuorlPanel1);
+    POVChk->SetBounds(289, 267, 97, 17);
+    POVChk->SetCaption(kPovMapChoice);
+    POVChk->SetChecked(true);
+
+    Label6 = MakeLabel(288, 294, 203, 190, kPovMapText);
+
+    const std::unique_ptr<TBitmap> smallIcon = LoadPicture(kIconSmall), largeIcon = LoadPicture(kIconLarge);
+    TBitmap* const icon[] = {smallIcon.get(), largeIcon.get()};
+    SetIcon(icon);
+}
+
+TLabel* TForm1::MakeLabel(int left, int top, int width, int height, const char* text)
+{
+    auto* label = new TLabel(QuorlPanel1);
+    label->SetBounds(left, top, width, height);
+    label->SetTransparent(true);
+    label->SetWordWrap(true);
+    label->SetCaption(text);
+    return label;
+}
+
+TQuorlButton* TForm1::MakeButton(int left, int top, const char* caption, const TBitmap& glyph)
+{
+    auto* button = new TQuorlButton(QuorlPanel1);
+    button->SetBounds(left, top, 48, 43);
+    button->SetCaption(caption);
+    button->SetHint(kButtonHint);
+    button->SetShowHint(true);
+    // Four cells of 32-bit pixels: the button blends the cell of its look over the panel.
+    button->SetGlyph(&glyph);
+    button->SetNumGlyphs(4);
+    button->SetMaskColor(clBlack);
+    button->OverStyle().SetBevel(TBevelCut::bvRaised);
+    button->DownStyle().SetBevel(TBevelCut::bvLowered);
+    for (TButtonStyle* style : {&button->OverStyle(), &button->NotOverStyle(), &button->DownStyle()})
+        style->SetColor(clBlack);
+    button->SetCanDrag(false);
+    button->SetMouseOver(false);
+    return button;
+}
+
+void TForm1::FormCreate(TObject*) { FBitmap = std::make_unique<TBitmap>(); }
+
+void TForm1::FormDestroy(TObject*)
+{
+    FProject.reset();
+    FBitmap.reset();
+}
+
+void TForm1::OpenPRJBtnClick(TObject*)
+{
+    OpenDialog->SetFilter(kProjectFilter);
+    OpenDialog->SetTitle(kOpenProjectTitle);
+    if (!OpenDialog->Execute())
+        return;
+    FProject.reset();
+    FProject = std::make_unique<TMVAProject>(OpenDialog->FileName());
+    const bool loaded = FProject->FErrorCode == 0;
+    OpenTGAbtn->SetEnabled(loaded);
+    SetCaption(loaded ? kProjectCaptionOpen + FProject->FLevelName + kProjectCaptionClose : kFaultedProjectCaption);
+}
+
+void TForm1::ExitBtnClick(TObject*) { Close(); }
+
+void TForm1::OpenTGAbtnClick(TObject*)
+{
+    OpenDialog->SetFilter(kHeightMapFilter);
+    OpenDialog->SetTitle(kOpenHeightMapTitle);
+    if (!OpenDialog->Execute())
+        return;
+    // The decoder does all its work in its constructor and is gone at the end of the block,
+    // also when an error passes.
+    { const TQuorlTarga decoder(OpenDialog->FileName(), *FBitmap, kTargaTrueColour); }
+    SavePRJbtn->SetEnabled(false);
+    if (FBitmap->Width() == kMapSide && FBitmap->Height() == kMapSide) {
+        Image1->Picture().SetGraphic(FBitmap.get());
+        SetClientHeight(kPreviewHeight);
+        SavePRJbtn->SetEnabled(true);
+    } else {
+        SetClientHeight(kRefusedHeight);
+        MessageBoxA(nullptr, kWrongSizeText, kWrongSizeCaption, MB_OK);
+    }
+}
+
+void TForm1::SavePRJbtnClick(TObject*)
+{
+    if (!SaveDialog->Execute())
+        return;
+    if (!FProject)
+        return;
+    // A map that is not found has been reported by the injection itself.
+    FProject->InjectAndSave(SaveDialog->FileName(), *FBitmap, POVChk->Checked(), TrackSelect->Checked());
+}
+
+}  // namespace loamgraft

@@ -1,0 +1,80 @@
+#pragma once
+
+// The main window. It leads the user through three steps, one skinned button each, on a tiled
+// background panel: open a project file, open a 257 x 257 height map (shown as a preview), and
+// save the project with the map written into its Track or Perimeter displacement map. A fourth
+// button closes the program.
+
+#include <memory>
+
+#include "platform/qt/Forms.h"
+
+namespace loamgraft {
+
+class TCheckBox;
+class TImage;
+class TLabel;
+class TMVAProject;
+class TOpenDialog;
+class TQuorlButton;
+class TQuorlPanel;
+class TRadioButton;
+class TSaveDialog;
+
+class TForm1 : public TForm {
+public:
+    // Builds the window with its controls; the window owns them all.
+    explicit TForm1(QWidget* owner = nullptr);
+    ~TForm1() override;
+
+    // The components. All but the panel and the two dialogs lie on the panel.
+    TQuorlButton* OpenPRJBtn;
+    TQuorlPanel* QuorlPanel1;
+    TQuorlButton* OpenTGAbtn;
+    TQuorlButton* SavePRJbtn;
+    TQuorlButton* ExitBtn;
+    TLabel* Label1;
+    TRadioButton* TrackSelect;
+    TRadioButton* PerimSelect;
+    TLabel* Label2;
+    TLabel* Label3;
+    TLabel* Label4;
+    TLabel* Label5;
+    TOpenDialog* OpenDialog;  // shared by the project and the height-map steps
+    TSaveDialog* SaveDialog;
+    TImage* Image1;  // the preview of the height map
+    TCheckBox* POVChk;
+    TLabel* Label6;
+
+    // The handlers, bound to the window's and the buttons' events.
+    void FormCreate(TObject* Sender);
+    void FormDestroy(TObject* Sender);
+    // Open Project: loads the chosen project file; the title shows its level name.
+    void OpenPRJBtnClick(TObject* Sender);
+    // Exit: closes the window, which ends the program.
+    void ExitBtnClick(TObject* Sender);
+    // Open Height Map: decodes the chosen Targa file; a 257 x 257 map is previewed and may be
+    // saved, any other size is refused.
+    void OpenTGAbtnClick(TObject* Sender);
+    // Save: writes the project with the height map injected under a name the user chooses.
+    void SavePRJbtnClick(TObject* Sender);
+
+    // What the window holds, for those who look at it from outside.
+    const TMVAProject* Project() const { return FProject.get(); }
+    const TBitmap* HeightMap() const { return FBitmap.get(); }
+
+private:
+    void CreateComponents();
+    TLabel* MakeLabel(int left, int top, int width, int height, const char* text);
+    TQuorlButton* MakeButton(int left, int top, const char* caption, const TBitmap& glyph);
+
+    // The project opened last; null before the first and while the next one is read.
+    std::unique_ptr<TMVAProject> FProject;
+    // The height map, from FormCreate to FormDestroy.
+    std::unique_ptr<TBitmap> FBitmap;
+};
+
+// The main window, once the program has made it.
+inline TForm1* Form1 = nullptr;
+
+}  // namespace loamgraft
