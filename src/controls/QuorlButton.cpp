@@ -8,8 +8,8 @@
 
 #include <QPointer>
 
-#include <algorithm>
 #include <string>
+#include <utility>
 
 namespace loamgraft {
 
