@@ -1,13 +1,15 @@
 #include "QuorlButton.h"
 
+#include "MaskedDrawing.h"
+
 #include "platform/core/Gdi.h"
 #include "platform/core/MessageBox.h"
 #include "project/MVAStrings.h"
 
 #include <QPointer>
 
-#include <algorithm>
 #include <string>
+#include <utility>
 
 namespace loamgraft {
 
@@ -257,11 +259,7 @@ void TQuorlButton::DrawAlphaGlyph()
 
 TColor TQuorlButton::ShadeColor(TColor color, bool lighter) const
 {
-    const TColor rgb = ColorToRGB(color);
-    auto shade = [&](int channel) {
-        return lighter ? std::min(channel + FShadowStrength, 255) : std::max(channel - FShadowStrength, 0);
-    };
-    return RGB(shade(GetRValue(rgb)), shade(GetGValue(rgb)), shade(GetBValue(rgb)));
+    return ShiftColor(color, FShadowStrength, lighter);
 }
 
 void TQuorlButton::DrawChequered(TColor color)
@@ -346,36 +344,8 @@ void TQuorlButton::DrawGlyph()
 
 void TQuorlButton::DrawGlyphMasked(int X, int Y)
 {
-    TBitmap& glyph = *Glyph();
-    TBitmap copy;
-    copy.Assign(glyph);
-    TBitmap mask;
-    mask.SetMonochrome(true);
-    mask.SetSize(glyph.Width(), glyph.Height());
-
-    // Mask: 0 where the glyph has its transparent colour, 1 where it shows.
-    TCanvas& copyCanvas = *copy.Canvas();
-    const TColor copyBrush = copyCanvas.Brush().Color();
-    copyCanvas.Brush().SetColor(glyph.TransparentColor());
-    mask.Canvas()->SetCopyMode(NOTSRCCOPY);
-    mask.Canvas()->Draw(0, 0, copy);
-    copyCanvas.Brush().SetColor(copyBrush);
-
-    // Black on the canvas where the glyph shows and black in the copy where it does not; OR-ing
-    // the copy in then leaves the canvas as it was under the transparent pixels.
-    TCanvas& canvas = *Canvas();
-    const TColor brushColor = canvas.Brush().Color();
-    const TCopyMode copyMode = canvas.CopyMode();
-    canvas.Brush().SetColor(clWhite);
-    canvas.Font().SetColor(clBlack);
-    canvas.SetCopyMode(kDestAndNotSource);
-    canvas.Draw(X, Y, mask);
-    canvas.Brush().SetColor(brushColor);
-    copyCanvas.SetCopyMode(SRCAND);
-    copyCanvas.Draw(0, 0, mask);
-    canvas.SetCopyMode(SRCPAINT);
-    canvas.Draw(X, Y, copy);
-    canvas.SetCopyMode(copyMode);
+    // The key colour is the glyph's own transparent colour; MaskColor plays no part.
+    DrawMasked(*Canvas(), X, Y, *Glyph(), Glyph()->TransparentColor());
 }
 
 void TQuorlButton::DrawGlyphGrayed(int X, int Y)
@@ -388,9 +358,6 @@ void TQuorlButton::DrawGlyphGrayed(int X, int Y)
     const TColor dark = FUseParentColor ? FShadowColor : clBtnShadow;
     const TColor light = FUseParentColor ? FHighlightColor : clBtnHighlight;
     TCanvas& canvas = *Canvas();
-    canvas.Brush().SetColor(clWhite);
-    canvas.Font().SetColor(clBlack);
-
     TBitmap image;
     image.Assign(glyph);
     image.SetPixelFormat(ScreenPixelFormat(canvas));
@@ -405,7 +372,9 @@ void TQuorlButton::DrawGlyphGrayed(int X, int Y)
     shapeCanvas.SetCopyMode(NOTSRCCOPY);
     shapeCanvas.Draw(0, 0, image);
 
-    // The face colour where M(x, y) and M(x + 1, y + 1) are both 1, black elsewhere.
+    // The face colour where M(x, y) and M(x + 1, y + 1) are both 1, black elsewhere: a
+    // monochrome picture lands as the brush colour for 1 and the font colour for 0.
+    imageCanvas.Font().SetColor(clBlack);
     imageCanvas.Brush().SetStyle(TBrushStyle::bsSolid);
     imageCanvas.Brush().SetColor(face);
     imageCanvas.FillRect({0, 0, Width(), Height()});
@@ -429,7 +398,6 @@ void TQuorlButton::DrawGlyphGrayed(int X, int Y)
     lightEdge.Canvas()->SetCopyMode(SRCPAINT);
     lightEdge.Canvas()->Draw(-1, -1, shape);
 
-    imageCanvas.Font().SetColor(clBlack);
     imageCanvas.Brush().SetColor(clWhite);
     for (const auto& [edge, color] : {std::pair{&darkEdge, dark}, std::pair{&lightEdge, light}}) {
         const HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(color)));
@@ -440,20 +408,11 @@ void TQuorlButton::DrawGlyphGrayed(int X, int Y)
         DeleteObject(brush);
     }
 
-    // M'(x, y) = M(x, y) OR M(x + 1, y + 1): everything the picture covers turns black on the
-    // canvas, and the picture is OR-ed in.
+    // M'(x, y) = M(x, y) OR M(x + 1, y + 1) is everything the picture covers, the extra column
+    // and row included; the picture is black wherever M' is 0.
     shapeCanvas.SetCopyMode(SRCPAINT);
     shapeCanvas.Draw(-1, -1, shape);
-    const TColor brushColor = canvas.Brush().Color();
-    const TCopyMode copyMode = canvas.CopyMode();
-    canvas.Brush().SetColor(clWhite);
-    canvas.Font().SetColor(clBlack);
-    canvas.SetCopyMode(kDestAndNotSource);
-    canvas.Draw(X, Y, shape);
-    canvas.SetCopyMode(SRCPAINT);
-    canvas.Draw(X, Y, image);
-    canvas.SetCopyMode(copyMode);
-    canvas.Brush().SetColor(brushColor);
+    DrawThroughShape(canvas, X, Y, shape, image);
 }
 
 TPixelFormat TQuorlButton::ScreenPixelFormat(TCanvas& canvas)

@@ -1,5 +1,7 @@
 #include "QuorlPanel.h"
 
+#include "MaskedDrawing.h"
+
 #include "platform/core/Gdi.h"
 #include "platform/core/Random.h"
 
@@ -147,36 +149,10 @@ void TQuorlPanel::DrawScattered(TCanvas& canvas)
 
 void TQuorlPanel::DrawGlyphAt(std::int32_t X, std::int32_t Y, TBitmap& picture, TCanvas& canvas)
 {
-    if (!FMasked) {
+    if (FMasked)
+        DrawMasked(canvas, X, Y, picture, FMask);
+    else
         canvas.Draw(X, Y, picture);
-        return;
-    }
-    // A mask that is white where the picture has the Mask colour, black elsewhere.
-    TBitmap copy;
-    copy.Assign(picture);
-    TBitmap mask;
-    mask.SetMonochrome(true);
-    mask.SetSize(picture.Width(), picture.Height());
-    copy.Canvas()->Brush().SetColor(ColorToRGB(FMask) & 0xFFFFFF);
-    mask.Canvas()->Draw(0, 0, copy);
-
-    const TColor brushColor = canvas.Brush().Color(), fontColor = canvas.Font().Color();
-    const TCopyMode copyMode = canvas.CopyMode();
-    // Black on the canvas where the picture shows, and black in the copy where it does not;
-    // OR-ing the copy in then leaves the canvas untouched under the transparent pixels.
-    canvas.Brush().SetColor(clWhite);
-    canvas.Font().SetColor(clBlack);
-    canvas.SetCopyMode(SRCAND);
-    canvas.Draw(X, Y, mask);
-    copy.Canvas()->Brush().SetColor(clWhite);
-    copy.Canvas()->Font().SetColor(clBlack);
-    copy.Canvas()->SetCopyMode(kDestAndNotSource);
-    copy.Canvas()->Draw(0, 0, mask);
-    canvas.SetCopyMode(SRCPAINT);
-    canvas.Draw(X, Y, copy);
-    canvas.SetCopyMode(copyMode);
-    canvas.Font().SetColor(fontColor);
-    canvas.Brush().SetColor(brushColor);
 }
 
 void TQuorlPanel::DrawBevelLines(TCanvas& canvas, TBevelCut bevel, int inset)
@@ -209,15 +185,9 @@ void TQuorlPanel::DrawBevelLines(TCanvas& canvas, TBevelCut bevel, int inset)
 
 TColor TQuorlPanel::BevelShade(TColor color, bool lighter)
 {
-    if (color < 0)
-        color = static_cast<TColor>(GetSysColor(color & 0xFF));
-    auto shade = [&](int channel) {
-        return lighter ? std::min(channel + FShadowStrength, 255) : std::max(channel - FShadowStrength, 0);
-    };
-    const TColor result = RGB(shade(GetRValue(color)), shade(GetGValue(color)), shade(GetBValue(color)));
     if (Is256ColourDisplay())
         return lighter ? clWhite : clGray;
-    return result;
+    return ShiftColor(color, FShadowStrength, lighter);
 }
 
 bool TQuorlPanel::Is256ColourDisplay()

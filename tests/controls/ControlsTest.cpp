@@ -193,6 +193,15 @@ TEST_F(ControlsWindow, EnteringMovesAndLeavingTellsTheCapturingControl)
     EXPECT_EQ(log, (Log{"a move -7,30"}));
 }
 
+TEST_F(ControlsWindow, ADisabledControlHearsNothingOfThePointer)
+{
+    // Qt tells a disabled widget of the pointer's coming; the move goes to the window beneath.
+    b->SetEnabled(false);
+    QEnterEvent enter(QPointF(3, 4), QPointF(3, 4), QPointF(b->mapToGlobal(QPoint(3, 4))));
+    QApplication::sendEvent(b, &enter);
+    EXPECT_EQ(log, (Log{"window move 53,14"}));
+}
+
 TEST_F(ControlsWindow, DragAndDropEndsAtTheRelease)
 {
     Log events;

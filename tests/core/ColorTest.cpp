@@ -37,5 +37,26 @@ TEST(Color, ChannelsSitRedLowBlueHigh)
     EXPECT_EQ(RGB(43, 23, 19), c);
 }
 
+TEST(Color, ShiftingMovesEveryChannelAndStopsAtTheEnds)
+{
+    struct Case {
+        TColor color;
+        int amount;
+        TColor lighter, darker;
+    };
+    const Case cases[] = {
+        {0x13172B, 40, RGB(83, 63, 59), RGB(3, 0, 0)},
+        {0x13172B, 0, 0x13172B, 0x13172B},
+        {RGB(1, 128, 254), 255, clWhite, clBlack},
+        {clBtnFace, 40, RGB(252, 248, 240), RGB(172, 168, 160)},  // resolved first
+        {0x02001020, 1, RGB(33, 17, 1), RGB(31, 15, 0)},         // the top byte goes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.color);
+        EXPECT_EQ(ShiftColor(c.color, c.amount, true), c.lighter);
+        EXPECT_EQ(ShiftColor(c.color, c.amount, false), c.darker);
+    }
+}
+
 }  // namespace
 }  // namespace loamgraft

@@ -1,5 +1,6 @@
 #include "Color.h"
 
+#include <algorithm>
 #include <array>
 
 namespace loamgraft {
@@ -53,6 +54,13 @@ COLORREF GetSysColor(int index)
 TColor ColorToRGB(TColor color)
 {
     return color < 0 ? static_cast<TColor>(GetSysColor(color & 0xFF)) : color;
+}
+
+TColor ShiftColor(TColor color, int amount, bool lighter)
+{
+    const TColor rgb = ColorToRGB(color);
+    auto shift = [&](int channel) { return std::clamp(lighter ? channel + amount : channel - amount, 0, 255); };
+    return RGB(shift(GetRValue(rgb)), shift(GetGValue(rgb)), shift(GetBValue(rgb)));
 }
 
 }  // namespace loamgraft

@@ -97,6 +97,11 @@ COLORREF GetSysColor(int index);
 // A system colour resolved to its red-green-blue value; any other colour unchanged.
 TColor ColorToRGB(TColor color);
 
+// A colour moved `amount` towards white (lighter) or towards black on each of red, green and
+// blue, every channel held within 0 to 255. A system colour is resolved first; the top byte of
+// the result is 0.
+TColor ShiftColor(TColor color, int amount, bool lighter);
+
 // The red, green and blue bytes of a colour that is no system colour.
 constexpr std::uint8_t GetRValue(TColor color) { return static_cast<std::uint8_t>(color); }
 constexpr std::uint8_t GetGValue(TColor color) { return static_cast<std::uint8_t>(color >> 8); }

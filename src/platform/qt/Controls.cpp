@@ -139,13 +139,14 @@ void ContinueDrag(MouseAction action, QPoint global, TShiftState)
     source->DoEndDrag(accept ? target : nullptr, p.x(), p.y());
 }
 
-// Where a mouse event goes: to the control holding the capture, else to the control under the
-// pointer (which need not be the widget Qt chose while a button is held).
+// Where a mouse event goes: to the control holding the capture, else to the enabled control
+// under the pointer (which need not be the widget Qt chose while a button is held, nor the
+// disabled one Qt tells of the pointer's coming).
 TControl* MouseTarget(TControl* receiver, QPoint global)
 {
     if (TControl* captured = Capture().data())
         return captured;
-    if (receiver->rect().contains(receiver->mapFromGlobal(global)))
+    if (receiver->Enabled() && receiver->rect().contains(receiver->mapFromGlobal(global)))
         return receiver;
     return ControlAt(global);
 }
