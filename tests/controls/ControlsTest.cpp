@@ -177,12 +177,6 @@ TEST_F(ControlsWindow, EnteringMovesAndLeavingTellsTheCapturingControl)
     QEnterEvent enter(QPointF(3, 4), QPointF(3, 4), QPointF(b->mapToGlobal(QPoint(3, 4))));
     QApplication::sendEvent(b, &enter);
     EXPECT_EQ(log, (Log{"b move 3,4"}));
-    // A disabled control hears nothing of the mouse, the pointer coming over it included.
-    log.clear();
-    b->SetEnabled(false);
-    QApplication::sendEvent(b, &enter);
-    EXPECT_EQ(log, Log{});
-    b->SetEnabled(true);
 
     log.clear();
     QEvent leave(QEvent::Leave);

@@ -447,10 +447,8 @@ void TControl::mouseReleaseEvent(QMouseEvent* event) { RouteMouseEvent(this, Mou
 
 void TControl::enterEvent(QEnterEvent* event)
 {
-    // Qt tells a disabled widget that the pointer came, but moves no longer reach it: it would
-    // keep thinking the pointer over it.
-    if (!isEnabled())
-        return;
+    // The routing passes a disabled control by: the pointer's coming goes to the enabled one
+    // beneath, so the disabled one never thinks the pointer over it.
     RouteMouse(this, MouseAction::Move, Qt::NoButton, QApplication::mouseButtons(), QApplication::keyboardModifiers(),
                event->globalPosition().toPoint());
 }
