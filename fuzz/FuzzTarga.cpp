@@ -1,6 +1,7 @@
-// The Targa decoder on arbitrary bytes, in each output mode (and one above 2): it must never
-// crash, read outside its buffers or take unbounded memory, and it must always leave a bitmap
-// whose rows can be read.
+// The Targa decoder on arbitrary bytes, in an output mode from 0 to 3 (3 stands for the values
+// above 2) chosen by the input's length, so that a run costs one decode and every mode still
+// comes up: it must never crash, read outside its buffers or take unbounded memory, and it must
+// always leave a bitmap whose rows can be read.
 
 #include "FuzzSupport.h"
 #include "platform/core/Bitmap.h"
@@ -18,16 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > loamgraft::fuzz::kMaxInput)
         return -1;
     const std::string path = loamgraft::fuzz::WriteScratchFile(data, size);
-    for (const std::uint16_t mode : {0, 1, 2, 3}) {
-        loamgraft::TBitmap bitmap;
-        try {
-            const loamgraft::TQuorlTarga targa(path, bitmap, mode);
-        } catch (const loamgraft::Exception&) {
-            continue;
-        }
-        for (int y = 0; y < bitmap.Height(); ++y)
-            if (bitmap.RowBytes() > 0)
-                (void)*(volatile const std::uint8_t*)(bitmap.ScanLine(y) + bitmap.RowBytes() - 1);
+    const auto mode = static_cast<std::uint16_t>(size % 4);
+    loamgraft::TBitmap bitmap;
+    try {
+        const loamgraft::TQuorlTarga targa(path, bitmap, mode);
+    } catch (const loamgraft::Exception&) {
+        return 0;
     }
+    for (int y = 0; y < bitmap.Height(); ++y)
+        if (bitmap.RowBytes() > 0)
+            (void)*(volatile const std::uint8_t*)(bitmap.ScanLine(y) + bitmap.RowBytes() - 1);
     return 0;
 }
