@@ -39,16 +39,24 @@ void StoreHeights(const TBitmap& picture, bool povMap, std::uint8_t* map)
         const std::uint8_t* pixel = picture.ScanLine(r);
         std::uint8_t* out = map + 4 * std::int64_t{kMapSide} * (kMapSide - 1 - r);
         for (int c = 0; c < kMapSide; ++c, pixel += stride, out += 4) {
-            // Both operands are exact floats, so the division gives the exact quotient rounded
-            // to the nearest float.
-            const float h = povMap ? static_cast<float>(pixel[1] + 256 * pixel[2]) / 65535.0f
-                                   : static_cast<float>(pixel[0]) / 255.0f;
-            StoreDword(out, std::bit_cast<std::uint32_t>(h));
+            StoreDword(out, std::bit_cast<std::uint32_t>(HeightOf(pixel[0], pixel[1], pixel[2], povMap)));
         }
     }
 }
 
 }  // namespace
+
+float HeightOf(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, bool povMap)
+{
+    // NOTE: a product with the reciprocal in double precision, rounded to float, equals the
+    // exact quotient rounded to the nearest float for every numerator here: the double's error
+    // (below 2^-52 of the value) is far smaller than the distance from any v / 65535 or v / 255
+    // to a point halfway between two floats (above 2^-40 of the value). It costs a fraction of
+    // a division; a test compares all 65536 and 256 values with the division.
+    static constexpr double kPovScale = 1.0 / 65535.0;
+    static constexpr double kPlainScale = 1.0 / 255.0;
+    return povMap ? static_cast<float>((b1 + 256 * b2) * kPovScale) : static_cast<float>(b0 * kPlainScale);
+}
 
 bool TMVAProject::SearchForTag(TBlockTag tag, TMemoryStream& data, std::int64_t& p)
 {

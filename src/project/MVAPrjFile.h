@@ -120,6 +120,10 @@ private:
     bool FindPerimeterMap(TMemoryStream& data, std::int64_t& p);
 };
 
+// The height a pixel's bytes (blue, green, red in memory order) give: (b1 + 256 x b2) / 65535
+// for a "POV Ray map", else b0 / 255; the exact quotient rounded to the nearest float.
+float HeightOf(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, bool povMap);
+
 // The count that bytes 4 to 7 of the Track block's head give.
 std::int32_t TrackCount(const std::array<std::uint8_t, 8>& trackHead);
 

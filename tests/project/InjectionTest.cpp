@@ -41,6 +41,18 @@ std::unique_ptr<TBitmap> Picture(std::uint8_t b0, std::uint8_t b1, std::uint8_t 
     return bmp;
 }
 
+TEST(HeightOf, EqualsTheExactQuotientRoundedToFloatForEveryValue)
+{
+    for (unsigned v = 0; v < 65536; ++v) {
+        const float h = HeightOf(0x55, static_cast<std::uint8_t>(v & 255), static_cast<std::uint8_t>(v >> 8), true);
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(h), std::bit_cast<std::uint32_t>(static_cast<float>(v) / 65535.0f)) << v;
+    }
+    for (unsigned b0 = 0; b0 < 256; ++b0) {
+        const float h = HeightOf(static_cast<std::uint8_t>(b0), 0x12, 0x34, false);
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(h), std::bit_cast<std::uint32_t>(static_cast<float>(b0) / 255.0f)) << b0;
+    }
+}
+
 class Injection : public ::testing::Test {
 protected:
     void SetUp() override
