@@ -30,9 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (stream.Position() < start || stream.Position() > stream.Size())
         std::abort();
-    // Every row the loader made must be readable.
-    for (int y = 0; y < bitmap.Height(); ++y)
-        if (bitmap.RowBytes() > 0)
+    // Every row the loader made must be readable. (A bitmap without width may have millions of
+    // empty rows; there is nothing to read in them.)
+    if (bitmap.RowBytes() > 0)
+        for (int y = 0; y < bitmap.Height(); ++y)
             (void)*(volatile const std::uint8_t*)(bitmap.ScanLine(y) + bitmap.RowBytes() - 1);
     return 0;
 }

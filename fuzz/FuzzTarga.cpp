@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const loamgraft::Exception&) {
         return 0;
     }
-    for (int y = 0; y < bitmap.Height(); ++y)
-        if (bitmap.RowBytes() > 0)
+    if (bitmap.RowBytes() > 0)
+        for (int y = 0; y < bitmap.Height(); ++y)
             (void)*(volatile const std::uint8_t*)(bitmap.ScanLine(y) + bitmap.RowBytes() - 1);
     return 0;
 }

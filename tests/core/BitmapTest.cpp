@@ -125,9 +125,20 @@ TEST(Bitmap, PixelsMissingAtTheEndOfTheDataAreZero)
     EXPECT_EQ(bmp.ScanLine(0)[0], 0);
 }
 
-// Found by fuzzing: a bitmap without pixels whose image-size field still claims bytes.
+// Found by fuzzing: a bitmap without pixels whose image-size field still claims bytes, and one
+// of no width and millions of rows, which takes no memory and no pixel bytes.
 TEST(Bitmap, AnImageWithoutPixelsStillTakesTheBytesItsSizeFieldClaims)
 {
+    {
+        const Bytes image = BmpBuilder().Size(0, 0x01830000).Bits(4).Pixels({}).Build();
+        TMemoryStream s = StreamWith(image);
+        TBitmap bmp;
+        bmp.LoadFromStream(s);
+        EXPECT_EQ(s.Position(), 3 + static_cast<std::int64_t>(image.size()));
+        EXPECT_EQ(bmp.Height(), 0x01830000);
+        EXPECT_EQ(bmp.RowBytes(), 0);
+        EXPECT_TRUE(bmp.Empty());
+    }
     const Bytes image = BmpBuilder().Size(0, 3).Bits(24).SizeImage(11).Pixels(Bytes(11, 5)).Build();
     TMemoryStream s = StreamWith(image);
     TBitmap bmp;
