@@ -88,11 +88,17 @@ TEST_F(ApplicationObject, ErrorsInHandlersBecomeTheErrorBox)
     CallGuarded([] { throw EFOpenError("C:\\x.MVAproject"); });
     CallGuarded([] { throw std::bad_alloc(); });
     CallGuarded([] { throw EInvalidGraphic(); });
+    // File names come in the system's UTF-8 and are shown in the boxes' code page; a name that is
+    // not UTF-8 at all is shown byte for byte.
+    CallGuarded([] { throw EFOpenError("/maps/H\xC3\xB6he \xE2\x9B\xB0.tga"); });
+    CallGuarded([] { throw EFCreateError("/maps/H\xF6he.MVAproject"); });
     CallGuarded([] {});
     const unsigned stop = MB_OK | MB_ICONERROR;
     EXPECT_EQ(recorded.boxes, (std::vector<Box>{{"Cannot open file C:\\x.MVAproject.", "Loamgraft", stop, false},
                                                 {"Out of memory.", "Loamgraft", stop, false},
-                                                {"Bitmap image is not valid.", "Loamgraft", stop, false}}));
+                                                {"Bitmap image is not valid.", "Loamgraft", stop, false},
+                                                {"Cannot open file /maps/H\xF6he ?.tga.", "Loamgraft", stop, false},
+                                                {"Cannot create file /maps/H\xF6he.MVAproject.", "Loamgraft", stop, false}}));
 }
 
 TEST_F(ApplicationObject, TheFirstFormIsTheMainOneAndRunEndsWhenItCloses)

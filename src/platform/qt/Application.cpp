@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStringDecoder>
 
 #include <new>
 
@@ -54,16 +55,26 @@ QMessageBox::Icon IconOf(unsigned flags)
     }
 }
 
+// Error messages name files in the system's encoding (UTF-8), while the boxes take the program's
+// 8-bit texts: a name that is valid UTF-8 is carried over, characters the code page lacks as "?".
+// Anything else stays as it is.
+std::string AnsiOfSystemText(const std::string& text)
+{
+    QStringDecoder decode(QStringDecoder::Utf8);
+    const QString decoded = decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+    return decode.hasError() ? text : ToAnsi(decoded);
+}
+
 std::string MessageOfCurrentException()
 {
     try {
         throw;
     } catch (const Exception& e) {
-        return e.Message();
+        return AnsiOfSystemText(e.Message());
     } catch (const std::bad_alloc&) {
         return EOutOfMemory().Message();
     } catch (const std::exception& e) {
-        return e.what();
+        return AnsiOfSystemText(e.what());
     } catch (...) {
         return "Unknown error";
     }
