@@ -1,5 +1,5 @@
 #include "Commands.h"
-#include "HeightField.h"
+#include "heightfield/HeightField.h"
 #include "platform/core/Files.h"
 #include "platform/core/LittleEndian.h"
 #include "platform/core/MemoryStream.h"

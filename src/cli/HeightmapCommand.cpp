@@ -1,5 +1,5 @@
 #include "Commands.h"
-#include "HeightField.h"
+#include "heightfield/HeightField.h"
 #include "platform/core/Files.h"
 
 #include <CLI/CLI.hpp>

@@ -1,5 +1,5 @@
 #include "Commands.h"
-#include "HeightField.h"
+#include "heightfield/HeightField.h"
 #include "platform/core/Bitmap.h"
 #include "platform/core/MessageBox.h"
 #include "project/MVAPrjFile.h"
