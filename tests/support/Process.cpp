@@ -1,6 +1,7 @@
 #include "Process.h"
 
 #include <cerrno>
+#include <grp.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -60,6 +61,13 @@ ProcessResult RunProcess(const std::vector<std::string>& argv)
     waitpid(pid, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+bool BecomeAnotherUser()
+{
+    if (geteuid() != 0)
+        return true;
+    return setgroups(0, nullptr) == 0 && setgid(kOtherGroup) == 0 && setuid(kOtherUser) == 0;
 }
 
 }  // namespace loamgraft::test

@@ -15,4 +15,12 @@ struct ProcessResult {
 
 ProcessResult RunProcess(const std::vector<std::string>& argv);
 
+// The unprivileged user that root becomes in tests of permissions (root may write anywhere).
+inline constexpr unsigned kOtherUser = 65534;   // nobody
+inline constexpr unsigned kOtherGroup = 65534;  // nogroup
+
+// For a child process: where we are root, become kOtherUser with kOtherGroup alone; elsewhere
+// we are unprivileged already and stay who we are. False when root could not change.
+bool BecomeAnotherUser();
+
 }  // namespace loamgraft::test
