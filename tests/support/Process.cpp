@@ -1,6 +1,8 @@
 #include "Process.h"
 
 #include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
 #include <stdexcept>
@@ -9,21 +11,53 @@
 
 namespace loamgraft::test {
 
-ProcessResult RunProcess(const std::vector<std::string>& argv)
+namespace {
+
+// One pipe between us and the program.
+struct Channel {
+    int ours = -1;    // the end we read or write
+    int theirs = -1;  // the end the program gets
+    int target = -1;  // the descriptor it gets there as
+};
+
+Channel OpenChannel(int target, bool programReads)
 {
-    int outPipe[2], errPipe[2];
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0)
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
+    return programReads ? Channel{fds[1], fds[0], target} : Channel{fds[0], fds[1], target};
+}
+
+}  // namespace
+
+ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessInput& input)
+{
+    std::vector<Channel> channels = {OpenChannel(1, false), OpenChannel(2, false)};
+    std::vector<const Bytes*> feeds = {nullptr, nullptr};
+    if (input.standardInput) {
+        channels.push_back(OpenChannel(0, true));
+        feeds.push_back(&*input.standardInput);
+    }
+    if (input.descriptor3) {
+        channels.push_back(OpenChannel(3, true));
+        feeds.push_back(&*input.descriptor3);
+    }
+    // A program that stops reading early must not end us with SIGPIPE.
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &previous);
+
     const pid_t pid = fork();
     if (pid < 0)
         throw std::runtime_error("fork failed");
     if (pid == 0) {
-        dup2(outPipe[1], 1);
-        dup2(errPipe[1], 2);
-        close(outPipe[0]);
-        close(errPipe[0]);
-        close(outPipe[1]);
-        close(errPipe[1]);
+        signal(SIGPIPE, SIG_DFL);
+        // Where a pipe's end lands on a descriptor another one still needs, move it away first.
+        for (Channel& c : channels)
+            if (c.theirs < 4)
+                c.theirs = fcntl(c.theirs, F_DUPFD_CLOEXEC, 10);
+        for (const Channel& c : channels)
+            dup2(c.theirs, c.target);
         std::vector<char*> args;
         for (const std::string& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));
@@ -31,34 +65,59 @@ ProcessResult RunProcess(const std::vector<std::string>& argv)
         execv(args[0], args.data());
         _exit(127);
     }
-    close(outPipe[1]);
-    close(errPipe[1]);
+    for (const Channel& c : channels)
+        close(c.theirs);
+
     ProcessResult result;
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     std::string* sinks[2] = {&result.out, &result.err};
-    int open = 2;
-    while (open > 0) {
-        if (poll(fds, 2, -1) < 0) {
+    std::vector<std::size_t> fed(channels.size(), 0);
+    std::vector<pollfd> fds;
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        const bool feeding = feeds[i] != nullptr;
+        if (feeding && feeds[i]->empty()) {
+            close(channels[i].ours);
+            fds.push_back({-1, 0, 0});
+            continue;
+        }
+        fds.push_back({channels[i].ours, static_cast<short>(feeding ? POLLOUT : POLLIN), 0});
+    }
+    for (;;) {
+        bool open = false;
+        for (const pollfd& p : fds)
+            open = open || p.fd >= 0;
+        if (!open)
+            break;
+        if (poll(fds.data(), fds.size(), -1) < 0) {
             if (errno == EINTR)
                 continue;
             break;
         }
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+        for (std::size_t i = 0; i < fds.size(); ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0)
                 continue;
-            char buffer[65536];
-            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0) {
-                sinks[i]->append(buffer, static_cast<std::size_t>(n));
+            bool done = false;
+            if (feeds[i]) {
+                const Bytes& bytes = *feeds[i];
+                const ssize_t n = write(fds[i].fd, bytes.data() + fed[i], bytes.size() - fed[i]);
+                if (n > 0)
+                    fed[i] += static_cast<std::size_t>(n);
+                done = n <= 0 || fed[i] == bytes.size();
             } else {
+                char buffer[65536];
+                const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+                if (n > 0)
+                    sinks[i]->append(buffer, static_cast<std::size_t>(n));
+                done = n <= 0;
+            }
+            if (done) {
                 close(fds[i].fd);
                 fds[i].fd = -1;
-                --open;
             }
         }
     }
     int status = 0;
     waitpid(pid, &status, 0);
+    sigaction(SIGPIPE, &previous, nullptr);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }

@@ -2,6 +2,9 @@
 
 // Runs a program and captures what it prints, for end-to-end tests of the command-line tool.
 
+#include "ByteWriter.h"
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +16,14 @@ struct ProcessResult {
     std::string err;
 };
 
-ProcessResult RunProcess(const std::vector<std::string>& argv);
+// What a program is given besides its arguments: bytes fed through pipes, as a shell pipeline
+// or process substitution (<(...), which the program sees as /dev/fd/N) would feed them.
+struct ProcessInput {
+    std::optional<Bytes> standardInput;  // else the program inherits ours
+    std::optional<Bytes> descriptor3;    // open as descriptor 3: the program reads /dev/fd/3
+};
+
+ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessInput& input = {});
 
 // The unprivileged user that root becomes in tests of permissions (root may write anywhere).
 inline constexpr unsigned kOtherUser = 65534;   // nobody
