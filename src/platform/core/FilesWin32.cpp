@@ -1,6 +1,6 @@
 // The file helper's calls to Windows, through the C runtime's handles.
 //
-// FIXME: not built yet. Still to do here for Windows: wide-character names (UTF-8 inside,
+// FIXME: not built with the rest yet (it compiles with mingw-w64). Still to do here for Windows: wide-character names (UTF-8 inside,
 // UTF-16 for the system), the device names (NUL, CON) as special targets, the console's Ctrl+C
 // and close events removing the temporary file, and the read-only attribute tested as an open
 // would test it.
@@ -17,8 +17,12 @@
 #include <sys/types.h>
 
 // Confined to this file: its macros would rewrite names elsewhere.
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
 
 namespace loamgraft::os {
