@@ -172,7 +172,17 @@ TEST_F(Streams, OutputsThatAreNoRegularFilesGetTheBytesAndStayWhatTheyWere)
             switch (c.kind) {
             case Kind::StandardOutput: break;
             case Kind::LinkToStandardOutput: fs::create_symlink("/proc/self/fd/1", output); break;
-            case Kind::Device: ASSERT_EQ(::mknod(output.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); break;
+            case Kind::Device: {
+                ASSERT_EQ(::mknod(output.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+                // A temporary folder on a file system mounted without devices cannot serve.
+                const int fd = ::open(output.c_str(), O_WRONLY);
+                if (fd < 0) {
+                    std::cout << "[  SKIPPED ] " << c.name << ": device nodes do not open in " << out.Path() << "\n";
+                    continue;
+                }
+                ::close(fd);
+                break;
+            }
             case Kind::Fifo: ASSERT_EQ(::mkfifo(output.c_str(), 0600), 0); break;
             }
             const std::vector<std::string> before = out.Entries();
