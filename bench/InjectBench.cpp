@@ -1,21 +1,22 @@
-// Injecting a height map and saving the project, against a plain copy of the same file
-// (read whole, write whole).
+// Injecting a height map and saving the project, against a durable copy of the same file: both
+// read the file whole into a fresh block and write it whole, flushed to the disk.
 
 #include "BenchProjects.h"
 #include "RatioMain.h"
 
-#include "BmpBuilder.h"
-#include "ProjectBuilder.h"
 #include "TempDir.h"
 #include "platform/core/Bitmap.h"
+#include "platform/core/Files.h"
+#include "platform/core/Memory.h"
 #include "project/MVAPrjFile.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -56,19 +57,29 @@ void Inject(benchmark::State& state, int which)
         benchmark::DoNotOptimize(Files().projects[which]->InjectAndSave(out, Files().picture, true, true));
 }
 
-void PlainCopy(benchmark::State& state, int which)
+// What `cp IN OUT && sync OUT` does, with our allocator: the file read whole into a fresh block
+// (same huge-page advice), written over the output, which is then flushed to the disk.
+void DurableCopy(benchmark::State& state, int which)
 {
     const std::string& in = Files().paths[which];
     const std::string out = (Files().dir / "copy.out").string();
+    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(in));
     for (auto _ : state) {
-        const auto size = static_cast<std::size_t>(std::filesystem::file_size(in));
-        std::unique_ptr<char[]> buffer(new char[size]);
-        std::FILE* f = std::fopen(in.c_str(), "rb");
-        benchmark::DoNotOptimize(std::fread(buffer.get(), 1, size, f));
-        std::fclose(f);
-        std::FILE* g = std::fopen(out.c_str(), "wb");
-        benchmark::DoNotOptimize(std::fwrite(buffer.get(), 1, size, g));
-        std::fclose(g);
+        const int h = FileOpen(in, fmOpenRead);
+        MemoryBlock buffer = AllocateBlock(size, false);
+        std::int64_t got = 0;
+        for (int n; got < size && (n = FileRead(h, buffer.get() + got, static_cast<int>(size - got))) > 0;)
+            got += n;
+        FileClose(h);
+        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        for (std::int64_t put = 0; put < got;) {
+            const ssize_t n = ::write(fd, buffer.get() + put, static_cast<std::size_t>(got - put));
+            if (n <= 0)
+                break;
+            put += n;
+        }
+        benchmark::DoNotOptimize(::fsync(fd));
+        ::close(fd);
     }
 }
 
@@ -81,9 +92,15 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark((std::string(names[i]) + ":ours").c_str(), Inject, i)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
-        benchmark::RegisterBenchmark((std::string(names[i]) + ":peer").c_str(), PlainCopy, i)
+        benchmark::RegisterBenchmark((std::string(names[i]) + ":peer").c_str(), DurableCopy, i)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
-    return loamgraft::bench::RunWithRatios(argc, argv, "Injection and save against a plain copy", 1.5);
+    return loamgraft::bench::RunWithRatios(
+        argc, argv, "Injection and save against a durable copy",
+        {"InjectAndSave: reads the project whole into a fresh block, finds the map, stores 66049 heights, writes a "
+         "temporary file beside the output, flushes it, renames it over the output, flushes the folder",
+         "reads the project whole into a fresh block from the same allocator (same huge-page advice), writes it over "
+         "the output, flushes the output (cp IN OUT; sync OUT)"},
+        1.25);
 }

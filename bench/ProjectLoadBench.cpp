@@ -1,20 +1,18 @@
 // Loading a project (read whole, search every tag, read every block) against a plain read of
-// the same file into memory.
+// the same file into memory obtained the same way.
 
 #include "BenchProjects.h"
 #include "RatioMain.h"
 
-#include "BmpBuilder.h"
-#include "ProjectBuilder.h"
 #include "TempDir.h"
 #include "platform/core/Files.h"
+#include "platform/core/Memory.h"
 #include "project/MVAPrjFile.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <filesystem>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -49,17 +47,20 @@ void LoadProject(benchmark::State& state, int which)
     }
 }
 
+// The same open and the same block as ours (fresh each time, with the same huge-page advice),
+// the file read whole, nothing done to the bytes.
 void PlainRead(benchmark::State& state, int which)
 {
     const std::string& path = Files().paths[which];
+    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path));
     for (auto _ : state) {
         const int h = FileOpen(path, fmOpenRead);
-        std::int64_t size = 0;
-        std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[std::filesystem::file_size(path) + 1]);
-        for (int n; (n = FileRead(h, buffer.get() + size, 1 << 20)) > 0;)
-            size += n;
+        MemoryBlock buffer = AllocateBlock(size, false);
+        std::int64_t got = 0;
+        for (int n; got < size && (n = FileRead(h, buffer.get() + got, static_cast<int>(size - got))) > 0;)
+            got += n;
         FileClose(h);
-        benchmark::DoNotOptimize(buffer.get()[size - 1]);
+        benchmark::DoNotOptimize(buffer.get()[got - 1]);
     }
 }
 
@@ -72,5 +73,10 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark((std::string(names[i]) + ":ours").c_str(), LoadProject, i)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark((std::string(names[i]) + ":peer").c_str(), PlainRead, i)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
-    return loamgraft::bench::RunWithRatios(argc, argv, "Project load against a plain read", 1.5);
+    return loamgraft::bench::RunWithRatios(
+        argc, argv, "Project load against a plain read",
+        {"constructs a TMVAProject: reads the file whole into a fresh block, searches every tag, reads every block",
+         "opens the file, reads it whole into a fresh block of its size from the same allocator (same huge-page "
+         "advice), closes it"},
+        1.5);
 }

@@ -42,7 +42,7 @@ private:
 
 }  // namespace
 
-int RunWithRatios(int argc, char** argv, const char* title, double goal)
+int RunWithRatios(int argc, char** argv, const char* title, const Sides& sides, double goal)
 {
     // Repetitions give a median that one slow run cannot move; more can be asked for.
     std::vector<char*> args(argv, argv + argc);
@@ -55,6 +55,7 @@ int RunWithRatios(int argc, char** argv, const char* title, double goal)
     benchmark::RunSpecifiedBenchmarks(&collector);
 
     std::printf("\n%s (goal: ours / peer <= %.2f)\n", title, goal);
+    std::printf("  ours: %s\n  peer: %s\n", sides.ours, sides.peer);
     std::printf("%-36s %12s %12s %8s\n", "case", "ours ms", "peer ms", "ratio");
     bool met = true;
     for (const auto& [name, ours] : collector.Medians()) {

@@ -6,7 +6,14 @@
 
 namespace loamgraft::bench {
 
+// What the two sides of a comparison do, printed with the results so that a reader can judge
+// whether the peer does the same work as ours.
+struct Sides {
+    const char* ours;
+    const char* peer;
+};
+
 // Returns 0 when every ratio met the goal, 1 otherwise.
-int RunWithRatios(int argc, char** argv, const char* title, double goal);
+int RunWithRatios(int argc, char** argv, const char* title, const Sides& sides, double goal);
 
 }  // namespace loamgraft::bench

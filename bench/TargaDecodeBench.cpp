@@ -1,15 +1,37 @@
 // Decoding Targa files from disk: our decoder in the height-map command's mode (2) against
-// stb_image loading the same file.
+// stb_image loading the same file, its memory from the same allocator as our bitmaps.
 
 #include "RatioMain.h"
 
 #include "TempDir.h"
 #include "TgaWriter.h"
 #include "platform/core/Bitmap.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Memory.h"
 #include "targa/QuorlTarga.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
+namespace {
+
+// The peer's pixels come from the allocator of our bitmaps, with the same huge-page advice for
+// large blocks, so that neither side gains on the other by how its memory first faults in.
+void* PeerAllocate(std::size_t bytes)
+{
+    try {
+        return loamgraft::AllocateBlock(static_cast<std::int64_t>(bytes), false).release();
+    } catch (const loamgraft::Exception&) {
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+#define STBI_MALLOC(size) PeerAllocate(size)
+#define STBI_REALLOC(p, size) std::realloc(p, size)
+#define STBI_FREE(p) std::free(p)
 // The peer reads Targa files only, so it does not first try every other format on each file.
 #define STBI_ONLY_TGA
 #define STB_IMAGE_IMPLEMENTATION
@@ -165,5 +187,11 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark((std::string(kCases[i].name) + ":ours").c_str(), DecodeOurs, i)->Unit(unit)->UseRealTime();
         benchmark::RegisterBenchmark((std::string(kCases[i].name) + ":peer").c_str(), DecodePeer, i)->Unit(unit)->UseRealTime();
     }
-    return loamgraft::bench::RunWithRatios(argc, argv, "Targa decode, ours in mode 2 against stb_image", 1.0);
+    return loamgraft::bench::RunWithRatios(
+        argc, argv, "Targa decode, ours in mode 2 against stb_image",
+        {"TQuorlTarga(file, bitmap, 2): reads the file through its 8 KiB buffer into a fresh 24-bit bitmap "
+         "(32-bit files stay 32-bit)",
+         "stbi_load(file) of the same file, keeping its channels, its memory from the same allocator (same huge-page "
+         "advice)"},
+        1.0);
 }

@@ -12,8 +12,9 @@ class App;
 }
 
 namespace loamgraft {
+class TMemoryStream;
 class TMVAProject;
-}
+}  // namespace loamgraft
 
 namespace loamgraft::cli {
 
@@ -26,8 +27,13 @@ public:
 // Prints "loamgraft-cli: warning: MESSAGE" on stderr; the command goes on.
 void WarnUser(const std::string& message);
 
-// Loads a project as the window does: platform errors pass out, a load fault is only a warning.
-std::unique_ptr<TMVAProject> LoadProjectForCommand(const std::string& path);
+// Reads a project input once into `data` and the project from those bytes, which stay for the
+// command to search and change. Platform errors pass out; a load fault is recorded in the
+// project, as the window records it.
+std::unique_ptr<TMVAProject> ReadProject(const std::string& path, TMemoryStream& data);
+
+// The same, with a load fault told as a warning: the command goes on, as the window does.
+std::unique_ptr<TMVAProject> LoadProjectForCommand(const std::string& path, TMemoryStream& data);
 
 void AddInfoCommand(CLI::App& app);
 void AddExtractCommand(CLI::App& app);

@@ -1,6 +1,6 @@
 #include "Commands.h"
+#include "Streams.h"
 #include "heightfield/HeightField.h"
-#include "platform/core/Files.h"
 #include "platform/core/LittleEndian.h"
 #include "platform/core/MemoryStream.h"
 #include "project/MVAPrjFile.h"
@@ -51,13 +51,12 @@ void AddExtractCommand(CLI::App& app)
     auto options = std::make_shared<Options>();
     CLI::App* command = app.add_subcommand(
         "extract", "Write a project's displacement map as a 257 x 257 24-bit Targa that inject takes back");
-    command->add_option("PROJECT", options->project, "The project file (*.MVAproject)")->required();
-    command->add_option("-o,--output", options->output, "The Targa file to write")->required();
+    command->add_option("PROJECT", options->project, "The project file (*.MVAproject); - reads it from standard input")->required();
+    command->add_option("-o,--output", options->output, "The Targa file to write; - writes it to standard output")->required();
     command->add_flag("--perimeter", options->perimeter, "Take the Perimeter map instead of the Track map");
     command->callback([options] {
-        const auto project = LoadProjectForCommand(options->project);
         TMemoryStream data;
-        data.LoadFromFile(project->FFileName);
+        const auto project = LoadProjectForCommand(options->project, data);
         const auto map = project->FindMap(data, !options->perimeter);
         if (!map)
             throw Failure(kMapNotFoundText);
@@ -65,7 +64,7 @@ void AddExtractCommand(CLI::App& app)
         if (const int clamped = HeightFieldOfMap(data.Memory() + *map, field))
             WarnUser(std::to_string(clamped) + " heights outside 0..1 were clamped");
         const std::vector<std::uint8_t> targa = TargaOfHeightField(field);
-        WriteFileReplacing(options->output, targa.data(), static_cast<std::int64_t>(targa.size()));
+        WriteOutput(options->output, targa.data(), static_cast<std::int64_t>(targa.size()));
     });
 }
 

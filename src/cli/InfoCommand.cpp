@@ -1,5 +1,6 @@
 #include "Commands.h"
 #include "ProjectInfo.h"
+#include "platform/core/MemoryStream.h"
 #include "project/MVAPrjFile.h"
 
 #include <CLI/CLI.hpp>
@@ -18,10 +19,11 @@ void AddInfoCommand(CLI::App& app)
     auto options = std::make_shared<Options>();
     CLI::App* info = app.add_subcommand("info", "Show what a project file holds: level name, texts, blocks found, load fault");
     info->add_flag("--json", options->json, "Print one JSON object instead of a summary");
-    info->add_option("PROJECT", options->project, "The project file (*.MVAproject)")->required();
+    info->add_option("PROJECT", options->project, "The project file (*.MVAproject); - reads it from standard input")->required();
     info->callback([options] {
-        const auto project = std::make_unique<TMVAProject>(options->project);
-        const MapOffsets maps = FindMapOffsets(*project);
+        TMemoryStream data;
+        const auto project = ReadProject(options->project, data);
+        const MapOffsets maps = FindMapOffsets(*project, data);
         if (options->json)
             std::cout << ProjectInfoJson(*project, maps).dump(2, ' ', false,
                                                                nlohmann::ordered_json::error_handler_t::replace)

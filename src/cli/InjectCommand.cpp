@@ -1,7 +1,8 @@
 #include "Commands.h"
+#include "Streams.h"
 #include "heightfield/HeightField.h"
 #include "platform/core/Bitmap.h"
-#include "platform/core/MessageBox.h"
+#include "platform/core/MemoryStream.h"
 #include "project/MVAPrjFile.h"
 #include "project/MVAStrings.h"
 #include "targa/QuorlTarga.h"
@@ -14,37 +15,19 @@ namespace loamgraft::cli {
 
 namespace {
 
-// The height map as the window's decoder gives it; a PNG height field (recognised by its
-// signature) gives the same bitmap as its converted Targa file would.
+// The height map as the window's decoder gives it; a PNG height field (recognised by the
+// signature of the bytes read) gives the same bitmap as its converted Targa file would. An
+// input that cannot be read is reported by the decoder, as an empty one would be.
 void LoadHeightMap(const std::string& path, TBitmap& bitmap)
 {
-    if (IsPngFile(path)) {
-        BitmapOfHeightField(ReadPngHeightField(path), bitmap);
+    const FileContent input = ReadInputOrNothing(path);
+    if (HasPngSignature(input.bytes.get(), static_cast<std::size_t>(input.size))) {
+        BitmapOfHeightField(DecodePngHeightField(input.bytes.get(), static_cast<std::size_t>(input.size), InputName(path)),
+                            bitmap);
         return;
     }
-    const TQuorlTarga targa(path, bitmap, 2);
+    const TQuorlTarga targa(input.bytes.get(), input.size, bitmap, 2);
 }
-
-// What the injection tells the user arrives as the failure of the command, in one line.
-class RecordedMessages {
-public:
-    RecordedMessages()
-        : FPrevious(SetMessageBoxHandler([this](void*, const std::string& text, const std::string&, unsigned) {
-              FLast = text;
-              return IDOK;
-          }))
-    {
-    }
-    ~RecordedMessages() { SetMessageBoxHandler(FPrevious); }
-    RecordedMessages(const RecordedMessages&) = delete;
-    RecordedMessages& operator=(const RecordedMessages&) = delete;
-
-    const std::string& Last() const { return FLast; }
-
-private:
-    std::string FLast;
-    MessageBoxHandler FPrevious;
-};
 
 }  // namespace
 
@@ -60,24 +43,31 @@ void AddInjectCommand(CLI::App& app)
     auto options = std::make_shared<Options>();
     CLI::App* command = app.add_subcommand(
         "inject", "Write a 257 x 257 height map into a project's displacement map and save the project as OUTPUT");
-    command->add_option("PROJECT", options->project, "The project file (*.MVAproject)")->required();
-    command->add_option("HEIGHTMAP", options->heightMap,
-                        "The height map: a Targa image, or a greyscale PNG height field")
+    command->add_option("PROJECT", options->project, "The project file (*.MVAproject); - reads it from standard input")
         ->required();
-    command->add_option("-o,--output", options->output, "The project file to write (may be PROJECT itself)")
+    command->add_option("HEIGHTMAP", options->heightMap,
+                        "The height map: a Targa image, or a greyscale PNG height field; - reads it from standard input")
+        ->required();
+    command->add_option("-o,--output", options->output,
+                        "The project file to write (may be PROJECT itself); - writes it to standard output")
         ->required();
     command->add_flag("--perimeter", options->perimeter, "Write the Perimeter map instead of the Track map");
     command->add_flag("--no-pov", options->noPov,
                       "Take each height from the first (blue) byte alone, not from red and green as a 16-bit value");
     command->callback([options] {
-        const auto project = LoadProjectForCommand(options->project);
+        RefuseTwoStandardInputs(options->project, options->heightMap);
+        // The project is read once; the map is written into those same bytes, which are saved.
+        TMemoryStream data;
+        const auto project = LoadProjectForCommand(options->project, data);
         TBitmap bitmap;
         LoadHeightMap(options->heightMap, bitmap);
         if (bitmap.Width() != kMapSide || bitmap.Height() != kMapSide)
             throw Failure(kWrongSizeText);
-        RecordedMessages messages;
-        if (!project->InjectAndSave(options->output, bitmap, !options->noPov, !options->perimeter))
-            throw Failure(messages.Last());
+        const std::optional<std::int64_t> map = project->FindMap(data, !options->perimeter);
+        if (!map)
+            throw Failure(kMapNotFoundText);
+        WriteHeights(bitmap, !options->noPov, data.Memory() + *map);
+        WriteOutput(options->output, data.Memory(), data.Size());
     });
 }
 

@@ -44,11 +44,9 @@ std::string OffsetText(const std::optional<std::int64_t>& offset)
 
 }  // namespace
 
-MapOffsets FindMapOffsets(TMVAProject& project)
+MapOffsets FindMapOffsets(TMVAProject& project, TMemoryStream& data)
 {
     const std::uint32_t seen = project.FSeenBlocks;
-    TMemoryStream data;
-    data.LoadFromFile(project.FFileName);
     MapOffsets maps;
     maps.track = project.FindMap(data, true);
     maps.perimeter = project.FindMap(data, false);

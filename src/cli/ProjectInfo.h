@@ -9,8 +9,9 @@
 #include <string>
 
 namespace loamgraft {
+class TMemoryStream;
 class TMVAProject;
-}
+}  // namespace loamgraft
 
 namespace loamgraft::cli {
 
@@ -21,9 +22,9 @@ struct MapOffsets {
     std::optional<std::int64_t> perimeter;
 };
 
-// Reads the project's file again and searches both maps as the injection does. The project's
-// set of seen blocks is left as loading made it.
-MapOffsets FindMapOffsets(TMVAProject& project);
+// Searches the project's bytes for both maps as the injection does. The project's set of seen
+// blocks is left as loading made it.
+MapOffsets FindMapOffsets(TMVAProject& project, TMemoryStream& data);
 
 // One JSON object with the project's fields, texts decoded into UTF-8 and bytes as hex.
 nlohmann::ordered_json ProjectInfoJson(const TMVAProject& project, const MapOffsets& maps);

@@ -33,16 +33,10 @@ public:
 // Whether the bytes start with the PNG signature.
 bool HasPngSignature(const std::uint8_t* data, std::size_t size);
 
-// Whether the file starts with the PNG signature, whatever its name.
-bool IsPngFile(const std::string& path);
-
 // Decodes an 8- or 16-bit greyscale PNG held in memory (alpha is ignored; values of fewer bits
 // are widened to 16 as v x 257 for 8 bits). `name` only serves the messages. Raises
 // EHeightFieldError when the bytes are no readable greyscale PNG.
 HeightField DecodePngHeightField(const std::uint8_t* data, std::size_t size, const std::string& name);
-
-// Reads a whole PNG file and decodes it as above; a file that cannot be read raises EFOpenError.
-HeightField ReadPngHeightField(const std::string& path);
 
 // The pixel bytes (blue, green, red) that carry height v: red the high byte, green the low byte,
 // blue the high byte again, so a reading of blue alone still gives a coarse height.

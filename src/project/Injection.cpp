@@ -116,6 +116,21 @@ std::optional<std::int64_t> TMVAProject::FindMap(TMemoryStream& data, bool track
     return map;
 }
 
+void WriteHeights(const TBitmap& bitmap, bool povMap, std::uint8_t* map)
+{
+    if (bitmap.Width() < kMapSide || bitmap.Height() < kMapSide)
+        throw EInvalidGraphicOperation(kWrongSizeText);
+    if (bitmap.BitsPerPixel() >= 24) {
+        StoreHeights(bitmap, povMap, map);
+        return;
+    }
+    // Fewer than three bytes a pixel: read the colours the pixels stand for.
+    TBitmap wide;
+    wide.Assign(bitmap);
+    wide.SetPixelFormat(TPixelFormat::pf24bit);
+    StoreHeights(wide, povMap, map);
+}
+
 bool TMVAProject::InjectAndSave(const std::string& outputPath, const TBitmap& bitmap, bool povMap, bool track)
 {
     if (bitmap.Width() < kMapSide || bitmap.Height() < kMapSide)
@@ -128,15 +143,7 @@ bool TMVAProject::InjectAndSave(const std::string& outputPath, const TBitmap& bi
         MessageBoxA(nullptr, kMapNotFoundText, kInjectionErrorCaption, MB_OK);
         return false;
     }
-    if (bitmap.BitsPerPixel() >= 24) {
-        StoreHeights(bitmap, povMap, data.Memory() + *map);
-    } else {
-        // Fewer than three bytes a pixel: read the colours the pixels stand for.
-        TBitmap wide;
-        wide.Assign(bitmap);
-        wide.SetPixelFormat(TPixelFormat::pf24bit);
-        StoreHeights(wide, povMap, data.Memory() + *map);
-    }
+    WriteHeights(bitmap, povMap, data.Memory() + *map);
     data.SaveToFile(outputPath);
     return true;
 }

@@ -109,6 +109,17 @@ TMVAProject::TMVAProject(const std::string& fileName) : FFileName(fileName)
 {
     TMemoryStream stream;
     stream.LoadFromFile(fileName);
+    ReadProject(stream);
+}
+
+TMVAProject::TMVAProject(const std::string& fileName, TMemoryStream& data) : FFileName(fileName)
+{
+    data.SetPosition(0);
+    ReadProject(data);
+}
+
+void TMVAProject::ReadProject(TMemoryStream& stream)
+{
     ReadFixed(stream, FHeader);
     std::int64_t p = stream.Position();
     FSeenBlocks = 0;

@@ -49,6 +49,10 @@ public:
     // platform errors pass out (a file that cannot be opened, memory for a block that cannot be
     // had, a malformed embedded bitmap), and then no project results.
     explicit TMVAProject(const std::string& fileName);
+    // Reads a project from the bytes of a whole project file already in memory (read once from
+    // a pipe, say), exactly as from the file; `fileName` is kept as FFileName. The bytes are
+    // left as they are; the stream's position is not.
+    TMVAProject(const std::string& fileName, TMemoryStream& data);
     ~TMVAProject();
     TMVAProject(const TMVAProject&) = delete;
     TMVAProject& operator=(const TMVAProject&) = delete;
@@ -66,7 +70,7 @@ public:
     std::int64_t TrackDataLength() const;
 
     // Writes the height map into a copy of the project file as it is on disk now, and saves
-    // the whole file under `outputPath`. The map is the Track map when `track` is set, else the
+    // the whole file under `outputPath`: FindMap, then WriteHeights, then the save. The map is the Track map when `track` is set, else the
     // Perimeter map. Each pixel's height is (green + 256 x red) / 65535 with `povMap`, else
     // blue / 255; the picture's bottom row becomes the map's first row. When the map cannot be
     // found, the user is told ("Injection error") and nothing is written: the result is false.
@@ -75,7 +79,7 @@ public:
 
     // Finds the chosen map in `data` (a whole project file) with the injection's search, adding
     // the tags it passes to FSeenBlocks. Gives the offset of the map's first byte, or nothing
-    // when the injection would report the map as not found.
+    // when the injection would report the map as not found. Shows nothing and writes nothing.
     std::optional<std::int64_t> FindMap(TMemoryStream& data, bool track);
 
     std::array<std::uint8_t, 8> FHeader{};
@@ -111,6 +115,7 @@ public:
     std::string FErrorText;
 
 private:
+    void ReadProject(TMemoryStream& stream);
     void ReadBody(int tag, TMemoryStream& stream);
     void ReadLevel(TMemoryStream& stream);
     void ReadTrack(TMemoryStream& stream);
@@ -119,6 +124,11 @@ private:
     bool FindTrackMap(TMemoryStream& data, std::int64_t& p);
     bool FindPerimeterMap(TMemoryStream& data, std::int64_t& p);
 };
+
+// Stores the heights of a 257 x 257 picture into the 264196 bytes of a map (see HeightOf), the
+// picture's bottom row as the map's first row. Raises EInvalidGraphicOperation ("The
+// displacement map isn't 257x257.") for a smaller picture.
+void WriteHeights(const TBitmap& bitmap, bool povMap, std::uint8_t* map);
 
 // The height a pixel's bytes (blue, green, red in memory order) give: (b1 + 256 x b2) / 65535
 // for a "POV Ray map", else b0 / 255; the exact quotient rounded to the nearest float.

@@ -2,6 +2,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/Files.h"
+#include "platform/core/ScopeExit.h"
 #include "project/MVAStrings.h"
 
 #include <algorithm>
@@ -124,14 +125,20 @@ TQuorlTarga::TQuorlTarga(const std::string& fileName, TBitmap& bitmap, std::uint
     BufferPos = 0;
     FileHandle = FileOpen(fileName, fmOpenRead);
     // The file is closed on every way out, also when decoding raises.
-    struct CloseFile {
-        int& handle;
-        ~CloseFile()
-        {
-            FileClose(handle);
-            handle = -1;
-        }
-    } closeFile{FileHandle};
+    const ScopeExit closeFile([this] {
+        FileClose(FileHandle);
+        FileHandle = -1;
+    });
+    Decode(bitmap, outputMode);
+}
+
+TQuorlTarga::TQuorlTarga(const std::uint8_t* data, std::int64_t size, TBitmap& bitmap, std::uint16_t outputMode)
+{
+    BytesLeft = 0;
+    BufferPos = 0;
+    FFromMemory = true;
+    FMemoryInput = data;
+    FMemoryLeft = data ? std::max<std::int64_t>(size, 0) : 0;
     Decode(bitmap, outputMode);
 }
 
@@ -150,12 +157,27 @@ void TQuorlTarga::FillBuffer()
     // byte that is read past the end.
     if (EndOfData)
         return;
-    const int count = FileRead(FileHandle, ReadBuffer.get(), kReadBufferSize);
+    const int count = ReadInput(ReadBuffer.get(), kReadBufferSize);
     // A failed read counts as the end of the data.
     if (count > 0)
         BytesLeft = count;
     else
         EndOfData = true;
+}
+
+// The next piece of the file, from the file itself or from the bytes in memory, which are taken
+// in the same pieces so that both decode alike.
+int TQuorlTarga::ReadInput(std::uint8_t* buffer, int count)
+{
+    if (!FFromMemory)
+        return FileRead(FileHandle, buffer, count);
+    const int n = static_cast<int>(std::min<std::int64_t>(count, FMemoryLeft));
+    if (n > 0) {
+        std::memcpy(buffer, FMemoryInput, static_cast<std::size_t>(n));
+        FMemoryInput += n;
+        FMemoryLeft -= n;
+    }
+    return n;
 }
 
 // Every byte read at or past the end of the data is 0.

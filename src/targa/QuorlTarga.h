@@ -31,6 +31,9 @@ public:
     // files become grey), 2 gives 24-bit pixels (32-bit files stay at 32 bits). Higher values
     // act as 0.
     TQuorlTarga(const std::string& fileName, TBitmap& bitmap, std::uint16_t outputMode);
+    // Decodes the bytes of a whole Targa file already in memory (read once from a pipe, say)
+    // exactly as the file would be decoded; the caller keeps the bytes alive meanwhile.
+    TQuorlTarga(const std::uint8_t* data, std::int64_t size, TBitmap& bitmap, std::uint16_t outputMode);
     ~TQuorlTarga();
     TQuorlTarga(const TQuorlTarga&) = delete;
     TQuorlTarga& operator=(const TQuorlTarga&) = delete;
@@ -99,6 +102,7 @@ private:
     void ReadColorMap();
     TargaColor ReadColorMapEntry();
     void FillBuffer();
+    int ReadInput(std::uint8_t* buffer, int count);
     std::uint8_t ReadByte();
     std::uint16_t ReadWord();
     void ReadBlock(void* destination, int count);
@@ -110,6 +114,10 @@ private:
     std::int32_t BytesLeft = 0;
     std::int32_t BufferPos = 0;
     bool EndOfData = false;
+    // Bytes in memory to read instead of a file.
+    bool FFromMemory = false;
+    const std::uint8_t* FMemoryInput = nullptr;
+    std::int64_t FMemoryLeft = 0;
 
     // Output.
     TLogPalette PaletteRecord;

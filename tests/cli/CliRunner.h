@@ -6,11 +6,11 @@
 
 namespace loamgraft::test {
 
-inline ProcessResult Cli(const std::vector<std::string>& args)
+inline ProcessResult Cli(const std::vector<std::string>& args, const ProcessInput& input = {})
 {
     std::vector<std::string> argv{LOAMGRAFT_CLI};
     argv.insert(argv.end(), args.begin(), args.end());
-    return RunProcess(argv);
+    return RunProcess(argv, input);
 }
 
 }  // namespace loamgraft::test

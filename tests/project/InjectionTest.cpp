@@ -299,7 +299,7 @@ TEST_F(Injection, PlatformErrorsPassOutAndLeaveFilesAlone)
 
 [[noreturn]] void InjectAsAnotherUser(const std::string& project, const std::string& output)
 {
-    if (!test::BecomeAnotherUserIfRoot())
+    if (!test::BecomeAnotherUser())
         _exit(3);
     TMVAProject p(project);
     try {
@@ -316,7 +316,7 @@ TEST_F(Injection, PlatformErrorsPassOutAndLeaveFilesAlone)
 {
     TMVAProject p(project);
     fs::permissions(project, fs::perms::none);
-    if (!test::BecomeAnotherUserIfRoot())
+    if (!test::BecomeAnotherUser())
         _exit(3);
     try {
         p.InjectAndSave(output, *Picture(1, 2, 3), true, true);

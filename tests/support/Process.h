@@ -3,7 +3,10 @@
 // Runs a program and captures what it prints, for end-to-end tests of the command-line tool;
 // and the switch to another user that the fault tests of saving need.
 
+#include "ByteWriter.h"
+
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,20 +18,28 @@ struct ProcessResult {
     std::string err;
 };
 
+// What a program is given besides its arguments: bytes fed through pipes, as a shell pipeline
+// or process substitution (<(...), which the program sees as /dev/fd/N) would feed them.
+struct ProcessInput {
+    std::optional<Bytes> standardInput;  // else the program inherits ours
+    std::optional<Bytes> descriptor3;    // open as descriptor 3: the program reads /dev/fd/3
+};
+
 // How long a program run by a test may take before it is taken as hung.
 inline constexpr std::chrono::seconds kProcessDeadline{15};
 
 // Runs argv[0] with the arguments that follow. A program still running at the deadline is
 // killed, and std::runtime_error names it, so a hang fails its test at once.
-ProcessResult RunProcess(const std::vector<std::string>& argv, std::chrono::milliseconds deadline = kProcessDeadline);
+ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessInput& input = {},
+                         std::chrono::milliseconds deadline = kProcessDeadline);
 
-// The user id the fault tests switch to where they run as root (root may write anywhere, so
-// only another user shows what a folder without write permission refuses).
-inline constexpr unsigned kOtherUser = 65534;
+// The unprivileged user that root becomes in tests of permissions (root may write anywhere).
+inline constexpr unsigned kOtherUser = 65534;   // nobody
+inline constexpr unsigned kOtherGroup = 65534;  // nogroup
 
-// In a child process: becomes kOtherUser when running as root. Returns false when that is
-// not possible (no right to change the user id here).
-bool BecomeAnotherUserIfRoot();
+// For a child process: where we are root, become kOtherUser with kOtherGroup alone; elsewhere
+// we are unprivileged already and stay who we are. False when root could not change.
+bool BecomeAnotherUser();
 
 // Whether a child process could become kOtherUser (always true when not running as root).
 // Tests that need it skip with kNoOtherUser when it is false.

@@ -45,14 +45,43 @@ Bytes Repeat(const Bytes& pixel, int times)
     return all;
 }
 
-// Decodes files written into a fresh folder.
+// Decodes files written into a fresh folder. Every decode also takes the same bytes from memory
+// (as the command-line tool does with a pipe) and checks that they decode alike: the same
+// bitmap, colours and status, or the same error.
 class TargaTest : public ::testing::Test {
 protected:
     std::unique_ptr<TQuorlTarga> Decode(const Bytes& file, TBitmap& bitmap, unsigned mode)
     {
+        const auto outputMode = static_cast<std::uint16_t>(mode);
+        TBitmap fromMemory;
+        fromMemory.Assign(bitmap);
+        std::unique_ptr<TQuorlTarga> memory;
+        std::string memoryError;
+        try {
+            memory = std::make_unique<TQuorlTarga>(file.data(), static_cast<std::int64_t>(file.size()), fromMemory,
+                                                   outputMode);
+        } catch (const Exception& e) {
+            memoryError = e.Message();
+        }
+
         const auto path = FDir / ("image" + std::to_string(FCount++) + ".tga");
         test::WriteFileBytes(path, file);
-        return std::make_unique<TQuorlTarga>(path.string(), bitmap, static_cast<std::uint16_t>(mode));
+        std::unique_ptr<TQuorlTarga> decoded;
+        try {
+            decoded = std::make_unique<TQuorlTarga>(path.string(), bitmap, outputMode);
+        } catch (const Exception& e) {
+            EXPECT_EQ(memoryError, e.Message()) << "from memory";
+            throw;
+        }
+        EXPECT_EQ(memoryError, "") << "from memory";
+        if (memory) {
+            EXPECT_EQ(memory->StatusText, decoded->StatusText) << "from memory";
+            EXPECT_EQ(memory->ColorTable, decoded->ColorTable) << "from memory";
+            EXPECT_EQ(fromMemory.PixelFormat(), bitmap.PixelFormat()) << "from memory";
+            EXPECT_TRUE(fromMemory.ColorTable() == bitmap.ColorTable()) << "from memory";
+            EXPECT_TRUE(PixelRowsOf(fromMemory) == PixelRowsOf(bitmap)) << "from memory";
+        }
+        return decoded;
     }
 
     std::unique_ptr<TQuorlTarga> Decode(const TgaWriter& writer, TBitmap& bitmap, unsigned mode)

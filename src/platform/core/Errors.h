@@ -26,6 +26,13 @@ public:
     explicit EFCreateError(const std::string& fileName) : Exception("Cannot create file " + fileName) {}
 };
 
+// A file holds more than one block may (see kMaxBlockBytes); found before the memory is asked for
+// where the size is known, else as soon as the data passes the limit.
+class EFileTooLarge : public Exception {
+public:
+    explicit EFileTooLarge(const std::string& fileName) : Exception("File " + fileName + " is too large") {}
+};
+
 // Writing to a file that was created failed part-way (a full disk, a file-size limit).
 class EWriteError : public Exception {
 public:

@@ -1,30 +1,18 @@
+// What reading and saving a file do. Every call to the operating system goes through the
+// primitives of FilePrimitives.h, so this file is the same on every system.
+
 #include "Files.h"
 
 #include "Errors.h"
+#include "FilePrimitives.h"
+#include "ScopeExit.h"
 
-#include <cerrno>
 #include <algorithm>
-#include <cstdio>
-#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <system_error>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <share.h>
-#include <sys/stat.h>
-#else
-#include <csignal>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 namespace loamgraft {
 
@@ -32,104 +20,42 @@ namespace fs = std::filesystem;
 
 namespace {
 
-#ifdef _WIN32
-int OpenReadOnly(const std::string& name)
-{
-    int fd = -1;
-    // Deny writers while we read, like the platform's exclusive open.
-    if (_sopen_s(&fd, name.c_str(), _O_RDONLY | _O_BINARY, _SH_DENYWR, 0) != 0)
-        return -1;
-    return fd;
-}
-int ReadSome(int fd, void* buffer, unsigned count) { return _read(fd, buffer, count); }
-int CloseFile(int fd) { return _close(fd); }
-int WriteSome(int fd, const void* buffer, unsigned count) { return _write(fd, buffer, count); }
-int CreateExclusive(const std::string& name)
-{
-    int fd = -1;
-    if (_sopen_s(&fd, name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYRW,
-                 _S_IREAD | _S_IWRITE) != 0)
-        return -1;
-    return fd;
-}
-void KeepPermissions(int, const fs::path&) {}
-void AllowOversizeWriteErrors() {}
-#else
-int OpenReadOnly(const std::string& name)
-{
-    int fd;
-    do
-        fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return -1;
-    struct stat st {};
-    // A folder opens on POSIX but is no file to read.
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-int ReadSome(int fd, void* buffer, unsigned count)
-{
-    ssize_t n;
-    do
-        n = ::read(fd, buffer, count);
-    while (n < 0 && errno == EINTR);
-    return static_cast<int>(n);
-}
-int CloseFile(int fd) { return ::close(fd); }
-int WriteSome(int fd, const void* buffer, unsigned count)
-{
-    ssize_t n;
-    do
-        n = ::write(fd, buffer, count);
-    while (n < 0 && errno == EINTR);
-    return static_cast<int>(n);
-}
-int CreateExclusive(const std::string& name)
-{
-    int fd;
-    do
-        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    while (fd < 0 && errno == EINTR);
-    return fd;
-}
-// The replacement keeps the permissions of the file it replaces; a new file gets the ones the
-// user's umask gives, as a plain create would.
-void KeepPermissions(int fd, const fs::path& target)
-{
-    struct stat st {};
-    mode_t mode;
-    if (::stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    (void)::fchmod(fd, mode);
-}
-// Past a file-size limit the system would kill the process with SIGXFSZ; ignoring it turns the
-// limit into a failing write, which we report like any other.
-void AllowOversizeWriteErrors() { std::signal(SIGXFSZ, SIG_IGN); }
-#endif
+// The most bytes one system call reads or writes.
+constexpr std::int64_t kMaxTransfer = std::int64_t{1} << 30;
 
-// Follows symbolic links, so that saving through a link replaces the file it points to, not
-// the link itself.
-fs::path ResolveLinks(const fs::path& target)
+// The first block for data of unknown size (a pipe); it doubles as the data comes.
+constexpr std::int64_t kFirstStreamBlock = 65536;
+
+// As many links as the system itself follows before it calls a chain a loop.
+constexpr int kMaxLinkHops = 40;
+
+// Blocks from this size on are asked for in huge pages.
+constexpr std::int64_t kHugeBlock = std::int64_t{4} << 20;
+
+SaveStepHook saveStepHook = nullptr;
+
+void Passed(SaveStep step)
 {
-    fs::path path = target;
+    if (saveStepHook)
+        saveStepHook(step);
+}
+
+// The file a name ends at once its symbolic links are followed, so that saving through a link
+// replaces the file it points to, not the link itself. The caller has made sure the chain ends.
+fs::path FollowLinks(const std::string& fileName)
+{
+    fs::path path = fileName;
     std::error_code ec;
-    for (int hops = 0; hops < 40 && fs::is_symlink(path, ec); ++hops) {
+    for (int hops = 0; fs::is_symlink(path, ec); ++hops) {
         const fs::path link = fs::read_symlink(path, ec);
-        if (ec)
-            break;
+        if (ec || hops == kMaxLinkHops)
+            throw EFCreateError(fileName);
         path = link.is_absolute() ? link : path.parent_path() / link;
     }
     return path;
 }
+
+fs::path FolderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
 
 fs::path TemporaryNameBeside(const fs::path& target)
 {
@@ -143,44 +69,108 @@ fs::path TemporaryNameBeside(const fs::path& target)
     return target.parent_path() / name;
 }
 
-// Blocks from this size on are asked for in huge pages.
-constexpr std::int64_t kHugePage = std::int64_t{2} << 20;
-constexpr std::int64_t kHugeBlock = 2 * kHugePage;
-
-void* AllocateLarge(std::int64_t bytes, bool zeroed)
+// Writes everything, in pieces a system call can take. False when a write fails.
+bool WriteAll(int handle, const void* data, std::int64_t size)
 {
-#ifdef __linux__
-    // Filling fresh memory a 4 KiB page at a time costs a fault a page, which dominates reading
-    // a large file or decoding a large image; in 2 MiB pages the same work takes a few faults.
-    // Only a hint: a refusal changes nothing.
-    if (zeroed) {
-        void* p = std::calloc(static_cast<std::size_t>(bytes), 1);
-        if (p) {
-            const auto start = reinterpret_cast<std::uintptr_t>(p);
-            const std::uintptr_t alignedStart = (start + 4095) & ~std::uintptr_t{4095};
-            const std::uintptr_t end = start + static_cast<std::uintptr_t>(bytes);
-            (void)::madvise(reinterpret_cast<void*>(alignedStart), end - alignedStart, MADV_HUGEPAGE);
-        }
-        return p;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    for (std::int64_t written = 0; written < size;) {
+        const std::int64_t piece = std::min(size - written, kMaxTransfer);
+        const int n = os::WriteSome(handle, bytes + written, static_cast<unsigned>(piece));
+        if (n <= 0)
+            return false;
+        written += n;
+        Passed(SaveStep::Write);
     }
-    const std::int64_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* p = std::aligned_alloc(static_cast<std::size_t>(kHugePage), static_cast<std::size_t>(rounded));
-    if (p)
-        (void)::madvise(p, static_cast<std::size_t>(rounded), MADV_HUGEPAGE);
-    return p;
-#else
-    return zeroed ? std::calloc(static_cast<std::size_t>(bytes), 1) : std::malloc(static_cast<std::size_t>(bytes));
-#endif
+    return true;
+}
+
+// Creates the temporary file beside `target` under a fresh name. Returns its handle, or -1.
+int CreateTemporaryBeside(const fs::path& target, fs::path& temporary)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary = TemporaryNameBeside(target);
+        bool nameTaken = false;
+        const int handle = os::CreateTemporary(temporary.string(), nameTaken);
+        if (handle >= 0 || !nameTaken)
+            return handle;
+    }
+    return -1;
+}
+
+// The atomic save of a regular file: temporary file, flush, rename, flush of the folder.
+void ReplaceAtomically(const std::string& fileName, const fs::path& target, const void* data, std::int64_t size)
+{
+    fs::path temporary;
+    int handle = CreateTemporaryBeside(target, temporary);
+    if (handle < 0)
+        throw EFCreateError(fileName);
+    Passed(SaveStep::CreateTemporary);
+    ScopeExit discard([&] {
+        if (handle >= 0)
+            os::Close(handle);
+        os::RemoveFile(temporary.string());
+        os::DisarmInterruptCleanup();
+        Passed(SaveStep::RemoveTemporary);
+    });
+
+    os::AllowOversizeWriteErrors();
+    os::GiveAttributesOf(handle, target.string());
+    if (!WriteAll(handle, data, size))
+        throw EWriteError();
+    // NOTE: the data must be on the disk before the rename makes it the target's: file systems
+    // may write the rename first, and a power cut in between would leave an empty file.
+    if (!os::FlushFile(handle))
+        throw EWriteError();
+    Passed(SaveStep::FlushFile);
+    const int closed = os::Close(handle);
+    handle = -1;
+    if (closed != 0)
+        throw EWriteError();
+    Passed(SaveStep::Close);
+    if (!os::RenameOver(temporary.string(), target.string()))
+        throw EFCreateError(fileName);
+    discard.Release();
+    os::DisarmInterruptCleanup();
+    Passed(SaveStep::Rename);
+    // The rename lives in the folder; until the folder is on the disk, a power cut may undo it.
+    if (!os::FlushFolder(FolderOf(target).string()))
+        throw EWriteError();
+    Passed(SaveStep::FlushFolder);
+}
+
+// A device or a pipe: written where it is. Replacing it would destroy the node (for /dev/null,
+// the system's own), and its data goes where the node sends it anyway.
+void WriteInPlace(const std::string& fileName, const void* data, std::int64_t size)
+{
+    int handle = os::OpenForWritingDirectly(fileName);
+    if (handle < 0)
+        throw EFCreateError(fileName);
+    Passed(SaveStep::OpenDirectly);
+    ScopeExit close([&] { os::Close(handle); });
+    if (!WriteAll(handle, data, size) || !os::FlushFile(handle))
+        throw EWriteError();
+    Passed(SaveStep::FlushFile);
+    close.Release();
+    if (os::Close(handle) != 0)
+        throw EWriteError();
+    Passed(SaveStep::Close);
 }
 
 }  // namespace
+
+SaveStepHook SetSaveStepHook(SaveStepHook hook)
+{
+    const SaveStepHook previous = saveStepHook;
+    saveStepHook = hook;
+    return previous;
+}
 
 MemoryBlock AllocateBlock(std::int64_t bytes, bool zeroed)
 {
     CheckBlockSize(bytes);
     if (bytes == 0)
         return MemoryBlock();
-    void* p = bytes >= kHugeBlock ? AllocateLarge(bytes, zeroed)
+    void* p = bytes >= kHugeBlock ? os::AllocateLarge(bytes, zeroed)
               : zeroed          ? std::calloc(static_cast<std::size_t>(bytes), 1)
                                 : std::malloc(static_cast<std::size_t>(bytes));
     if (!p)
@@ -192,51 +182,68 @@ int FileOpen(const std::string& fileName, int mode)
 {
     if (mode != fmOpenRead)
         return -1;
-    return OpenReadOnly(fileName);
+    return os::OpenForReading(fileName);
 }
 
 int FileRead(int handle, void* buffer, int count)
 {
     if (handle < 0 || count < 0)
         return -1;
-    return ReadSome(handle, buffer, static_cast<unsigned>(count));
+    return os::ReadSome(handle, buffer, static_cast<unsigned>(count));
 }
 
 void FileClose(int handle)
 {
     if (handle >= 0)
-        CloseFile(handle);
+        os::Close(handle);
 }
+
+int StandardInputHandle() { return os::StandardInput(); }
+
+int StandardOutputHandle() { return os::StandardOutput(); }
 
 FileContent ReadWholeFile(const std::string& fileName)
 {
-    const int fd = OpenReadOnly(fileName);
-    if (fd < 0)
+    const int handle = os::OpenForReading(fileName);
+    if (handle < 0)
         throw EFOpenError(fileName);
-    struct Closer {
-        int fd;
-        ~Closer() { CloseFile(fd); }
-    } closer{fd};
+    ScopeExit close([handle] { os::Close(handle); });
+    return ReadWholeHandle(handle, fileName);
+}
 
-    std::error_code ec;
-    const auto expected = fs::file_size(fileName, ec);
-    if (!ec && expected > static_cast<std::uintmax_t>(MaxBlockBytes()))
-        throw EOutOfMemory();
+FileContent ReadWholeHandle(int handle, const std::string& fileName)
+{
+    const std::int64_t limit = MaxBlockBytes();
+    const std::int64_t known = os::RegularFileSize(handle);
+    if (known > limit)
+        throw EFileTooLarge(fileName);
 
     FileContent content;
-    std::int64_t capacity = ec ? 65536 : static_cast<std::int64_t>(expected) + 1;
+    std::int64_t capacity = known >= 0 ? known : std::min(kFirstStreamBlock, limit);
     content.bytes = AllocateBlock(capacity, false);
     for (;;) {
         if (content.size == capacity) {
-            // The file grew while we read it; take what comes, within the block limit.
-            const std::int64_t bigger = capacity * 2;
+            // The block is full: one byte more tells whether the data ends here (the usual
+            // case for a regular file) or goes on (a pipe, or a file that grew while we read).
+            std::uint8_t next = 0;
+            const int n = os::ReadSome(handle, &next, 1);
+            if (n < 0)
+                throw EFOpenError(fileName);
+            if (n == 0)
+                break;
+            if (capacity >= limit)
+                throw EFileTooLarge(fileName);
+            const std::int64_t bigger = std::min(std::max(capacity * 2, kFirstStreamBlock), limit);
             MemoryBlock more = AllocateBlock(bigger, false);
-            std::copy(content.bytes.get(), content.bytes.get() + content.size, more.get());
+            if (content.size > 0)
+                std::memcpy(more.get(), content.bytes.get(), static_cast<std::size_t>(content.size));
+            more.get()[content.size++] = next;
             content.bytes = std::move(more);
             capacity = bigger;
+            continue;
         }
-        const std::int64_t room = std::min<std::int64_t>(capacity - content.size, 1 << 30);
-        const int n = ReadSome(fd, content.bytes.get() + content.size, static_cast<unsigned>(room));
+        const std::int64_t room = std::min(capacity - content.size, kMaxTransfer);
+        const int n = os::ReadSome(handle, content.bytes.get() + content.size, static_cast<unsigned>(room));
         if (n < 0)
             throw EFOpenError(fileName);
         if (n == 0)
@@ -248,50 +255,26 @@ FileContent ReadWholeFile(const std::string& fileName)
 
 void WriteFileReplacing(const std::string& fileName, const void* data, std::int64_t size)
 {
-    const fs::path target = ResolveLinks(fs::path(fileName));
-    fs::path temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temporary = TemporaryNameBeside(target);
-        fd = CreateExclusive(temporary.string());
-        if (fd < 0 && errno != EEXIST)
-            break;
+    switch (os::KindOfTarget(fileName)) {
+    case os::TargetKind::Special: WriteInPlace(fileName, data, size); return;
+    case os::TargetKind::Regular:
+        // The rename would replace a file the user may not write; refuse it as an open would.
+        if (!os::MayWrite(fileName))
+            throw EFCreateError(fileName);
+        ReplaceAtomically(fileName, FollowLinks(fileName), data, size);
+        return;
+    case os::TargetKind::Missing: ReplaceAtomically(fileName, FollowLinks(fileName), data, size); return;
+    case os::TargetKind::Folder:
+    case os::TargetKind::Loop:
+    case os::TargetKind::Unreachable: break;
     }
-    if (fd < 0)
-        throw EFCreateError(fileName);
+    throw EFCreateError(fileName);
+}
 
-    AllowOversizeWriteErrors();
-    KeepPermissions(fd, target);
-
-    auto discard = [&](int openFd) {
-        if (openFd >= 0)
-            CloseFile(openFd);
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-    };
-
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    std::int64_t written = 0;
-    while (written < size) {
-        const std::int64_t chunk = std::min<std::int64_t>(size - written, 1 << 30);
-        const int n = WriteSome(fd, bytes + written, static_cast<unsigned>(chunk));
-        if (n <= 0) {
-            discard(fd);
-            throw EWriteError();
-        }
-        written += n;
-    }
-    if (CloseFile(fd) != 0) {
-        discard(-1);
+void WriteToHandle(int handle, const void* data, std::int64_t size)
+{
+    if (!WriteAll(handle, data, size))
         throw EWriteError();
-    }
-
-    std::error_code ec;
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        discard(-1);
-        throw EFCreateError(fileName);
-    }
 }
 
 }  // namespace loamgraft

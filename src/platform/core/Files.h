@@ -1,7 +1,8 @@
 #pragma once
 
-// The platform's file services. Files.cpp is the one place that talks to the operating system
-// (files, and the memory advice for large blocks).
+// The platform's file services. Files.cpp says what a read and a save do; the calls to the
+// operating system they are made of live in one file per system (FilesPosix.cpp,
+// FilesWin32.cpp), declared in FilePrimitives.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,21 +23,63 @@ int FileRead(int handle, void* buffer, int count);
 
 void FileClose(int handle);
 
+// The process's standard input and output as handles, in binary mode; not to be closed.
+int StandardInputHandle();
+int StandardOutputHandle();
+
 // The whole content of a file, read in one piece.
 struct FileContent {
     MemoryBlock bytes;
     std::int64_t size = 0;
 };
 
-// Reads a whole file. Raises EFOpenError when it cannot be opened or read, and EOutOfMemory when
-// it is larger than one block may be.
+// Reads a whole file, opening it once and reading it once from start to end, so that a pipe or
+// a device serves as well as a regular file. Raises EFOpenError when it cannot be opened or
+// read, and EFileTooLarge when it holds more than one block may (the size of a regular file is
+// known beforehand; anything else is refused as soon as it has given one byte too many).
 FileContent ReadWholeFile(const std::string& fileName);
 
-// Writes `size` bytes as the new content of `fileName` without ever leaving a half-written file:
-// the bytes go to a temporary file in the same folder, which is then renamed over the target.
-// An existing target keeps its content until the rename, and keeps its permissions after it.
-// Raises EFCreateError when the file cannot be created or replaced, EWriteError when writing
-// fails part-way; in both cases the temporary file is removed and the target is untouched.
+// The same for an open handle (standard input, say), read from where it stands to its end;
+// `fileName` only serves the messages. The handle stays open.
+FileContent ReadWholeHandle(int handle, const std::string& fileName);
+
+// Writes `size` bytes as the new content of `fileName`, so that no failure, interruption,
+// crash or power cut leaves a half-written file:
+// - A regular file (or a missing one) is written as a temporary file in the same folder,
+//   flushed to the disk, and renamed over the target; the folder is flushed after the rename.
+//   Symbolic links are followed, so the file a link points to is replaced (or created, when
+//   it does not exist yet), never the link. A replaced file keeps its owner, group and
+//   permissions as far as the process may give them; a new one gets what a plain create
+//   would give. An existing file that the process may not write is refused, as a plain open
+//   for writing would refuse it.
+// - Anything else that exists (a device, a pipe) is opened and written directly, never
+//   replaced or removed.
+// - A folder, a link that loops, a name that cannot be reached: refused.
+// While the temporary file exists, an interruption of the process (SIGINT, SIGTERM, SIGHUP)
+// removes it before the process ends as that signal ends it.
+// Raises EFCreateError ("Cannot create file NAME") when the target is refused or cannot be
+// created or replaced, EWriteError when writing or flushing fails; in both cases the temporary
+// file is removed and the target is as it was.
 void WriteFileReplacing(const std::string& fileName, const void* data, std::int64_t size);
+
+// Writes `size` bytes to an open handle (standard output, say). Raises EWriteError.
+void WriteToHandle(int handle, const void* data, std::int64_t size);
+
+// The steps of a save, each reported after it succeeded. Only tests watch them, to see that
+// the order that makes a save durable holds, and to interrupt a save at a known point.
+enum class SaveStep {
+    CreateTemporary,  // the temporary file beside the target exists
+    Write,            // a piece of the data went to the file
+    FlushFile,        // the file's data is on the disk
+    Close,
+    Rename,           // the temporary file replaced the target
+    FlushFolder,      // the rename is on the disk
+    RemoveTemporary,  // a failed save removed its temporary file
+    OpenDirectly,     // a device or pipe target was opened for writing in place
+};
+using SaveStepHook = void (*)(SaveStep step);
+
+// Installs the hook every save calls after each step (nullptr: none). Returns the previous one.
+SaveStepHook SetSaveStepHook(SaveStepHook hook);
 
 }  // namespace loamgraft

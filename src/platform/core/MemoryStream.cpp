@@ -16,6 +16,14 @@ void TMemoryStream::LoadFromFile(const std::string& fileName)
     FCapacity = content.size;
 }
 
+void TMemoryStream::LoadFromHandle(int handle, const std::string& fileName)
+{
+    FileContent content = ReadWholeHandle(handle, fileName);
+    FMemory = std::move(content.bytes);
+    FSize = content.size;
+    FCapacity = content.size;
+}
+
 void TMemoryStream::SaveToFile(const std::string& fileName) const
 {
     WriteFileReplacing(fileName, FMemory.get(), FSize);

@@ -24,8 +24,12 @@ public:
     TMemoryStream& operator=(TMemoryStream&&) = default;
 
     // The content becomes the whole file; the position is left where it was.
-    // Raises EFOpenError ("Cannot open file NAME").
+    // Raises EFOpenError ("Cannot open file NAME"), or EFileTooLarge past the block limit.
     void LoadFromFile(const std::string& fileName);
+
+    // The content becomes everything an open handle gives (standard input, say), read once to
+    // its end; `fileName` only names it in messages. Raises EFOpenError or EFileTooLarge.
+    void LoadFromHandle(int handle, const std::string& fileName);
 
     // Writes every byte from offset 0, whatever the position, replacing the file without ever
     // leaving it half-written. Raises EFCreateError or EWriteError.

@@ -1,0 +1,56 @@
+#include "Streams.h"
+
+#include "platform/core/Errors.h"
+#include "platform/core/MemoryStream.h"
+
+#include <CLI/CLI.hpp>
+
+namespace loamgraft::cli {
+
+namespace {
+
+bool IsStandardStream(const std::string& path) { return path == kStandardStream; }
+
+}  // namespace
+
+std::string InputName(const std::string& path) { return IsStandardStream(path) ? "standard input" : path; }
+
+FileContent ReadInput(const std::string& path)
+{
+    if (IsStandardStream(path))
+        return ReadWholeHandle(StandardInputHandle(), InputName(path));
+    return ReadWholeFile(path);
+}
+
+FileContent ReadInputOrNothing(const std::string& path)
+{
+    try {
+        return ReadInput(path);
+    } catch (const EFOpenError&) {
+        return FileContent{};
+    }
+}
+
+void LoadInput(const std::string& path, TMemoryStream& stream)
+{
+    if (IsStandardStream(path))
+        stream.LoadFromHandle(StandardInputHandle(), InputName(path));
+    else
+        stream.LoadFromFile(path);
+}
+
+void WriteOutput(const std::string& path, const void* data, std::int64_t size)
+{
+    if (IsStandardStream(path))
+        WriteToHandle(StandardOutputHandle(), data, size);
+    else
+        WriteFileReplacing(path, data, size);
+}
+
+void RefuseTwoStandardInputs(const std::string& first, const std::string& second)
+{
+    if (IsStandardStream(first) && IsStandardStream(second))
+        throw CLI::ValidationError("standard input (-) can be read only once; give at most one input as -");
+}
+
+}  // namespace loamgraft::cli

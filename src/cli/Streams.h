@@ -1,0 +1,43 @@
+#pragma once
+
+// Where the commands' inputs come from and their outputs go. An input is opened and read once,
+// whole, so a pipe, a FIFO or process substitution serves as well as a file; "-" stands for
+// standard input as an input and for standard output as an output.
+
+#include "platform/core/Files.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace loamgraft {
+class TMemoryStream;
+class TMVAProject;
+}  // namespace loamgraft
+
+namespace loamgraft::cli {
+
+inline constexpr char kStandardStream[] = "-";
+
+// The name an input goes by in messages and in what the commands print: the path as given, or
+// "standard input" for "-".
+std::string InputName(const std::string& path);
+
+// The whole input. Raises EFOpenError or EFileTooLarge.
+FileContent ReadInput(const std::string& path);
+
+// The whole input, or no bytes when it cannot be opened or read: for inputs whose decoder
+// reports such a file itself, as it would report an empty one.
+FileContent ReadInputOrNothing(const std::string& path);
+
+// The whole input as a stream.
+void LoadInput(const std::string& path, TMemoryStream& stream);
+
+// Writes the whole output: standard output for "-", else the file helper's save, which never
+// leaves a half-written file and writes devices and pipes in place.
+void WriteOutput(const std::string& path, const void* data, std::int64_t size);
+
+// Standard input can be read only once: a command given "-" for two inputs is a usage error.
+void RefuseTwoStandardInputs(const std::string& first, const std::string& second);
+
+}  // namespace loamgraft::cli

@@ -1,0 +1,98 @@
+#pragma once
+
+// What the file helper needs of the operating system, one small call each. Files.cpp holds what
+// a read and a save do, in portable code; FilesPosix.cpp and FilesWin32.cpp each provide these
+// calls for their system, and nothing else in the program talks to the system about files.
+// Handles are small integers (a descriptor on POSIX, a C runtime handle on Windows); -1 is no
+// handle. Names are in the encoding the rest of the program uses for file names.
+
+#include <cstdint>
+#include <string>
+
+namespace loamgraft::os {
+
+// --- Reading ---
+
+// Opens an existing file for reading; a folder is refused. Returns -1 on failure.
+int OpenForReading(const std::string& name);
+
+// Reads up to `count` bytes: the number read, 0 at the end, -1 on failure. Retries calls that a
+// signal interrupted.
+int ReadSome(int handle, void* buffer, unsigned count);
+
+// Returns 0, or -1 when the system reports a failure (for a written file: data not stored).
+int Close(int handle);
+
+// The size of the open file when it is a regular file, else -1 (a pipe, a device: the size is
+// known only once everything has been read).
+std::int64_t RegularFileSize(int handle);
+
+// The process's standard input and output, in binary mode.
+int StandardInput();
+int StandardOutput();
+
+// --- Saving ---
+
+// What a name stands for, following symbolic links as an open would.
+enum class TargetKind {
+    Missing,      // nothing there (a link to a missing file counts as missing)
+    Regular,      // a regular file
+    Folder,       // a folder
+    Special,      // a device, a pipe, a socket: written directly, never replaced
+    Loop,         // its links cannot be resolved (they loop, or are too many)
+    Unreachable,  // the name cannot be looked up (no permission to search a folder on the way)
+};
+TargetKind KindOfTarget(const std::string& name);
+
+// Whether the process may write the existing file `name`, as an open for writing would decide
+// (permissions, read-only attribute, read-only file system).
+bool MayWrite(const std::string& name);
+
+// Creates the temporary file `name` for writing, only if nothing of that name exists; it is
+// readable and writable by its owner alone until GiveAttributesOf sets its final permissions.
+// From the moment it exists, an interruption of the process (Ctrl+C, a termination request,
+// the end of the session) removes it before the process ends as that interruption ends it;
+// no interruption can fall between the two. Returns -1 on failure, with `nameTaken` set when
+// the name was taken (and then nothing was armed).
+int CreateTemporary(const std::string& name, bool& nameTaken);
+
+// Ends what CreateTemporary armed: the file is renamed or removed.
+void DisarmInterruptCleanup();
+
+// Gives the new file `handle` the owner, group and permissions of the existing file `replaced`,
+// as far as the process may; when `replaced` does not exist, the permissions a plain create
+// would give.
+void GiveAttributesOf(int handle, const std::string& replaced);
+
+// Opens an existing non-regular file (a device, a pipe) for writing, without creating or
+// truncating anything. Returns -1 on failure.
+int OpenForWritingDirectly(const std::string& name);
+
+// Writes up to `count` bytes: the number written (at least 1), or -1 on failure. Retries calls
+// that a signal interrupted.
+int WriteSome(int handle, const void* buffer, unsigned count);
+
+// Makes sure the file's data and size are on the disk. True when they are, or when the file is
+// of a kind that has nothing to flush (a pipe, a terminal).
+bool FlushFile(int handle);
+
+// Renames `from` over `to` in one step: `to` is the old file or the new one at every moment, and
+// the rename itself is written through where the system lets us ask for that.
+bool RenameOver(const std::string& from, const std::string& to);
+
+// Makes sure the folder's entries (a rename into it) are on the disk. True when they are, or
+// when the system has no such flush.
+bool FlushFolder(const std::string& folder);
+
+void RemoveFile(const std::string& name);
+
+// Makes a write past a file-size limit fail like any other write instead of ending the process.
+void AllowOversizeWriteErrors();
+
+// --- Memory ---
+
+// A large block (at least 4 MiB) from the system's allocator, with whatever advice makes its
+// first writes cheap; null when there is no memory. Freed with std::free.
+void* AllocateLarge(std::int64_t bytes, bool zeroed);
+
+}  // namespace loamgraft::os
