@@ -421,11 +421,13 @@ TEST_F(FormDrag, EndsAtTheReleaseOverTheControlThatTakesIt)
     window->Press(mbRight, 15, 15);
     EXPECT_TRUE(a->Dragging());
     EXPECT_EQ(window->cursor, crDrag);
+    EXPECT_TRUE(window->captured);  // the release belongs to the drag wherever it happens
     window->Move(55, 15);
     window->Move(56, 16);
     window->Release(mbRight, 56, 16);
     EXPECT_FALSE(a->Dragging());
     EXPECT_EQ(window->cursor, crDefault);
+    EXPECT_FALSE(window->captured);
     EXPECT_EQ(events, (Log{"over from a enter 5,5", "over from a move 6,6", "over from a move 6,6", "drop from a  6,6",
                            "end on b  46,6"}));
     // The moves and the release went to the drag, not to the controls.
@@ -546,6 +548,10 @@ TEST(FormKeys, KeysGoToTheFocusedControl)
     EXPECT_EQ(log, (Log{"first keydown 75", "first keypress k", "first keyup 75", "first loses focus",
                         "second gets focus", "second keydown 76", "second keypress l", "second keyup 76"}));
 
+    // A hidden form keeps its focused control for when it shows again.
+    form.Hide();
+    form.Show();
+    EXPECT_EQ(form.ActiveControl(), second);
     // A control that is disabled or hidden gives up the focus.
     second->SetEnabled(false);
     EXPECT_EQ(form.ActiveControl(), nullptr);

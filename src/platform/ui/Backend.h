@@ -62,8 +62,9 @@ public:
     // The pointer left the client area; `at` is where it is now, as far as the backend knows
     // (outside the client area).
     virtual void PointerLeave(TPoint at, TShiftState shift) = 0;
-    // The system took the pointer away from the window (a modal window opened, another
-    // program grabbed it): a drag under way ends without a drop.
+    // The system took the pointer away from the window without the form asking (a modal
+    // window opened, another program grabbed it): a drag under way ends without a drop. Not
+    // for a release the form asked for with SetPointerCapture(false).
     virtual void CaptureLost() = 0;
 
     // A key went down or up. True when the tree used it; an unused key may go on to the
@@ -81,7 +82,7 @@ public:
     // stays until the form hides or destroys it.
     virtual void CloseRequested() = 0;
     // The user changed the window's size or place; the form takes them without setting them
-    // back on the window.
+    // back on the window. Reports of changes the form asked for itself do no harm.
     virtual void Resized(int clientWidth, int clientHeight) = 0;
     virtual void Moved(int left, int top) = 0;
     // The window became the active one, or stopped being it (focus rectangles show only in the
@@ -109,8 +110,10 @@ public:
     // `rect` of the back buffer changed: the backend calls PaintRect for it soon (it may merge
     // requests), never from inside this call.
     virtual void Invalidate(const TRect& rect) = 0;
-    // While set, the window gets the pointer's moves and releases wherever the pointer is. A
-    // backend that cannot do so reports PointerLeave instead.
+    // While set, the window gets the pointer's moves and releases wherever the pointer is (the
+    // form asks while a control holds the mouse capture or is dragged, also with no button
+    // held). A backend that cannot do so reports PointerLeave instead, and its system's own
+    // grab while a button is held brings the release.
     virtual void SetPointerCapture(bool capture) = 0;
     // The pointer's shape over the window (crDefault, crDrag, crNoDrop, ...).
     virtual void SetPointerShape(TCursor cursor) = 0;

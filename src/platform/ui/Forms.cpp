@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Backend.h"
+#include "Drag.h"
 #include "FormInput.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Gdi.h"
@@ -305,7 +306,9 @@ const TBitmap& TForm::PaintRect(const TRect&)
 
 void TForm::SyncPointerCapture()
 {
-    const bool captured = GetParentForm(GetCaptureControl()) == this;
+    // A drag needs the release wherever it happens, as a control holding the capture does.
+    const TControl* dragged = drag::Current().source.Get();
+    const bool captured = GetParentForm(GetCaptureControl()) == this || (dragged && GetParentForm(dragged) == this);
     if (captured == FWindowCaptured || !FPeer)
         return;
     FWindowCaptured = captured;
@@ -316,7 +319,8 @@ void TForm::RefreshHint() { FInput->RefreshHint(); }
 
 void TForm::ControlWithdrawn(TControl* control)
 {
-    if (IsWithin(ActiveControl(), control))
+    // A hidden form keeps its focused control for when it shows again.
+    if (control != this && IsWithin(ActiveControl(), control))
         SetActiveControl(nullptr);
     FInput->ControlWithdrawn(control);
 }

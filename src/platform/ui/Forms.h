@@ -82,6 +82,9 @@ public:
     WindowPeer* Peer() const { return FPeer.get(); }
     // Where the pointer was last seen, in client pixels.
     TPoint LastPointer() const;
+    // Tells the window whether it must keep the pointer: while a control of this form holds the
+    // mouse capture, or one of them is being dragged.
+    void SyncPointerCapture();
 
 protected:
     void DoCreate();
@@ -91,7 +94,6 @@ protected:
 private:
     friend class TControl;
     friend class FormInput;
-    friend void SetCaptureControl(TControl* control);
 
     void ApplyBounds(int left, int top, int width, int height, bool tellWindow);
     void EnsurePeer();
@@ -104,8 +106,6 @@ private:
     void PaintInto(TControl& control, TPoint origin, const TRect& clip);
     // What the window asks for; see WindowEvents::PaintRect.
     const TBitmap& PaintRect(const TRect& rect);
-    // Tells the window whether a control of this form holds the mouse capture.
-    void SyncPointerCapture();
     // The hint for where the pointer is, after a change of a control's hint.
     void RefreshHint();
     // A control was disabled or hidden: it and its children lose the focus and the pointer.
