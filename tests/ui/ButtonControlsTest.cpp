@@ -17,7 +17,7 @@ namespace {
 
 using enum TMouseButton;
 using enum TShiftStateItem;
-using enum TIndicatorKind;
+using enum IndicatorKind;
 using test::BackendScope;
 using test::BlockText;
 using test::FakeBackend;
@@ -33,13 +33,13 @@ class RecordingPainter : public IndicatorPainter {
 public:
     struct Call {
         TRect rect;
-        TIndicatorKind kind;
-        TIndicatorState state;
+        IndicatorKind kind;
+        IndicatorState state;
     };
 
-    TPoint IndicatorSize(TIndicatorKind) override { return {11, 11}; }
-    int CaptionGap(TIndicatorKind) override { return 3; }
-    void DrawIndicator(TCanvas&, const TRect& rect, TIndicatorKind kind, TIndicatorState state) override
+    TPoint IndicatorSize(IndicatorKind) override { return {11, 11}; }
+    int CaptionGap(IndicatorKind) override { return 3; }
+    void DrawIndicator(TCanvas&, const TRect& rect, IndicatorKind kind, IndicatorState state) override
     {
         calls.push_back({rect, kind, state});
     }
@@ -287,8 +287,8 @@ TEST_F(ButtonControls, TheIndicatorShowsTheStateAndTheCaptionFollowsIt)
     RecordingPainter::Call drawn = LastDrawn();
     // Centred on the control's height, at its left edge.
     EXPECT_EQ(drawn.rect, Bounds(0, 3, 11, 11));
-    EXPECT_EQ(drawn.kind, ikCheckBox);
-    EXPECT_EQ(drawn.state, (TIndicatorState{.checked = true, .enabled = true, .pushed = false, .hot = false}));
+    EXPECT_EQ(drawn.kind, CheckBox);
+    EXPECT_EQ(drawn.state, (IndicatorState{.checked = true, .enabled = true, .pushed = false, .hot = false}));
     ASSERT_FALSE(backend.text.lines.empty());
     const BlockText::Line caption = backend.text.lines.back();
     EXPECT_EQ(caption.text, "POV Ray map");
@@ -307,7 +307,7 @@ TEST_F(ButtonControls, TheIndicatorShowsTheStateAndTheCaptionFollowsIt)
     EXPECT_EQ(backend.text.lines.back().color, ColorToRGB(clGrayText));
 
     perimeter->Invalidate();
-    EXPECT_EQ(LastDrawn().kind, ikRadioButton);
+    EXPECT_EQ(LastDrawn().kind, RadioButton);
 }
 
 TEST_F(ButtonControls, TheFocusedControlFramesItsCaptionInTheActiveWindow)
@@ -338,7 +338,7 @@ TEST_F(ButtonControls, TheFocusedControlFramesItsCaptionInTheActiveWindow)
 class PlainIndicators : public ::testing::Test {
 protected:
     TColor At(int x, int y) { return bitmap->Canvas()->Pixels(x, y); }
-    void Draw(TIndicatorKind kind, TIndicatorState state)
+    void Draw(IndicatorKind kind, IndicatorState state)
     {
         bitmap = MakeBitmap(TPixelFormat::pf32bit, 15, 15, std::vector<TColor>(15 * 15, kGround));
         painter.DrawIndicator(*bitmap->Canvas(), Bounds(1, 1, 13, 13), kind, state);
@@ -350,9 +350,9 @@ protected:
 
 TEST_F(PlainIndicators, ABoxFramedInShadowWithATickOnlyWhenChecked)
 {
-    EXPECT_EQ(painter.IndicatorSize(ikCheckBox), Point(13, 13));
+    EXPECT_EQ(painter.IndicatorSize(CheckBox), Point(13, 13));
     const TColor shadow = ColorToRGB(clBtnShadow), window = ColorToRGB(clWindow);
-    Draw(ikCheckBox, {});
+    Draw(CheckBox, {});
     EXPECT_EQ(At(0, 0), kGround);  // outside the rectangle
     for (const TPoint p : {Point(1, 1), Point(13, 1), Point(1, 13), Point(13, 13), Point(7, 1)})
         EXPECT_EQ(At(p.X, p.Y), shadow) << p.X << "," << p.Y;
@@ -360,7 +360,7 @@ TEST_F(PlainIndicators, ABoxFramedInShadowWithATickOnlyWhenChecked)
         for (int x = 2; x < 13; ++x)
             ASSERT_EQ(At(x, y), window) << x << "," << y;
 
-    Draw(ikCheckBox, {.checked = true});
+    Draw(CheckBox, {.checked = true});
     int marked = 0;
     for (int y = 2; y < 13; ++y)
         for (int x = 2; x < 13; ++x)
@@ -368,23 +368,23 @@ TEST_F(PlainIndicators, ABoxFramedInShadowWithATickOnlyWhenChecked)
     EXPECT_EQ(marked, 7 * 3);  // seven columns of three
     EXPECT_EQ(At(1 + 5, 1 + 7), ColorToRGB(clWindowText));  // the tick's lowest column
 
-    Draw(ikCheckBox, {.checked = true, .enabled = false});
+    Draw(CheckBox, {.checked = true, .enabled = false});
     EXPECT_EQ(At(1 + 5, 1 + 7), ColorToRGB(clGrayText));
     EXPECT_EQ(At(2, 2), ColorToRGB(clBtnFace));
-    Draw(ikCheckBox, {.pushed = true});
+    Draw(CheckBox, {.pushed = true});
     EXPECT_EQ(At(2, 2), ColorToRGB(clBtnFace));
 }
 
 TEST_F(PlainIndicators, ACircleWithADotOnlyWhenChecked)
 {
     const TColor shadow = ColorToRGB(clBtnShadow), window = ColorToRGB(clWindow);
-    Draw(ikRadioButton, {});
+    Draw(RadioButton, {});
     for (const TPoint corner : {Point(1, 1), Point(13, 1), Point(1, 13), Point(13, 13)})
         EXPECT_EQ(At(corner.X, corner.Y), kGround);  // the corners lie outside the circle
     for (const TPoint edge : {Point(7, 1), Point(1, 7), Point(13, 7), Point(7, 13)})
         EXPECT_EQ(At(edge.X, edge.Y), shadow);
     EXPECT_EQ(At(7, 7), window);
-    Draw(ikRadioButton, {.checked = true});
+    Draw(RadioButton, {.checked = true});
     EXPECT_EQ(At(7, 7), ColorToRGB(clWindowText));
     EXPECT_EQ(At(7, 3), window);
 }

@@ -137,14 +137,14 @@ struct FileDialogOptions {
     std::string fileName;
 };
 
-enum class TIndicatorKind : std::uint8_t { ikCheckBox, ikRadioButton };
+enum class IndicatorKind : std::uint8_t { CheckBox, RadioButton };
 
-struct TIndicatorState {
+struct IndicatorState {
     bool checked = false;
     bool enabled = true;
     bool pushed = false;  // held down by the mouse or the Space key
     bool hot = false;     // the pointer is over the control
-    friend bool operator==(const TIndicatorState&, const TIndicatorState&) = default;
+    friend bool operator==(const IndicatorState&, const IndicatorState&) = default;
 };
 
 // The box of a check box and the circle of a radio button as the system draws them.
@@ -152,10 +152,10 @@ class IndicatorPainter {
 public:
     virtual ~IndicatorPainter() = default;
     // The indicator's width and height, and the gap between it and the caption.
-    virtual TPoint IndicatorSize(TIndicatorKind kind) = 0;
-    virtual int CaptionGap(TIndicatorKind kind) = 0;
+    virtual TPoint IndicatorSize(IndicatorKind kind) = 0;
+    virtual int CaptionGap(IndicatorKind kind) = 0;
     // Draws the indicator to fill `rect` (of IndicatorSize) over what the canvas holds.
-    virtual void DrawIndicator(TCanvas& canvas, const TRect& rect, TIndicatorKind kind, TIndicatorState state) = 0;
+    virtual void DrawIndicator(TCanvas& canvas, const TRect& rect, IndicatorKind kind, IndicatorState state) = 0;
     // Marks the focused control's caption box.
     virtual void DrawFocusRect(TCanvas& canvas, const TRect& rect) = 0;
 };
@@ -179,13 +179,15 @@ public:
     // existing file is replaced. Nothing when the user cancels.
     virtual std::optional<std::string> ExecuteFileDialog(WindowPeer* owner, const FileDialogOptions& options) = 0;
     // A modal message box with one OK button over `owner` (or over nothing), the icon the
-    // MB_ICON flags ask for, text and caption shown as plain text. Returns IDOK.
+    // MB_ICON flags ask for, text and caption shown as plain text. Returns IDOK. Once the
+    // application is initialized, every MessageBoxA comes here, over the window of the form
+    // it names as its owner.
     virtual int ShowMessageBox(WindowPeer* owner, const std::string& text, const std::string& caption,
                                unsigned flags) = 0;
 
-    // Text measured and drawn with the system's fonts.
+    // Text measured and drawn with the system's fonts, and the screen's bits a pixel; once the
+    // application is initialized the canvases and GetDeviceCaps use them.
     virtual TextRenderer& Text() = 0;
-    // Bits a pixel of the screen.
     virtual int ScreenDepth() = 0;
     // The system's look of indicators; null for the tree's own plain drawing.
     virtual IndicatorPainter* Indicators() { return nullptr; }

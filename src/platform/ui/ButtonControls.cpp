@@ -11,7 +11,7 @@ namespace loamgraft {
 using enum TControlStyleItem;
 using enum TShiftStateItem;
 
-TButtonControl::TButtonControl(TWinControl* parent, TIndicatorKind kind) : TWinControl(parent), FKind(kind)
+TButtonControl::TButtonControl(TWinControl* parent, IndicatorKind kind) : TWinControl(parent), FKind(kind)
 {
     SetControlStyle({csCaptureMouse, csSetCaption, csDoubleClicks});
     if (parent) {
@@ -145,7 +145,7 @@ void TButtonControl::DoExit()
     TWinControl::DoExit();
 }
 
-TIndicatorState TButtonControl::IndicatorState() const
+IndicatorState TButtonControl::CurrentIndicatorState() const
 {
     return {.checked = FChecked, .enabled = Enabled(), .pushed = Pushed(), .hot = FHot};
 }
@@ -155,7 +155,7 @@ void TButtonControl::Paint()
     IndicatorPainter& painter = CurrentIndicatorPainter();
     TCanvas& canvas = *Canvas();
     const TPoint size = painter.IndicatorSize(FKind);
-    painter.DrawIndicator(canvas, Bounds(0, (Height() - size.Y) / 2, size.X, size.Y), FKind, IndicatorState());
+    painter.DrawIndicator(canvas, Bounds(0, (Height() - size.Y) / 2, size.X, size.Y), FKind, CurrentIndicatorState());
 
     const int textLeft = size.X + painter.CaptionGap(FKind);
     canvas.Font().Assign(Font());
@@ -184,7 +184,7 @@ void TButtonControl::Paint()
 
 // ---------------------------------------------------------------------------------------------
 
-TRadioButton::TRadioButton(TWinControl* parent) : TButtonControl(parent, TIndicatorKind::ikRadioButton)
+TRadioButton::TRadioButton(TWinControl* parent) : TButtonControl(parent, IndicatorKind::RadioButton)
 {
     SetBounds(Left(), Top(), 113, 17);
 }
@@ -224,7 +224,7 @@ void TRadioButton::KeyDown(std::uint16_t& Key, TShiftState Shift)
 
 // ---------------------------------------------------------------------------------------------
 
-TCheckBox::TCheckBox(TWinControl* parent) : TButtonControl(parent, TIndicatorKind::ikCheckBox)
+TCheckBox::TCheckBox(TWinControl* parent) : TButtonControl(parent, IndicatorKind::CheckBox)
 {
     SetTabStop(true);
     SetBounds(Left(), Top(), 97, 17);

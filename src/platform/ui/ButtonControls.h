@@ -37,7 +37,7 @@ public:
     void CMMouseLeave() override;
 
 protected:
-    TButtonControl(TWinControl* parent, TIndicatorKind kind);
+    TButtonControl(TWinControl* parent, IndicatorKind kind);
 
     // What a click does to the state before OnClick.
     virtual void Toggle() = 0;
@@ -49,9 +49,9 @@ protected:
     void DoExit() override;
 
 private:
-    TIndicatorState IndicatorState() const;
+    IndicatorState CurrentIndicatorState() const;
 
-    TIndicatorKind FKind;
+    IndicatorKind FKind;
     bool FChecked = false;
     // The left button went down on the control and is still held.
     bool FMouseHeld = false;

@@ -23,15 +23,6 @@ ComponentPointer<TControl>& Capture()
 
 char UpperAscii(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
-// Whether `control` is `ancestor` or lies inside it.
-bool IsWithin(const TControl* control, const TControl* ancestor)
-{
-    for (const TControl* c = control; c; c = c->Parent())
-        if (c == ancestor)
-            return true;
-    return false;
-}
-
 const TControl* RootOf(const TControl* control)
 {
     while (control->Parent())
@@ -59,6 +50,14 @@ TForm* GetParentForm(const TControl* control)
     if (!control)
         return nullptr;
     return dynamic_cast<TForm*>(const_cast<TControl*>(RootOf(control)));
+}
+
+bool IsControlWithin(const TControl* control, const TControl* ancestor)
+{
+    for (const TControl* c = control; c; c = c->Parent())
+        if (c == ancestor)
+            return true;
+    return false;
 }
 
 TControl* GetCaptureControl() { return Capture().Get(); }
@@ -169,7 +168,7 @@ void TControl::SetVisible(bool visible)
 
 void TControl::DropCaptureAndFocus()
 {
-    if (IsWithin(GetCaptureControl(), this))
+    if (IsControlWithin(GetCaptureControl(), this))
         SetCaptureControl(nullptr);
     if (TForm* form = GetParentForm(this))
         form->ControlWithdrawn(this);

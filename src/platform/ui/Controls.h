@@ -344,6 +344,8 @@ protected:
 
 // The form a control is on, or null.
 TForm* GetParentForm(const TControl* control);
+// Whether `control` is `ancestor` or lies inside it (false for null).
+bool IsControlWithin(const TControl* control, const TControl* ancestor);
 
 // The control holding the mouse capture, or null. Setting it takes the capture from whoever
 // held it.

@@ -11,18 +11,6 @@ namespace loamgraft {
 using enum TControlStyleItem;
 using enum TShiftStateItem;
 
-namespace {
-
-bool IsWithin(const TControl* control, const TControl* ancestor)
-{
-    for (const TControl* c = control; c; c = c->Parent())
-        if (c == ancestor)
-            return true;
-    return false;
-}
-
-}  // namespace
-
 const TBitmap& FormInput::PaintRect(const TRect& rect)
 {
     CallGuarded([&] { FForm.PaintRect(rect); });
@@ -224,7 +212,7 @@ void FormInput::RefreshHint() { UpdateHint(false); }
 
 void FormInput::ControlWithdrawn(TControl* control)
 {
-    if (IsWithin(FHover.Get(), control)) {
+    if (IsControlWithin(FHover.Get(), control)) {
         const ComponentPointer<TControl> previous = FHover;
         FHover = nullptr;
         previous->CMMouseLeave();
@@ -267,7 +255,7 @@ void FormInput::UpdateHint(bool hide)
     TControl* owner = PointerInside() ? FForm.ControlAtPos(FLastPointer, true) : nullptr;
     while (owner && (!owner->ShowHint() || owner->Hint().empty()))
         owner = owner->Parent();
-    if (!(FHintControl == owner)) {
+    if (FHintControl != owner) {
         FHintControl = owner;
         FHintHidden = false;
     }

@@ -19,14 +19,6 @@ bool Covers(const TRect& outer, const TRect& inner)
            inner.Bottom <= outer.Bottom;
 }
 
-bool IsWithin(const TControl* control, const TControl* ancestor)
-{
-    for (const TControl* c = control; c; c = c->Parent())
-        if (c == ancestor)
-            return true;
-    return false;
-}
-
 // The windowed controls inside `parent` in tab order, each followed by its own.
 void CollectTabOrder(const TWinControl& parent, std::vector<TWinControl*>& out)
 {
@@ -320,7 +312,7 @@ void TForm::RefreshHint() { FInput->RefreshHint(); }
 void TForm::ControlWithdrawn(TControl* control)
 {
     // A hidden form keeps its focused control for when it shows again.
-    if (control != this && IsWithin(ActiveControl(), control))
+    if (control != this && IsControlWithin(ActiveControl(), control))
         SetActiveControl(nullptr);
     FInput->ControlWithdrawn(control);
 }

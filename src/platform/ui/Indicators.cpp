@@ -28,17 +28,17 @@ Ring RingAt(int x, int y)
 
 }  // namespace
 
-TPoint PlainIndicatorPainter::IndicatorSize(TIndicatorKind) { return {kSide, kSide}; }
+TPoint PlainIndicatorPainter::IndicatorSize(IndicatorKind) { return {kSide, kSide}; }
 
-int PlainIndicatorPainter::CaptionGap(TIndicatorKind) { return kGap; }
+int PlainIndicatorPainter::CaptionGap(IndicatorKind) { return kGap; }
 
-void PlainIndicatorPainter::DrawIndicator(TCanvas& canvas, const TRect& rect, TIndicatorKind kind, TIndicatorState state)
+void PlainIndicatorPainter::DrawIndicator(TCanvas& canvas, const TRect& rect, IndicatorKind kind, IndicatorState state)
 {
     const TColor frame = clBtnShadow;
     const TColor face = state.pushed || !state.enabled ? clBtnFace : clWindow;
     const TColor mark = state.enabled ? clWindowText : clGrayText;
     const int x0 = rect.Left, y0 = rect.Top;
-    if (kind == TIndicatorKind::ikRadioButton) {
+    if (kind == IndicatorKind::RadioButton) {
         for (int y = 0; y < kSide; ++y)
             for (int x = 0; x < kSide; ++x) {
                 const Ring ring = RingAt(x, y);

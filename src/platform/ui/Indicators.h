@@ -10,11 +10,11 @@ namespace loamgraft {
 class PlainIndicatorPainter final : public IndicatorPainter {
 public:
     // A 13 x 13 box or circle; the caption starts 4 pixels after it.
-    TPoint IndicatorSize(TIndicatorKind kind) override;
-    int CaptionGap(TIndicatorKind kind) override;
+    TPoint IndicatorSize(IndicatorKind kind) override;
+    int CaptionGap(IndicatorKind kind) override;
     // Frame in clBtnShadow, face in clWindow (clBtnFace while pushed or disabled), the tick or
     // dot in clWindowText (clGrayText while disabled).
-    void DrawIndicator(TCanvas& canvas, const TRect& rect, TIndicatorKind kind, TIndicatorState state) override;
+    void DrawIndicator(TCanvas& canvas, const TRect& rect, IndicatorKind kind, IndicatorState state) override;
     // Inverts every other pixel along the rectangle's edge, as a dotted line.
     void DrawFocusRect(TCanvas& canvas, const TRect& rect) override;
 };
