@@ -3,6 +3,8 @@
 
 #include "platform/ui/Forms.h"
 
+#include "platform/core/Errors.h"
+#include "platform/core/MessageBox.h"
 #include "platform/ui/Panel.h"
 
 #include "BitmapFixtures.h"
@@ -210,6 +212,35 @@ TEST_F(FormPictures, AnOpaqueWindowlessControlStartsFromItsOwnLastPicture)
     dot->Invalidate();
     window->Paint();
     EXPECT_EQ(ScreenRow(8), Repeat(5, 'f') + "pp" + "grgggg" + Repeat(12, 'p') + Repeat(15, 'f'));
+}
+
+// A control whose Paint raises an error.
+class BrokenGraphic : public TGraphicControl {
+public:
+    using TGraphicControl::TGraphicControl;
+
+protected:
+    void Paint() override { throw EInvalidGraphic(); }
+};
+
+TEST_F(FormPictures, AnErrorInAPaintIsShownAndTheRestIsPaintedAllTheSame)
+{
+    std::vector<std::string> boxes;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](void*, const std::string& text, const std::string&, unsigned) {
+        boxes.push_back(text);
+        return IDOK;
+    });
+    auto* broken = new BrokenGraphic(&form);
+    broken->SetBounds(30, 0, 5, 5);
+    panel->fill = kWinColor;
+    panel->Invalidate();
+    form.Invalidate();
+    window->Paint();
+    SetMessageBoxHandler(previous);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Bitmap image is not valid."});
+    EXPECT_EQ(ScreenRow(5), Repeat(5, 'f') + Repeat(20, 'w') + Repeat(15, 'f'));
+    // Where the broken control stands its canvas shows as the paint left it: the form's pixels.
+    EXPECT_EQ(ScreenRow(2).substr(30, 5), Repeat(5, 'f'));
 }
 
 TEST_F(FormPictures, ANewSizeIsPaintedWhole)
