@@ -1,0 +1,189 @@
+#include "Application.h"
+
+#include "Backend.h"
+#include "Forms.h"
+#include "platform/core/AnsiText.h"
+#include "platform/core/Errors.h"
+#include "platform/core/TextLayout.h"
+
+#include <filesystem>
+#include <new>
+#include <optional>
+
+namespace loamgraft {
+
+namespace {
+
+// The caption of error boxes shown while there is no application object: the title the last
+// one had.
+std::string& LastTitle()
+{
+    static std::string title = "Error";
+    return title;
+}
+
+// The code points of UTF-8 text, or nothing when it is not UTF-8 (a stray byte, a sequence cut
+// short or longer than needed, a surrogate, a value past U+10FFFF).
+std::optional<std::u32string> DecodeUtf8(std::string_view text)
+{
+    std::u32string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+        if (length == 0 || i + static_cast<std::size_t>(length) > text.size())
+            return std::nullopt;
+        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        for (int k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            if ((next & 0xC0) != 0x80)
+                return std::nullopt;
+            c = (c << 6) | (next & 0x3F);
+        }
+        constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return std::nullopt;
+        out += c;
+        i += static_cast<std::size_t>(length);
+    }
+    return out;
+}
+
+// Error messages name files in the system's encoding (UTF-8), while the boxes take the program's
+// 8-bit texts: a name that is valid UTF-8 is carried over, characters the code page lacks as "?".
+// Anything else stays as it is.
+std::string AnsiOfSystemText(const std::string& text)
+{
+    const std::optional<std::u32string> decoded = DecodeUtf8(text);
+    if (!decoded)
+        return text;
+    std::string out;
+    for (const char32_t c : *decoded) {
+        const int byte = Windows1252Of(c);
+        out += byte < 0 ? '?' : static_cast<char>(byte);
+    }
+    return out;
+}
+
+std::string MessageOfCurrentException()
+{
+    try {
+        throw;
+    } catch (const Exception& e) {
+        return AnsiOfSystemText(e.Message());
+    } catch (const std::bad_alloc&) {
+        return EOutOfMemory().Message();
+    } catch (const std::exception& e) {
+        return AnsiOfSystemText(e.what());
+    } catch (...) {
+        return "Unknown error";
+    }
+}
+
+std::string TitleOf(int argc, char** argv)
+{
+    if (argc < 1 || !argv[0])
+        return {};
+    return std::filesystem::path(argv[0]).stem().string();
+}
+
+}  // namespace
+
+TApplication::TApplication(Backend& backend, int argc, char** argv)
+    : FBackend(backend), FPreviousBackend(SetBackend(&backend)), FTitle(TitleOf(argc, argv))
+{
+    Application = this;
+    if (!FTitle.empty())
+        LastTitle() = FTitle;
+}
+
+TApplication::~TApplication()
+{
+    // The last made goes first, the main form last.
+    while (!FForms.empty()) {
+        delete FForms.back().Get();
+        FForms.pop_back();
+    }
+    if (FInitialized) {
+        SetTextRenderer(FPreviousText);
+        SetDisplayDepthQuery(FPreviousDepth);
+        SetMessageBoxHandler(FPreviousBoxes);
+    }
+    SetBackend(FPreviousBackend);
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    if (FInitialized)
+        return;
+    FInitialized = true;
+    Backend& backend = FBackend;
+    FPreviousText = SetTextRenderer(&backend.Text());
+    FPreviousDepth = SetDisplayDepthQuery([&backend] { return backend.ScreenDepth(); });
+    // The owner a box is given is the form it belongs to, or null.
+    FPreviousBoxes =
+        SetMessageBoxHandler([&backend](void* owner, const std::string& text, const std::string& caption, unsigned flags) {
+            const TForm* form = static_cast<const TForm*>(owner);
+            return backend.ShowMessageBox(form ? form->Peer() : nullptr, text, caption, flags);
+        });
+}
+
+void TApplication::SetTitle(const std::string& title)
+{
+    FTitle = title;
+    LastTitle() = title;
+    FBackend.SetApplicationTitle(title);
+}
+
+void TApplication::AddForm(TForm* form) { FForms.emplace_back(form); }
+
+int TApplication::Run()
+{
+    TForm* main = MainForm();
+    if (!main || FTerminated)
+        return 0;
+    CallGuarded([main] { main->Show(); });
+    if (FTerminated)
+        return 0;
+    FRunning = true;
+    FBackend.Run();
+    FRunning = false;
+    return 0;
+}
+
+void TApplication::Terminate()
+{
+    FTerminated = true;
+    if (FRunning)
+        FBackend.Quit();
+}
+
+void TApplication::HandleException() { ShowException(MessageOfCurrentException()); }
+
+void TApplication::ShowException(const std::string& message)
+{
+    MessageBoxA(MainForm(), ErrorBoxText(message), FTitle, MB_OK | MB_ICONERROR);
+}
+
+std::string ErrorBoxText(const std::string& message)
+{
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.'))
+        return message + ".";
+    return message;
+}
+
+void HandleCurrentException()
+{
+    // An error while showing the error has nowhere left to go.
+    try {
+        if (Application) {
+            Application->HandleException();
+            return;
+        }
+        MessageBoxA(nullptr, ErrorBoxText(MessageOfCurrentException()), LastTitle(), MB_OK | MB_ICONERROR);
+    } catch (...) {
+    }
+}
+
+}  // namespace loamgraft

@@ -1,0 +1,355 @@
+#include "FormInput.h"
+
+#include "Application.h"
+#include "Drag.h"
+#include "Forms.h"
+
+#include <cstdlib>
+
+namespace loamgraft {
+
+using enum TControlStyleItem;
+using enum TShiftStateItem;
+
+const TBitmap& FormInput::PaintRect(const TRect& rect)
+{
+    CallGuarded([&] { FForm.PaintRect(rect); });
+    return FForm.BackBuffer();
+}
+
+void FormInput::PointerMove(TPoint at, TShiftState shift)
+{
+    CallGuarded([&] {
+        FLastPointer = at;
+        if (drag::Current().source) {
+            ContinueDrag(DragAction::Move, at);
+            return;
+        }
+        SetHover(PointerInside() ? FForm.ControlAtPos(at, false) : nullptr);
+        UpdateHint(false);
+        if (TControl* target = MouseTarget(at)) {
+            const TPoint p = LocalPoint(*target, at);
+            target->MouseMove(shift, p.X, p.Y);
+        }
+    });
+}
+
+void FormInput::PointerDown(TMouseButton button, TPoint at, TShiftState shift)
+{
+    CallGuarded([&] {
+        FLastPointer = at;
+        if (drag::Current().source) {
+            ContinueDrag(DragAction::Move, at);
+            return;
+        }
+        // A press hides the hint until the pointer comes to another control.
+        UpdateHint(true);
+        TControl* target = MouseTarget(at);
+        if (!target)
+            return;
+        const ComponentPointer<TControl> alive(target);
+        const TControlStyle style = target->ControlStyle();
+        // A control that takes no double clicks sees the second press as a plain one.
+        if (!style.Contains(csDoubleClicks))
+            shift.Exclude(ssDouble);
+        const bool left = button == TMouseButton::mbLeft;
+        if (left && style.Contains(csCaptureMouse))
+            SetCaptureControl(target);
+        if (left && style.Contains(csClickEvents)) {
+            if (shift.Contains(ssDouble)) {
+                target->DblClick();
+                if (!alive)
+                    return;
+            } else {
+                target->FClicked = true;
+            }
+        }
+        const TPoint p = LocalPoint(*target, at);
+        target->MouseDown(button, shift, p.X, p.Y);
+    });
+}
+
+void FormInput::PointerUp(TMouseButton button, TPoint at, TShiftState shift)
+{
+    CallGuarded([&] {
+        FLastPointer = at;
+        if (drag::Current().source) {
+            ContinueDrag(DragAction::Release, at);
+            return;
+        }
+        TControl* target = MouseTarget(at);
+        if (!target)
+            return;
+        const ComponentPointer<TControl> alive(target);
+        const TPoint p = LocalPoint(*target, at);
+        const bool left = button == TMouseButton::mbLeft;
+        if (left && target->ControlStyle().Contains(csCaptureMouse))
+            target->SetMouseCapture(false);
+        if (left && target->FClicked) {
+            target->FClicked = false;
+            if (target->ClientRect().Contains(p)) {
+                target->Click();
+                if (!alive)
+                    return;
+            }
+        }
+        target->MouseUp(button, shift, p.X, p.Y);
+    });
+}
+
+void FormInput::PointerLeave(TPoint at, TShiftState shift)
+{
+    CallGuarded([&] {
+        FLastPointer = at;
+        if (drag::Current().source) {
+            ContinueDrag(DragAction::Move, at);
+            return;
+        }
+        SetHover(nullptr);
+        UpdateHint(false);
+        // A control holding the capture hears of the pointer wherever it went.
+        TControl* captured = GetCaptureControl();
+        if (captured && GetParentForm(captured) == &FForm) {
+            const TPoint p = LocalPoint(*captured, at);
+            captured->MouseMove(shift, p.X, p.Y);
+        }
+    });
+}
+
+void FormInput::CaptureLost()
+{
+    CallGuarded([&] { CancelDrag(); });
+}
+
+bool FormInput::KeyDown(std::uint16_t key, TShiftState shift)
+{
+    // A key whose handling raised an error has been answered.
+    bool used = true;
+    CallGuarded([&] { used = RouteKey(key, shift, true); });
+    return used;
+}
+
+bool FormInput::KeyUp(std::uint16_t key, TShiftState shift)
+{
+    bool used = true;
+    CallGuarded([&] { used = RouteKey(key, shift, false); });
+    return used;
+}
+
+bool FormInput::RouteKey(std::uint16_t key, TShiftState shift, bool down)
+{
+    if (down && key == kKeyEscape && drag::Current().source) {
+        CancelDrag();
+        return true;
+    }
+    if (down && key == kKeyTab && !shift.Contains(ssAlt) && !shift.Contains(ssCtrl)) {
+        FForm.SelectNext(FForm.ActiveControl(), !shift.Contains(ssShift), true);
+        return true;
+    }
+    TWinControl* focus = FForm.ActiveControl();
+    if (!focus)
+        focus = &FForm;
+    std::uint16_t k = key;
+    if (down)
+        focus->KeyDown(k, shift);
+    else
+        focus->KeyUp(k, shift);
+    return k == 0;
+}
+
+bool FormInput::CharTyped(std::uint8_t ansiChar, TShiftState shift)
+{
+    bool used = true;
+    CallGuarded([&] {
+        // Tab, Enter, Escape and the like act through their keys.
+        if (ansiChar < 0x20) {
+            used = false;
+            return;
+        }
+        char key = static_cast<char>(ansiChar);
+        // Without Alt the focused control has the first word; with Alt the character is only
+        // ever an accelerator.
+        if (!shift.Contains(ssAlt)) {
+            TWinControl* focus = FForm.ActiveControl();
+            (focus ? focus : &FForm)->KeyPress(key);
+            if (key == 0)
+                return;
+        }
+        used = DispatchDialogChar(&FForm, static_cast<unsigned char>(key));
+    });
+    return used;
+}
+
+void FormInput::FilesDropped(TPoint at, const std::vector<std::string>& fileNames)
+{
+    CallGuarded([&] {
+        if (FForm.AcceptFiles() && FForm.OnDropFiles)
+            FForm.OnDropFiles(&FForm, fileNames, at.X, at.Y);
+    });
+}
+
+void FormInput::CloseRequested()
+{
+    CallGuarded([&] { FForm.Close(); });
+}
+
+void FormInput::Resized(int clientWidth, int clientHeight)
+{
+    CallGuarded([&] { FForm.ApplyBounds(FForm.Left(), FForm.Top(), clientWidth, clientHeight, false); });
+}
+
+void FormInput::Moved(int left, int top)
+{
+    CallGuarded([&] { FForm.ApplyBounds(left, top, FForm.Width(), FForm.Height(), false); });
+}
+
+void FormInput::ActiveChanged(bool active)
+{
+    CallGuarded([&] { FForm.SetActive(active); });
+}
+
+void FormInput::RefreshHint() { UpdateHint(false); }
+
+void FormInput::ControlWithdrawn(TControl* control)
+{
+    if (IsControlWithin(FHover.Get(), control)) {
+        const ComponentPointer<TControl> previous = FHover;
+        FHover = nullptr;
+        previous->CMMouseLeave();
+    }
+    UpdateHint(false);
+}
+
+bool FormInput::PointerInside() const { return FForm.ClientRect().Contains(FLastPointer); }
+
+TControl* FormInput::MouseTarget(TPoint at) const
+{
+    TControl* captured = GetCaptureControl();
+    if (captured && GetParentForm(captured) == &FForm)
+        return captured;
+    return FForm.ControlAtPos(at, false);
+}
+
+TPoint FormInput::LocalPoint(const TControl& control, TPoint at) const
+{
+    const TPoint origin = control.FormOrigin();
+    return {at.X - origin.X, at.Y - origin.Y};
+}
+
+void FormInput::SetHover(TControl* control)
+{
+    if (FHover == control)
+        return;
+    const ComponentPointer<TControl> previous = FHover;
+    FHover = control;
+    if (previous)
+        previous->CMMouseLeave();
+    // The leave handler may have freed the control the pointer came to.
+    if (control && FHover == control)
+        control->CMMouseEnter();
+}
+
+void FormInput::UpdateHint(bool hide)
+{
+    // Disabled controls show their hints too; a control without one shows its parent's.
+    TControl* owner = PointerInside() ? FForm.ControlAtPos(FLastPointer, true) : nullptr;
+    while (owner && (!owner->ShowHint() || owner->Hint().empty()))
+        owner = owner->Parent();
+    if (FHintControl != owner) {
+        FHintControl = owner;
+        FHintHidden = false;
+    }
+    if (hide)
+        FHintHidden = true;
+    std::string text;
+    TRect area;
+    if (owner && !FHintHidden) {
+        text = owner->Hint();
+        const TPoint origin = owner->FormOrigin();
+        area = IntersectRect(Bounds(origin.X, origin.Y, owner->Width(), owner->Height()), FForm.ClientRect());
+    }
+    if (text == FSentHint && area == FSentHintArea)
+        return;
+    FSentHint = text;
+    FSentHintArea = area;
+    if (WindowPeer* peer = FForm.Peer())
+        peer->SetHint(text, area);
+}
+
+void FormInput::ContinueDrag(DragAction action, TPoint at)
+{
+    drag::State& drag = drag::Current();
+    const ComponentPointer<TControl> source = drag.source;
+    if (!drag.started) {
+        if (action == DragAction::Release) {
+            drag::Reset();
+            return;
+        }
+        if (std::abs(at.X - drag.origin.X) + std::abs(at.Y - drag.origin.Y) < drag.threshold)
+            return;
+        drag.started = true;
+    }
+    const ComponentPointer<TControl> target = FForm.ControlAtPos(at, false);
+    const ComponentPointer<TControl> previous = drag.target;
+    bool accept = false;
+    if (previous && previous.Get() != target.Get()) {
+        const TPoint p = LocalPoint(*previous, at);
+        previous->DragOver(source.Get(), p.X, p.Y, TDragState::dsDragLeave, accept);
+    }
+    accept = false;
+    if (target) {
+        const TPoint p = LocalPoint(*target, at);
+        const TDragState state = target.Get() == previous.Get() ? TDragState::dsDragMove : TDragState::dsDragEnter;
+        target->DragOver(source.Get(), p.X, p.Y, state, accept);
+    }
+    drag::Current().target = target.Get();
+    if (action != DragAction::Release) {
+        if (source)
+            SetPointerShape(accept ? source->DragCursor() : crNoDrop);
+        return;
+    }
+    drag::Reset();
+    SetPointerShape(crDefault);
+    if (!source)
+        return;
+    const bool dropped = target && accept;
+    if (dropped) {
+        const TPoint p = LocalPoint(*target, at);
+        target->DragDrop(source.Get(), p.X, p.Y);
+    }
+    if (source) {
+        const TPoint p = LocalPoint(*source, at);
+        source->DoEndDrag(dropped && target ? target.Get() : nullptr, p.X, p.Y);
+    }
+}
+
+void FormInput::CancelDrag()
+{
+    drag::State& drag = drag::Current();
+    if (!drag.source)
+        return;
+    const ComponentPointer<TControl> source = drag.source;
+    const ComponentPointer<TControl> target = drag.target;
+    const bool started = drag.started;
+    drag::Reset();
+    SetPointerShape(crDefault);
+    if (!started)
+        return;
+    if (target) {
+        bool accept = false;
+        const TPoint p = LocalPoint(*target, FLastPointer);
+        target->DragOver(source.Get(), p.X, p.Y, TDragState::dsDragLeave, accept);
+    }
+    if (source) {
+        const TPoint p = LocalPoint(*source, FLastPointer);
+        source->DoEndDrag(nullptr, p.X, p.Y);
+    }
+}
+
+void FormInput::SetPointerShape(TCursor cursor)
+{
+    if (WindowPeer* peer = FForm.Peer())
+        peer->SetPointerShape(cursor);
+}
+
+}  // namespace loamgraft

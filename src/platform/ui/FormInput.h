@@ -1,0 +1,71 @@
+#pragma once
+
+// How a form takes what its window tells it: the pointer routed to the control beneath it or to
+// the one holding the capture, with the class library's clicks and double clicks; the pointer's
+// coming and leaving per control; hints; drags; keys to the focused control, Tab between the
+// controls, typed characters as accelerators. Every handler runs guarded: an error ends the
+// handling and is shown in the error box.
+
+#include <string>
+
+#include "Backend.h"
+#include "Controls.h"
+
+namespace loamgraft {
+
+class TForm;
+
+class FormInput final : public WindowEvents {
+public:
+    explicit FormInput(TForm& form) : FForm(form) {}
+
+    const TBitmap& PaintRect(const TRect& rect) override;
+    void PointerMove(TPoint at, TShiftState shift) override;
+    void PointerDown(TMouseButton button, TPoint at, TShiftState shift) override;
+    void PointerUp(TMouseButton button, TPoint at, TShiftState shift) override;
+    void PointerLeave(TPoint at, TShiftState shift) override;
+    void CaptureLost() override;
+    bool KeyDown(std::uint16_t key, TShiftState shift) override;
+    bool KeyUp(std::uint16_t key, TShiftState shift) override;
+    bool CharTyped(std::uint8_t ansiChar, TShiftState shift) override;
+    void FilesDropped(TPoint at, const std::vector<std::string>& fileNames) override;
+    void CloseRequested() override;
+    void Resized(int clientWidth, int clientHeight) override;
+    void Moved(int left, int top) override;
+    void ActiveChanged(bool active) override;
+
+    TPoint LastPointer() const { return FLastPointer; }
+    // Tells the window the hint for where the pointer is now.
+    void RefreshHint();
+    // `control` was disabled or hidden: if the pointer was over it (or over one of its
+    // children), it hears that the pointer left.
+    void ControlWithdrawn(TControl* control);
+
+private:
+    enum class DragAction { Move, Release };
+
+    bool PointerInside() const;
+    // The control holding the capture when it is on this form, else the enabled control under
+    // the pointer.
+    TControl* MouseTarget(TPoint at) const;
+    TPoint LocalPoint(const TControl& control, TPoint at) const;
+    void SetHover(TControl* control);
+    void UpdateHint(bool suppress);
+    void ContinueDrag(DragAction action, TPoint at);
+    void CancelDrag();
+    void SetPointerShape(TCursor cursor);
+    bool RouteKey(std::uint16_t key, TShiftState shift, bool down);
+
+    TForm& FForm;
+    TPoint FLastPointer{-1, -1};
+    // The control the pointer is over, as the enter and leave calls have told it.
+    ComponentPointer<TControl> FHover;
+    // The control whose hint the window has, and whether a press hid it until the pointer
+    // reaches another control.
+    ComponentPointer<TControl> FHintControl;
+    bool FHintHidden = false;
+    std::string FSentHint;
+    TRect FSentHintArea;
+};
+
+}  // namespace loamgraft
