@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -122,37 +124,49 @@ TEST(DecodeCommand, FailuresWriteNothing)
 }
 
 // The corpus's expected pictures are what the command writes in mode 2: its BMP rows, turned
-// top first and without padding.
-TEST(DecodeCommand, WritesTheExpectedPictureForEveryCorpusFile)
+// top first and without padding. One test a file, so that a slow start of the program (under
+// the sanitizers) never adds up to a whole corpus within one test's time.
+std::vector<std::filesystem::path> CorpusFiles()
 {
     const auto data = test::SharedTestData();
-    if (data.empty())
-        GTEST_SKIP() << "the shared test data folder (../shared/testdata beside the checkout) is absent";
-    const auto files = test::FilesWithExtension(data / "tga", ".tga");
-    ASSERT_FALSE(files.empty());
-    test::TempDir dir;
-    for (const auto& file : files) {
-        SCOPED_TRACE(file.filename().string());
-        auto expectedFile = file;
-        expectedFile.replace_extension(".mode2");
-        const test::ExpectedPicture expected = test::ReadExpectedPicture(expectedFile);
-        const auto output = dir / (file.stem().string() + ".bmp");
-        const auto r = Cli({"decode", file.string(), "-o", output.string(), "--mode", "2"});
-        if (expected.invalid) {
-            EXPECT_EQ(r.exitCode, 1);
-            EXPECT_EQ(r.err, "loamgraft-cli: " + expected.message + "\n");
-            EXPECT_FALSE(std::filesystem::exists(output));
-            continue;
-        }
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        TBitmap bitmap;
-        LoadBmp(output, bitmap);
-        EXPECT_EQ(bitmap.Width(), expected.width);
-        EXPECT_EQ(bitmap.Height(), expected.height);
-        EXPECT_EQ(bitmap.LoadedBitCount(), expected.bitsPerPixel);
-        EXPECT_TRUE(test::PixelRowsOf(bitmap) == expected.rows);
-    }
+    return data.empty() ? std::vector<std::filesystem::path>{} : test::FilesWithExtension(data / "tga", ".tga");
 }
+
+class DecodeCorpus : public ::testing::TestWithParam<std::filesystem::path> {};
+
+TEST_P(DecodeCorpus, WritesTheExpectedPicture)
+{
+    const std::filesystem::path& file = GetParam();
+    test::TempDir dir;
+    auto expectedFile = file;
+    expectedFile.replace_extension(".mode2");
+    const test::ExpectedPicture expected = test::ReadExpectedPicture(expectedFile);
+    const auto output = dir / (file.stem().string() + ".bmp");
+    const auto r = Cli({"decode", file.string(), "-o", output.string(), "--mode", "2"});
+    if (expected.invalid) {
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "loamgraft-cli: " + expected.message + "\n");
+        EXPECT_FALSE(std::filesystem::exists(output));
+        return;
+    }
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    TBitmap bitmap;
+    LoadBmp(output, bitmap);
+    EXPECT_EQ(bitmap.Width(), expected.width);
+    EXPECT_EQ(bitmap.Height(), expected.height);
+    EXPECT_EQ(bitmap.LoadedBitCount(), expected.bitsPerPixel);
+    EXPECT_TRUE(test::PixelRowsOf(bitmap) == expected.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, DecodeCorpus, ::testing::ValuesIn(CorpusFiles()), [](const auto& info) {
+    std::string name = info.param.stem().string();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+});
+// Without the shared test data there is no corpus, and nothing to instantiate.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DecodeCorpus);
 
 }  // namespace
 }  // namespace loamgraft
