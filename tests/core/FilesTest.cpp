@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace loamgraft {
 namespace {
@@ -37,6 +39,9 @@ TEST(FileHandles, OpeningAMissingFileGivesMinusOneAndReadsFail)
     EXPECT_EQ(FileRead(-1, &b, 1), -1);
 }
 
+// Permission bits, the umask and symbolic links are POSIX matters: Windows has a read-only
+// attribute instead (FilesWin32Test.cpp), and links that only privileged users may make.
+#ifndef _WIN32
 TEST(WriteFileReplacing, ReplacesTheContentAndKeepsPermissions)
 {
     test::TempDir dir;
@@ -73,6 +78,8 @@ TEST(WriteFileReplacing, ThroughALinkReplacesTheFileItPointsTo)
     EXPECT_EQ(test::ReadFileBytes(dir / "real"), Bytes{5});
 }
 
+#endif
+
 TEST(WriteFileReplacing, OntoAFolderRaisesAndLeavesNothingBehind)
 {
     test::TempDir dir;
@@ -93,6 +100,10 @@ TEST(WriteFileReplacing, IntoAMissingFolderRaises)
     EXPECT_THROW(WriteFileReplacing("/nonexistent/folder/out", &b, 1), EFCreateError);
 }
 
+// The faults below need POSIX machinery: another user, a file-size limit, a private mount of a
+// small file system. Windows has its own faults instead (FilesWin32Test.cpp): a read-only file,
+// a file another program holds open.
+#ifndef _WIN32
 // What a child process does in the fault tests: try the save and exit 0 when it failed with the
 // expected error.
 [[noreturn]] void SaveAsAnotherUserIntoReadOnlyFolder(const fs::path& target)
@@ -186,6 +197,8 @@ TEST(WriteFileReplacing, OntoAFullDiskKeepsTheOldFile)
         GTEST_SKIP() << "no private mount namespace here to fill a small file system";
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+
+#endif
 
 TEST(ReadWholeFile, ReadsEverythingAndRaisesForAMissingFile)
 {

@@ -13,8 +13,12 @@
 #include <bit>
 #include <cstring>
 
+#ifdef _WIN32
+#include "HeldFile.h"
+#else
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 namespace loamgraft {
 namespace {
@@ -280,6 +284,9 @@ TEST_F(Injection, PlatformErrorsPassOutAndLeaveFilesAlone)
     EXPECT_TRUE(FMessages.empty());
 }
 
+// The faults below need POSIX machinery (a file-size limit, another user); Windows has its own:
+// a file another program holds open.
+#ifndef _WIN32
 // The saves below run in a child process: under a file-size limit, or as another user where we
 // are root (root may write anywhere) into a folder without write permission. Each exits 0 when
 // the save failed with the expected error.
@@ -351,6 +358,34 @@ TEST_F(Injection, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_EQ(test::ReadFileBytes(in), original);
     EXPECT_EQ(FDir.Entries(), std::vector<std::string>{"in.MVAproject"});
 }
+
+#else
+TEST_F(Injection, AProjectAnotherProgramLocksAfterLoadingGivesThePlatformErrorAndWritesNothing)
+{
+    const std::string in = Write(Project({{"a"}}, 1));
+    const auto project = std::make_unique<TMVAProject>(in);
+    const test::HeldFile held(in, test::HeldFile::Sharing::Nobody);
+    EXPECT_THROW(project->InjectAndSave((FDir / "out").string(), *Picture(1, 2, 3), true, true), EFOpenError);
+    EXPECT_FALSE(fs::exists(FDir / "out"));
+}
+
+TEST_F(Injection, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
+{
+    const Bytes original = Project({{"a"}}, 1);
+    const std::string in = Write(original);
+    const auto project = std::make_unique<TMVAProject>(in);
+
+    // An output that another program holds open.
+    const std::string out = Write(Bytes{1, 2, 3}, "out.MVAproject");
+    {
+        const test::HeldFile held(out, test::HeldFile::Sharing::Readers);
+        EXPECT_THROW(project->InjectAndSave(out, *Picture(1, 2, 3), true, true), EFCreateError);
+    }
+    EXPECT_EQ(test::ReadFileBytes(out), (Bytes{1, 2, 3}));
+    EXPECT_EQ(test::ReadFileBytes(in), original);
+    EXPECT_EQ(FDir.Entries(), (std::vector<std::string>{"in.MVAproject", "out.MVAproject"}));
+}
+#endif
 
 TEST_F(Injection, TheSearchAddsTheTagsItPassesToTheSeenSet)
 {
