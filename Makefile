@@ -73,6 +73,7 @@ fuzz: deps
 install: build
 	cmake --install $(BUILD)
 
+# The Linux build's packages (the header-only libraries, GoogleTest's sources) and Windows's.
 deps-windows:
 	@scripts/install-deps.sh $(WINDOWS_PACKAGES)
 
@@ -90,7 +91,7 @@ windows: deps-windows $(WIN_BUILD)/CMakeCache.txt
 	@ls -l $(DIST)/*windows-x64.zip
 
 # The comparison with the Linux program needs that program too.
-test-windows: deps deps-windows windows $(BUILD)/CMakeCache.txt
+test-windows: windows $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target loamgraft-cli
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 	cd $(WIN_BUILD) && ctest --output-on-failure -j $(JOBS)

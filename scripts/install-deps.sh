@@ -12,7 +12,8 @@ packages=(
   clang libclang-rt-14-dev
   fonts-dejavu-core
 )
-# Extra packages for a task (for example povray or xvfb) can be named on the command line.
+# Extra packages for a task can be named on the command line: the Makefile names the Windows
+# build's (mingw-w64, its zlib, wine) for `make windows` and the packer's for `make package`.
 packages+=("$@")
 
 missing=()
