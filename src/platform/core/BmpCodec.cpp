@@ -3,6 +3,7 @@
 
 #include "Bitmap.h"
 
+#include "ByteCursor.h"
 #include "Errors.h"
 #include "MemoryStream.h"
 #include "PixelFormats.h"
@@ -25,30 +26,15 @@ constexpr std::int64_t kFileHeaderSize = 14;
 constexpr std::int64_t kCoreHeaderSize = 12;
 constexpr std::int64_t kInfoHeaderSize = 40;
 
-// Reads little-endian values from the bytes left in a stream, never past their end.
-class BmpReader {
-public:
-    BmpReader(const std::uint8_t* data, std::int64_t size) : FData(data), FSize(size) {}
-
-    std::int64_t Left() const { return FSize - FOffset; }
-    std::int64_t Offset() const { return FOffset; }
-    const std::uint8_t* Here() const { return FData + FOffset; }
-
-    // Takes `count` bytes, or raises EInvalidGraphic when fewer are left.
-    const std::uint8_t* Take(std::int64_t count)
-    {
-        if (count < 0 || count > Left())
-            throw EInvalidGraphic();
-        const std::uint8_t* p = Here();
-        FOffset += count;
-        return p;
-    }
-
-private:
-    const std::uint8_t* FData;
-    std::int64_t FSize;
-    std::int64_t FOffset = 0;
-};
+// Takes `count` bytes, or raises EInvalidGraphic when fewer are left: a BMP that ends early is
+// no valid picture.
+const std::uint8_t* Take(ByteCursor& reader, std::int64_t count)
+{
+    const std::uint8_t* p = reader.Here();
+    if (count < 0 || !reader.Skip(static_cast<std::size_t>(count)))
+        throw EInvalidGraphic();
+    return p;
+}
 
 struct BmpHeader {
     bool core = false;
@@ -61,30 +47,42 @@ struct BmpHeader {
     std::uint32_t greenMask = 0;
 };
 
-BmpHeader ReadInfoHeader(BmpReader& reader)
+BmpHeader ReadInfoHeader(ByteCursor& reader)
 {
     BmpHeader h;
-    const std::uint32_t headerSize = LoadDword(reader.Take(4));
-    if (headerSize == kCoreHeaderSize) {
-        const std::uint8_t* p = reader.Take(kCoreHeaderSize - 4);
-        h.core = true;
-        h.width = LoadWord(p);
-        h.height = LoadWord(p + 2);
-        h.bitCount = LoadWord(p + 6);
-    } else if (headerSize >= kInfoHeaderSize) {
-        const std::uint8_t* p = reader.Take(std::int64_t{headerSize} - 4);
-        h.width = static_cast<std::int32_t>(LoadDword(p));
-        h.height = static_cast<std::int32_t>(LoadDword(p + 4));
-        h.bitCount = LoadWord(p + 10);
-        h.compression = LoadDword(p + 12);
-        h.sizeImage = LoadDword(p + 16);
-        h.colorsUsed = LoadDword(p + 28);
-        // Headers after the first version carry the colour masks themselves.
-        if (headerSize >= 52)
-            h.greenMask = LoadDword(p + 40);
-    } else {
+    const std::uint32_t headerSize = LoadDword(Take(reader, 4));
+    if (headerSize != kCoreHeaderSize && headerSize < kInfoHeaderSize)
         throw EInvalidGraphic();
+    // The header's fields after its size; the reads below stay within the bytes just taken.
+    const std::size_t fieldBytes = headerSize - 4;
+    ByteCursor fields(Take(reader, static_cast<std::int64_t>(fieldBytes)), fieldBytes);
+    std::uint16_t planes = 0, bitCount = 0;
+    if (headerSize == kCoreHeaderSize) {
+        std::uint16_t width = 0, height = 0;
+        fields.ReadWord(width);
+        fields.ReadWord(height);
+        fields.ReadWord(planes);
+        fields.ReadWord(bitCount);
+        h.core = true;
+        h.width = width;
+        h.height = height;
+    } else {
+        std::int32_t width = 0, height = 0;
+        fields.ReadInt32(width);
+        fields.ReadInt32(height);
+        fields.ReadWord(planes);
+        fields.ReadWord(bitCount);
+        fields.ReadDword(h.compression);
+        fields.ReadDword(h.sizeImage);
+        fields.Skip(8);  // resolution
+        fields.ReadDword(h.colorsUsed);
+        h.width = width;
+        h.height = height;
+        // Headers after the first version carry the colour masks themselves.
+        if (headerSize >= 52 && fields.Seek(40))
+            fields.ReadDword(h.greenMask);
     }
+    h.bitCount = bitCount;
 
     const int bits = h.bitCount;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
@@ -94,7 +92,7 @@ BmpHeader ReadInfoHeader(BmpReader& reader)
     // Three colour masks follow a first-version header for 16 and 32 bits with bit fields; later
     // headers hold them. Other compressions only change how many pixel bytes the image takes.
     if (h.compression == BI_BITFIELDS && headerSize == kInfoHeaderSize && (bits == 16 || bits == 32))
-        h.greenMask = LoadDword(reader.Take(12) + 4);
+        h.greenMask = LoadDword(Take(reader, 12) + 4);
     return h;
 }
 
@@ -125,11 +123,10 @@ void DecodeRunLength(const std::uint8_t* data, std::int64_t size, bool fourBit, 
         else
             row[x] = static_cast<std::uint8_t>(value);
     };
-    std::int64_t i = 0, x = 0, y = 0;
-    while (i + 1 < size && y < height) {
-        const unsigned count = data[i];
-        const unsigned value = data[i + 1];
-        i += 2;
+    ByteCursor runs(data, static_cast<std::size_t>(size));
+    std::int64_t x = 0, y = 0;
+    std::uint8_t count = 0, value = 0;
+    while (y < height && runs.ReadByte(count) && runs.ReadByte(value)) {
         if (count > 0) {
             for (unsigned k = 0; k < count; ++k, ++x)
                 put(x, y, fourBit ? ((k & 1) ? value & 0x0F : value >> 4) : value);
@@ -139,20 +136,25 @@ void DecodeRunLength(const std::uint8_t* data, std::int64_t size, bool fourBit, 
         } else if (value == 1) {
             break;
         } else if (value == 2) {
-            if (i + 1 >= size)
+            std::uint8_t right = 0, up = 0;
+            if (!runs.ReadByte(right) || !runs.ReadByte(up))
                 break;
-            x += data[i];
-            y += data[i + 1];
-            i += 2;
+            x += right;
+            y += up;
         } else {
-            const std::int64_t bytes = fourBit ? (value + 1) / 2 : value;
+            // An absolute run: `value` pixels follow, padded to a word; a run cut off by the end
+            // of the data draws what is there.
+            const std::uint8_t* run = runs.Here();
+            const std::size_t available = runs.Remaining();
             for (unsigned k = 0; k < value; ++k, ++x) {
-                const std::int64_t at = i + (fourBit ? k / 2 : k);
-                if (at >= size)
+                const std::size_t at = fourBit ? k / 2 : k;
+                if (at >= available)
                     break;
-                put(x, y, fourBit ? ((k & 1) ? data[at] & 0x0F : data[at] >> 4) : data[at]);
+                put(x, y, fourBit ? ((k & 1) ? run[at] & 0x0F : run[at] >> 4) : run[at]);
             }
-            i += (bytes + 1) & ~std::int64_t{1};  // absolute runs are padded to a word
+            const std::size_t bytes = fourBit ? (value + 1u) / 2 : value;
+            if (!runs.Skip((bytes + 1) & ~std::size_t{1}))
+                break;
         }
     }
 }
@@ -163,9 +165,9 @@ void TBitmap::LoadFromStream(TMemoryStream& stream)
 {
     const std::int64_t start = stream.Position();
     const std::int64_t left = start >= 0 && start < stream.Size() ? stream.Size() - start : 0;
-    BmpReader reader(left > 0 ? stream.Memory() + start : nullptr, left);
+    ByteCursor reader(left > 0 ? stream.Memory() + start : nullptr, static_cast<std::size_t>(left));
 
-    const std::uint8_t* fileHeader = reader.Take(kFileHeaderSize);
+    const std::uint8_t* fileHeader = Take(reader, kFileHeaderSize);
     if (fileHeader[0] != 'B' || fileHeader[1] != 'M')
         throw EInvalidGraphic();
     const BmpHeader h = ReadInfoHeader(reader);
@@ -175,7 +177,7 @@ void TBitmap::LoadFromStream(TMemoryStream& stream)
     if (colors == 0 && h.bitCount <= 8)
         colors = std::int64_t{1} << h.bitCount;
     const int entrySize = h.core ? 3 : 4;
-    const std::uint8_t* table = reader.Take(colors * entrySize);
+    const std::uint8_t* table = Take(reader, colors * entrySize);
 
     const TPixelFormat format = FormatOf(h);
     const std::int64_t rows = h.height < 0 ? -h.height : h.height;
@@ -186,12 +188,13 @@ void TBitmap::LoadFromStream(TMemoryStream& stream)
     // Raises before anything else when the pixels would pass the block limit.
     const std::int64_t pixelBytes = BlockBytes(rows, rowBytes);
     std::int64_t imageBytes = h.core || h.sizeImage == 0 ? pixelBytes : std::int64_t{h.sizeImage};
-    if (runLength || imageBytes > reader.Left())
-        imageBytes = reader.Left();
+    const auto remaining = static_cast<std::int64_t>(reader.Remaining());
+    if (runLength || imageBytes > remaining)
+        imageBytes = remaining;
     // Pixels the data does not reach stay zero.
     const bool complete = !runLength && imageBytes >= pixelBytes;
     MemoryBlock bits = AllocateBlock(pixelBytes, !complete);
-    const std::uint8_t* pixels = reader.Take(imageBytes);
+    const std::uint8_t* pixels = Take(reader, imageBytes);
 
     // Runs are decoded where they fit the pixel size and the rows run bottom-up, as they must;
     // any other run-length image still takes its bytes but leaves the pixels zero.
@@ -223,7 +226,7 @@ void TBitmap::LoadFromStream(TMemoryStream& stream)
     FPalette = std::move(palette);
     FBlank = false;
     FLoadedBitCount = h.bitCount;
-    stream.SetPosition(start + reader.Offset());
+    stream.SetPosition(start + static_cast<std::int64_t>(reader.Position()));
 }
 
 std::vector<std::uint8_t> TBitmap::SaveToBytes() const
