@@ -4,6 +4,8 @@ set(CPACK_PACKAGE_VENDOR "Loamgraft")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Writes a 257 x 257 Targa height map into a track project's terrain")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_STRIP_FILES ON)
+# Packing installs what is built; it does not build everything else (the tests) first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 
 if(WIN32)
   # A zip of the program and a README at its top level, for unpacking anywhere.
