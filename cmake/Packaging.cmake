@@ -18,10 +18,10 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Loamgraft developers <loamgraft@localhost>")
   set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-  set(CPACK_PACKAGE_DESCRIPTION
-    "Loamgraft writes terrain heights into a track project of the MVA game's track editor.\n"
-    "It takes a 257 x 257 Targa height map, as a rule rendered by POV-Ray, and writes it as the\n"
-    "terrain displacement map into a project file (*.MVAproject), copying every other byte\n"
+  string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Loamgraft writes terrain heights into a track project of the MVA game's track editor. "
+    "It takes a 257 x 257 Targa height map, as a rule rendered by POV-Ray, and writes it as the "
+    "terrain displacement map into a project file (*.MVAproject), copying every other byte "
     "unchanged. It comes as a small window (loamgraft) and a command-line tool (loamgraft-cli).")
   # The libraries come from the programs themselves; Qt finds its window-system plugins and a
   # font only at run time, so those are named here.
