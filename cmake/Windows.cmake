@@ -25,6 +25,14 @@ configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.in ${CMAKE_BINARY_DIR}/wine-ru
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
   @ONLY)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
+# Every test that runs a Windows program requires this fixture: one wine server for the run.
+set(LOAMGRAFT_TEST_FIXTURE FIXTURES_REQUIRED wine)
+macro(loamgraft_wine_fixture)
+  add_test(NAME WineServerStart COMMAND ${CMAKE_BINARY_DIR}/wine-run --start)
+  add_test(NAME WineServerStop COMMAND ${CMAKE_BINARY_DIR}/wine-run --stop)
+  set_tests_properties(WineServerStart PROPERTIES FIXTURES_SETUP wine)
+  set_tests_properties(WineServerStop PROPERTIES FIXTURES_CLEANUP wine)
+endmacro()
 
 # The Linux build's loamgraft-cli, which the Windows one is compared with (tests/cli).
 set(LOAMGRAFT_LINUX_CLI "" CACHE FILEPATH "The Linux loamgraft-cli to compare the Windows one with")
