@@ -1,6 +1,9 @@
 # What the Windows build (cross-compiled with mingw-w64, see cmake/mingw-w64-x86_64.cmake) takes
 # from elsewhere than the Linux build does.
 
+# The programs' resources (the manifest of loamgraft-cli).
+enable_language(RC)
+
 # CLI11 and nlohmann-json are header-only: the host's copies serve. They are seen through a
 # folder that holds only them, since putting /usr/include itself on the path would let Linux's C
 # headers shadow mingw-w64's.

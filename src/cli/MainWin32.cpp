@@ -1,5 +1,7 @@
 // The program's entry on Windows. Arguments arrive as UTF-16 (wmain), so that any file name
-// Explorer shows reaches the program whole, and go on as UTF-8 like everything inside it.
+// Explorer shows reaches the program whole, and go on as UTF-8 like everything inside it. The
+// program's manifest (ResourcesWin32.rc) makes UTF-8 the process's code page, so the file calls
+// take the names as they are.
 // Output stays UTF-8 bytes with bare line feeds, the same bytes as on Linux, when it goes to a
 // file or a pipe; a console gets it as UTF-16, which shows every letter whatever its code page.
 

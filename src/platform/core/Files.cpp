@@ -116,6 +116,16 @@ void KeepPermissions(int fd, const fs::path& target)
 void AllowOversizeWriteErrors() { std::signal(SIGXFSZ, SIG_IGN); }
 #endif
 
+// File names are UTF-8 on every platform (on Windows the program's manifest makes UTF-8 the
+// code page of the narrow file calls); std::filesystem takes them as such only as char8_t.
+fs::path PathOf(const std::string& name) { return fs::path(std::u8string(name.begin(), name.end())); }
+
+std::string NameOf(const fs::path& path)
+{
+    const std::u8string name = path.u8string();
+    return std::string(name.begin(), name.end());
+}
+
 // Follows symbolic links, so that saving through a link replaces the file it points to, not
 // the link itself.
 fs::path ResolveLinks(const fs::path& target)
@@ -219,7 +229,7 @@ FileContent ReadWholeFile(const std::string& fileName)
     } closer{fd};
 
     std::error_code ec;
-    const auto expected = fs::file_size(fileName, ec);
+    const auto expected = fs::file_size(PathOf(fileName), ec);
     if (!ec && expected > static_cast<std::uintmax_t>(MaxBlockBytes()))
         throw EOutOfMemory();
 
@@ -248,12 +258,12 @@ FileContent ReadWholeFile(const std::string& fileName)
 
 void WriteFileReplacing(const std::string& fileName, const void* data, std::int64_t size)
 {
-    const fs::path target = ResolveLinks(fs::path(fileName));
+    const fs::path target = ResolveLinks(PathOf(fileName));
     fs::path temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         temporary = TemporaryNameBeside(target);
-        fd = CreateExclusive(temporary.string());
+        fd = CreateExclusive(NameOf(temporary));
         if (fd < 0 && errno != EEXIST)
             break;
     }
