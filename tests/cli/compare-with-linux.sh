@@ -25,6 +25,9 @@ head -c 5000 "$in/sample.MVAproject" >"$in/cut.MVAproject"
 : >"$in/empty.MVAproject"
 head -c 300 "$in/terrain.png" >"$in/cut.png"
 cp "$in/terrain.png" "$in/height-field.data"
+# Names in other scripts, as a user's folders have them.
+mkdir -p "$in/Trasa łódź"
+cp "$in/sample.MVAproject" "$in/Trasa łódź/tor Жук.MVAproject"
 if [ -n "$testdata" ] && [ -d "$testdata" ]; then
   cp "$testdata"/povray/*.tga "$testdata"/povray/*.png "$in/" 2>/dev/null
   mkdir -p "$in/tga"
@@ -108,6 +111,10 @@ run "inject into a damaged project" inject ../in/cut.MVAproject ../in/terrain.tg
 run "inject a missing map" inject ../in/sample.MVAproject ../in/missing.tga -o out/new.MVAproject
 run "inject into a missing folder" inject ../in/sample.MVAproject ../in/terrain.tga -o out/no/such/folder.MVAproject
 run "inject without output" inject ../in/sample.MVAproject ../in/terrain.tga
+run "info, a name in other scripts" info --json "../in/Trasa łódź/tor Жук.MVAproject"
+run "inject, names in other scripts" inject "../in/Trasa łódź/tor Жук.MVAproject" ../in/terrain.png -o "out/José nový.MVAproject"
+run "extract, names in other scripts" extract "../in/Trasa łódź/tor Жук.MVAproject" -o "out/mapa č.tga"
+run "a missing name in other scripts" info "../in/Trasa łódź/chybí.MVAproject"
 
 for png in ../in/terrain.png ../in/*_16.png ../in/cut.png ../in/terrain.tga ../in/missing.png; do
   [ -e "$png" ] || [ "$png" = ../in/missing.png ] || continue
