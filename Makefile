@@ -4,11 +4,22 @@
 #   make test   installs what is missing, builds, runs every test (also under ASan/UBSan)
 #   make bench  builds optimised and runs the benchmarks
 #   make fuzz   builds the fuzzers with clang and runs each for FUZZ_SECONDS (default 60)
+#   make windows       cross-builds loamgraft-cli.exe with mingw-w64 into build-windows/ and packs
+#                      dist/loamgraft-VERSION-windows-x64.zip
+#   make test-windows  builds the Windows tests and runs them under wine, and compares the
+#                      Windows program's results with the Linux program's
+#   make package       builds the Debian package dist/loamgraft_VERSION_amd64.deb
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
+WIN_BUILD ?= build-windows
+DIST ?= dist
+# What the Windows build needs beyond the Linux build's packages.
+WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
+# What packing the Debian package needs: dpkg-shlibdeps works out its dependencies.
+PACKAGE_PACKAGES = dpkg-dev file
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 # Rebuilds after switching branches are much quicker through ccache, where it is installed.
@@ -16,7 +27,8 @@ ifneq ($(shell command -v ccache 2>/dev/null),)
 CMAKE_FLAGS += -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 endif
 
-.PHONY: all deps build run test test-fast test-asan bench fuzz install clean
+.PHONY: all deps build run test test-fast test-asan bench fuzz install clean \
+	deps-windows windows test-windows package
 
 all: build
 
@@ -61,5 +73,36 @@ fuzz: deps
 install: build
 	cmake --install $(BUILD)
 
+# The Linux build's packages (the header-only libraries, GoogleTest's sources) and Windows's.
+deps-windows:
+	@scripts/install-deps.sh $(WINDOWS_PACKAGES)
+
+$(WIN_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DLOAMGRAFT_WERROR=ON \
+	  -DLOAMGRAFT_LINUX_CLI=$(CURDIR)/$(BUILD)/src/cli/loamgraft-cli $(CMAKE_FLAGS)
+
+windows: deps-windows $(WIN_BUILD)/CMakeCache.txt
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target loamgraft-cli
+	rm -rf $(WIN_BUILD)/cpack
+	cd $(WIN_BUILD) && cpack -G ZIP -B $(CURDIR)/$(WIN_BUILD)/cpack
+	@mkdir -p $(DIST)
+	cp $(WIN_BUILD)/cpack/*.zip $(DIST)/
+	@ls -l $(DIST)/*windows-x64.zip
+
+# The comparison with the Linux program needs that program too.
+test-windows: windows $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target loamgraft-cli
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+	cd $(WIN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+package: build
+	@scripts/install-deps.sh $(PACKAGE_PACKAGES)
+	rm -rf $(BUILD)/cpack
+	cd $(BUILD) && cpack -G DEB -B $(CURDIR)/$(BUILD)/cpack
+	@mkdir -p $(DIST)
+	cp $(BUILD)/cpack/*.deb $(DIST)/
+	@ls -l $(DIST)/*.deb
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(WIN_BUILD) build-fuzz $(DIST)

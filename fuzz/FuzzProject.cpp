@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return -1;
     const std::string path = loamgraft::fuzz::WriteScratchFile(data, size);
     try {
-        loamgraft::TMVAProject project(path);
+        // On the heap, as everywhere: the project holds two maps of 264 KB.
+        const auto project = std::make_unique<loamgraft::TMVAProject>(path);
     } catch (const loamgraft::Exception&) {
     }
     return 0;

@@ -13,7 +13,8 @@ packages=(
   fonts-dejavu-core
   time
 )
-# Extra packages for a task (for example povray or xvfb) can be named on the command line.
+# Extra packages for a task can be named on the command line: the Makefile names the Windows
+# build's (mingw-w64, its zlib, wine) for `make windows` and the packer's for `make package`.
 packages+=("$@")
 
 missing=()

@@ -21,11 +21,10 @@ bool HasPngSignature(const std::uint8_t* data, std::size_t size)
 HeightField DecodePngHeightField(const std::uint8_t* data, std::size_t size, const std::string& name)
 {
     png::GreyImage image;
-    std::string message;
-    switch (png::DecodeGrey(data, size, image, message)) {
+    switch (png::DecodeGrey(data, size, image)) {
     case png::Result::Ok: break;
     case png::Result::Broken:
-        throw EHeightFieldError(name + " is not a readable PNG file" + (message.empty() ? "" : " (" + message + ")"));
+        throw EHeightFieldError(name + " is not a readable PNG file");
     case png::Result::NotGrey:
         throw EHeightFieldError(name + " is a colour PNG; a height field must be a greyscale PNG of 8 or 16 bits");
     case png::Result::TooLarge: throw EHeightFieldError(name + " is too large for a height field");

@@ -1,11 +1,11 @@
 #pragma once
 
 // The one platform-specific step of reading a height field: decoding the PNG. Linux builds
-// serve it with libpng (PngDecoderLibpng.cpp); the result is the same on every platform.
+// serve it with libpng (PngDecoderLibpng.cpp), Windows builds with the system's imaging codecs
+// (PngDecoderWic.cpp); the result is the same on every platform.
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace loamgraft::png {
@@ -20,7 +20,8 @@ struct GreyImage {
     std::vector<std::uint16_t> values;  // as stored: 0..255 for 8 bits, 0..65535 for 16
 };
 
-// Decodes `data`. On Broken, `message` may say why.
-Result DecodeGrey(const std::uint8_t* data, std::size_t size, GreyImage& image, std::string& message);
+// Decodes `data`. The outcomes carry no library's own wording, so that a file gives the same
+// message on every platform.
+Result DecodeGrey(const std::uint8_t* data, std::size_t size, GreyImage& image);
 
 }  // namespace loamgraft::png

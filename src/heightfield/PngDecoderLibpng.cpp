@@ -5,7 +5,6 @@
 #include <png.h>
 
 #include <csetjmp>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -13,23 +12,17 @@ namespace loamgraft::png {
 
 namespace {
 
-// What libpng reads from, and where its error message goes. libpng reports errors by a long
-// jump, so everything the reading owns is kept here, outside the jumping function's frame.
+// What libpng reads from. libpng reports errors by a long jump, so everything the reading owns
+// is kept here, outside the jumping function's frame.
 struct Reading {
     const std::uint8_t* data = nullptr;
     std::size_t size = 0;
     std::size_t position = 0;
-    char message[256] = {};
     std::vector<png_byte> pixels;
     std::vector<png_bytep> rows;
 };
 
-void OnError(png_structp png, png_const_charp message)
-{
-    auto* reading = static_cast<Reading*>(png_get_error_ptr(png));
-    std::snprintf(reading->message, sizeof reading->message, "%s", message);
-    png_longjmp(png, 1);
-}
+void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 void OnWarning(png_structp, png_const_charp) {}
 
@@ -97,13 +90,12 @@ Result Decode(Reading* reading, GreyImage* image)
 
 }  // namespace
 
-Result DecodeGrey(const std::uint8_t* data, std::size_t size, GreyImage& image, std::string& message)
+Result DecodeGrey(const std::uint8_t* data, std::size_t size, GreyImage& image)
 {
     Reading reading;
     reading.data = data;
     reading.size = size;
     const Result result = Decode(&reading, &image);
-    message = reading.message;
     if (result != Result::Ok) {
         image = GreyImage{};
         return result;

@@ -68,10 +68,10 @@ float ExpectedHeight(int row, int column, bool povMap)
 // The 257 x 257 floats of a project file's Track or Perimeter map.
 std::vector<float> MapOf(const std::string& projectFile, bool track)
 {
-    TMVAProject project(projectFile);
+    const auto project = std::make_unique<TMVAProject>(projectFile);
     TMemoryStream data;
     data.LoadFromFile(projectFile);
-    const std::optional<std::int64_t> offset = project.FindMap(data, track);
+    const std::optional<std::int64_t> offset = project->FindMap(data, track);
     if (!offset)
         return {};
     std::vector<float> map(kMapSide * kMapSide);

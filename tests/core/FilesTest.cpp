@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <csignal>
 #include <fcntl.h>
 #include <iostream>
@@ -18,6 +19,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#endif
 
 namespace loamgraft {
 namespace {
@@ -44,6 +46,43 @@ TEST(FileHandles, OpeningAMissingFileGivesMinusOneAndReadsFail)
     EXPECT_EQ(FileRead(-1, &b, 1), -1);
 }
 
+// Windows has no fork, permission bits, signals or FIFOs, so the save-fault table and the pipe
+// tests below are POSIX's; these are the cases of that table that Windows shares, and its own
+// faults (a read-only file, a file another program holds open) are in FilesWin32Test.cpp.
+#ifdef _WIN32
+TEST(WriteFileReplacing, OntoAFolderRaisesAndLeavesNothingBehind)
+{
+    test::TempDir dir;
+    fs::create_directory(dir / "sub");
+    const std::uint8_t b = 1;
+    try {
+        WriteFileReplacing((dir / "sub").string(), &b, 1);
+        FAIL() << "no error";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.Message(), "Cannot create file " + (dir / "sub").string());
+    }
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"sub"});
+}
+
+TEST(WriteFileReplacing, IntoAMissingFolderRaises)
+{
+    const std::uint8_t b = 1;
+    EXPECT_THROW(WriteFileReplacing("/nonexistent/folder/out", &b, 1), EFCreateError);
+}
+
+TEST(ReadWholeFile, ReadsEverythingAndRaisesForAMissingFile)
+{
+    test::TempDir dir;
+    Bytes data(100000);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<std::uint8_t>(i);
+    test::WriteFileBytes(dir / "f", data);
+    const FileContent content = ReadWholeFile((dir / "f").string());
+    ASSERT_EQ(content.size, 100000);
+    EXPECT_EQ(Bytes(content.bytes.get(), content.bytes.get() + content.size), data);
+    EXPECT_THROW(ReadWholeFile((dir / "missing").string()), EFOpenError);
+}
+#else
 TEST(WriteFileReplacing, ReplacesTheContentAndKeepsPermissions)
 {
     test::TempDir dir;
@@ -488,6 +527,8 @@ TEST(ReadWholeFile, ReadsAFifoOnceAndRaisesForAMissingFile)
     EXPECT_EQ(Bytes(content.bytes.get(), content.bytes.get() + content.size), data);
     EXPECT_THROW(ReadWholeFile((dir / "missing").string()), EFOpenError);
 }
+
+#endif
 
 }  // namespace
 }  // namespace loamgraft

@@ -13,9 +13,14 @@
 
 #include <bit>
 #include <cstring>
+#include <memory>
 
+#ifdef _WIN32
+#include "HeldFile.h"
+#else
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 namespace loamgraft {
 namespace {
@@ -114,11 +119,11 @@ TEST_F(Injection, ConvertsPixelsToHeights)
         {7, 200, 100, true, static_cast<float>(200 + 25600) / 65535.0f},
     };
     const std::string in = Write(Project({{"a"}}, 1));
-    TMVAProject project(in);
+    const auto project = std::make_unique<TMVAProject>(in);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.b0) << "," << int(c.b1) << "," << int(c.b2) << " pov " << c.pov);
         const std::string out = (FDir / "out").string();
-        ASSERT_TRUE(project.InjectAndSave(out, *Picture(c.b0, c.b1, c.b2), c.pov, true));
+        ASSERT_TRUE(project->InjectAndSave(out, *Picture(c.b0, c.b1, c.b2), c.pov, true));
         const Bytes written = test::ReadFileBytes(out);
         EXPECT_EQ(test::FloatAt(written, test::MapElement(FTrackMap, 0, 0)), c.expected);
         EXPECT_EQ(test::FloatAt(written, test::MapElement(FTrackMap, 256, 256)), c.expected);
@@ -134,8 +139,8 @@ TEST_F(Injection, FlipsRowsAndKeepsColumnsAndEveryOtherByte)
     picture->ScanLine(0)[0] = 51;        // top-left
     picture->ScanLine(256)[0] = 102;     // bottom-left
     picture->ScanLine(256)[3 * 5] = 153;  // bottom row, column 5
-    TMVAProject project(in);
-    ASSERT_TRUE(project.InjectAndSave((FDir / "out").string(), *picture, false, true));
+    const auto project = std::make_unique<TMVAProject>(in);
+    ASSERT_TRUE(project->InjectAndSave((FDir / "out").string(), *picture, false, true));
     const Bytes written = test::ReadFileBytes(FDir / "out");
     ASSERT_EQ(written.size(), original.size());
     EXPECT_EQ(test::FloatAt(written, test::MapElement(FTrackMap, 256, 0)), 51.0f / 255.0f);
@@ -153,8 +158,8 @@ TEST_F(Injection, ThirtyTwoBitPixelsAreReadFourBytesApart)
     const std::string in = Write(Project({{"a"}}, 1));
     auto picture = Picture(10, 20, 30, TPixelFormat::pf32bit);
     picture->ScanLine(256)[4 * 1 + 0] = 200;  // column 1 of the bottom row
-    TMVAProject project(in);
-    ASSERT_TRUE(project.InjectAndSave((FDir / "out").string(), *picture, false, true));
+    const auto project = std::make_unique<TMVAProject>(in);
+    ASSERT_TRUE(project->InjectAndSave((FDir / "out").string(), *picture, false, true));
     const Bytes written = test::ReadFileBytes(FDir / "out");
     EXPECT_EQ(test::FloatAt(written, test::MapElement(FTrackMap, 0, 0)), 10.0f / 255.0f);
     EXPECT_EQ(test::FloatAt(written, test::MapElement(FTrackMap, 0, 1)), 200.0f / 255.0f);
@@ -177,8 +182,8 @@ TEST_F(Injection, ThePerimeterMapIsFoundThroughTheStaticRecords)
         SCOPED_TRACE(c.name);
         const Bytes original = Project(c.records, c.count);
         const std::string in = Write(original);
-        TMVAProject project(in);
-        ASSERT_TRUE(project.InjectAndSave((FDir / "out").string(), *Picture(0, 0x34, 0x12), true, false));
+        const auto project = std::make_unique<TMVAProject>(in);
+        ASSERT_TRUE(project->InjectAndSave((FDir / "out").string(), *Picture(0, 0x34, 0x12), true, false));
         const Bytes written = test::ReadFileBytes(FDir / "out");
         EXPECT_EQ(test::FloatAt(written, test::MapElement(FPerimeterMap, 0, 0)), 4660.0f / 65535.0f);
         EXPECT_EQ(test::FloatAt(written, test::MapElement(FPerimeterMap, 256, 256)), 4660.0f / 65535.0f);
@@ -218,8 +223,8 @@ TEST_F(Injection, MapsThatCannotBeFoundAreReportedAndNothingIsWritten)
         SCOPED_TRACE(c.name);
         FMessages.clear();
         const std::string in = Write(c.project);
-        TMVAProject project(in);
-        EXPECT_FALSE(project.InjectAndSave((FDir / "out").string(), *Picture(1, 2, 3), true, c.track));
+        const auto project = std::make_unique<TMVAProject>(in);
+        EXPECT_FALSE(project->InjectAndSave((FDir / "out").string(), *Picture(1, 2, 3), true, c.track));
         EXPECT_EQ(FMessages, std::vector<std::string>{
                                  "Injection error: Couldn't find the Track Displacement map in the Project"});
         EXPECT_FALSE(fs::exists(FDir / "out"));
@@ -235,8 +240,8 @@ TEST_F(Injection, TheFirstLandBlockIsTheOneWritten)
     const std::size_t second = b.Offset() + 2 + 8 + 8;
     b.Land([](int, int) { return 0.5f; });
     const std::string in = Write(b.Data());
-    TMVAProject project(in);
-    ASSERT_TRUE(project.InjectAndSave((FDir / "out").string(), *Picture(255, 0, 0), false, true));
+    const auto project = std::make_unique<TMVAProject>(in);
+    ASSERT_TRUE(project->InjectAndSave((FDir / "out").string(), *Picture(255, 0, 0), false, true));
     const Bytes written = test::ReadFileBytes(FDir / "out");
     EXPECT_EQ(test::FloatAt(written, first), 1.0f);
     EXPECT_EQ(test::FloatAt(written, second), 0.5f);
@@ -245,8 +250,8 @@ TEST_F(Injection, TheFirstLandBlockIsTheOneWritten)
 TEST_F(Injection, SavingOverTheProjectItselfReplacesIt)
 {
     const std::string in = Write(Project({{"a"}}, 1));
-    TMVAProject project(in);
-    ASSERT_TRUE(project.InjectAndSave(in, *Picture(255, 0, 0), false, true));
+    const auto project = std::make_unique<TMVAProject>(in);
+    ASSERT_TRUE(project->InjectAndSave(in, *Picture(255, 0, 0), false, true));
     EXPECT_EQ(test::FloatAt(test::ReadFileBytes(in), FTrackMap), 1.0f);
     EXPECT_EQ(FDir.Entries(), std::vector<std::string>{"in.MVAproject"});
 }
@@ -254,13 +259,13 @@ TEST_F(Injection, SavingOverTheProjectItselfReplacesIt)
 TEST_F(Injection, WorksOnTheFileAsItIsWhenSaving)
 {
     const std::string in = Write(Project({{"a"}}, 1));
-    TMVAProject project(in);
+    const auto project = std::make_unique<TMVAProject>(in);
     ProjectBuilder changed;
     changed.Header().Fill(100, 0x01);
     const std::size_t map = changed.Offset() + 2 + 8 + 8;
     changed.Land([](int, int) { return 0.0f; });
     Write(changed.Data());
-    ASSERT_TRUE(project.InjectAndSave((FDir / "out").string(), *Picture(255, 0, 0), false, true));
+    ASSERT_TRUE(project->InjectAndSave((FDir / "out").string(), *Picture(255, 0, 0), false, true));
     const Bytes written = test::ReadFileBytes(FDir / "out");
     EXPECT_EQ(written.size(), changed.Size());
     EXPECT_EQ(test::FloatAt(written, map), 1.0f);
@@ -269,18 +274,21 @@ TEST_F(Injection, WorksOnTheFileAsItIsWhenSaving)
 TEST_F(Injection, PlatformErrorsPassOutAndLeaveFilesAlone)
 {
     const std::string in = Write(Project({{"a"}}, 1));
-    TMVAProject project(in);
+    const auto project = std::make_unique<TMVAProject>(in);
     test::WriteFileBytes(FDir / "existing", Bytes{1, 2, 3});
 
-    EXPECT_THROW(project.InjectAndSave((FDir / "no" / "such" / "folder").string(), *Picture(1, 1, 1), true, true),
+    EXPECT_THROW(project->InjectAndSave((FDir / "no" / "such" / "folder").string(), *Picture(1, 1, 1), true, true),
                  EFCreateError);
     fs::remove(in);
-    EXPECT_THROW(project.InjectAndSave((FDir / "existing").string(), *Picture(1, 1, 1), true, true), EFOpenError);
+    EXPECT_THROW(project->InjectAndSave((FDir / "existing").string(), *Picture(1, 1, 1), true, true), EFOpenError);
     EXPECT_EQ(test::ReadFileBytes(FDir / "existing"), (Bytes{1, 2, 3}));
     EXPECT_EQ(FDir.Entries(), std::vector<std::string>{"existing"});
     EXPECT_TRUE(FMessages.empty());
 }
 
+// The faults below need POSIX machinery (a file-size limit, another user); Windows has its own:
+// a file another program holds open.
+#ifndef _WIN32
 // The saves below run in a child process: under a file-size limit, or as another user where we
 // are root (root may write anywhere) into a folder without write permission. Each exits 0 when
 // the save failed with the expected error.
@@ -288,9 +296,9 @@ TEST_F(Injection, PlatformErrorsPassOutAndLeaveFilesAlone)
 {
     const rlimit limit{100000, 100000};
     setrlimit(RLIMIT_FSIZE, &limit);
-    TMVAProject p(project);
+    const auto p = std::make_unique<TMVAProject>(project);
     try {
-        p.InjectAndSave(output, *Picture(1, 2, 3), true, true);
+        p->InjectAndSave(output, *Picture(1, 2, 3), true, true);
     } catch (const EWriteError&) {
         _exit(0);
     }
@@ -301,9 +309,9 @@ TEST_F(Injection, PlatformErrorsPassOutAndLeaveFilesAlone)
 {
     if (!test::BecomeAnotherUser())
         _exit(3);
-    TMVAProject p(project);
+    const auto p = std::make_unique<TMVAProject>(project);
     try {
-        p.InjectAndSave(output, *Picture(1, 2, 3), true, true);
+        p->InjectAndSave(output, *Picture(1, 2, 3), true, true);
     } catch (const EFCreateError&) {
         _exit(0);
     }
@@ -314,12 +322,12 @@ TEST_F(Injection, PlatformErrorsPassOutAndLeaveFilesAlone)
 // another user where we are root, a file without read permission.
 [[noreturn]] void InjectFromUnreadableProject(const std::string& project, const std::string& output)
 {
-    TMVAProject p(project);
+    const auto p = std::make_unique<TMVAProject>(project);
     fs::permissions(project, fs::perms::none);
     if (!test::BecomeAnotherUser())
         _exit(3);
     try {
-        p.InjectAndSave(output, *Picture(1, 2, 3), true, true);
+        p->InjectAndSave(output, *Picture(1, 2, 3), true, true);
     } catch (const EFOpenError&) {
         _exit(fs::exists(output) ? 2 : 0);
     }
@@ -363,19 +371,47 @@ TEST_F(Injection, AFolderThatCannotBeWrittenLeavesTheProjectAsItWas)
     EXPECT_EQ(FDir.Entries(), std::vector<std::string>{"in.MVAproject"});
 }
 
+#else
+TEST_F(Injection, AProjectAnotherProgramLocksAfterLoadingGivesThePlatformErrorAndWritesNothing)
+{
+    const std::string in = Write(Project({{"a"}}, 1));
+    const auto project = std::make_unique<TMVAProject>(in);
+    const test::HeldFile held(in, test::HeldFile::Sharing::Nobody);
+    EXPECT_THROW(project->InjectAndSave((FDir / "out").string(), *Picture(1, 2, 3), true, true), EFOpenError);
+    EXPECT_FALSE(fs::exists(FDir / "out"));
+}
+
+TEST_F(Injection, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
+{
+    const Bytes original = Project({{"a"}}, 1);
+    const std::string in = Write(original);
+    const auto project = std::make_unique<TMVAProject>(in);
+
+    // An output that another program holds open.
+    const std::string out = Write(Bytes{1, 2, 3}, "out.MVAproject");
+    {
+        const test::HeldFile held(out, test::HeldFile::Sharing::Readers);
+        EXPECT_THROW(project->InjectAndSave(out, *Picture(1, 2, 3), true, true), EFCreateError);
+    }
+    EXPECT_EQ(test::ReadFileBytes(out), (Bytes{1, 2, 3}));
+    EXPECT_EQ(test::ReadFileBytes(in), original);
+    EXPECT_EQ(FDir.Entries(), (std::vector<std::string>{"in.MVAproject", "out.MVAproject"}));
+}
+#endif
+
 TEST_F(Injection, TheSearchAddsTheTagsItPassesToTheSeenSet)
 {
     ProjectBuilder b;
     b.Header().Tag("CMVARegion").Fill(16).Fill(4);  // the loader stops reading after this block
     b.Data().resize(b.Size() - 2);
     const std::string in = Write(b.Data());
-    TMVAProject project(in);
-    EXPECT_EQ(project.FSeenBlocks, 1u << 6);
+    const auto project = std::make_unique<TMVAProject>(in);
+    EXPECT_EQ(project->FSeenBlocks, 1u << 6);
     ProjectBuilder full;
     full.Header().Tag("CMVARegion").Fill(16).Fill(4).StaticLibrary(0);
     Write(full.Data());
-    EXPECT_FALSE(project.InjectAndSave((FDir / "out").string(), *Picture(1, 1, 1), true, false));
-    EXPECT_EQ(project.FSeenBlocks, (1u << 6) | (1u << 8));
+    EXPECT_FALSE(project->InjectAndSave((FDir / "out").string(), *Picture(1, 1, 1), true, false));
+    EXPECT_EQ(project->FSeenBlocks, (1u << 6) | (1u << 8));
 }
 
 }  // namespace

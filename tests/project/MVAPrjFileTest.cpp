@@ -325,7 +325,7 @@ TEST_F(ProjectFile, AFileWithoutTagsGivesEmptyFields)
 TEST(ProjectFileMissing, RaisesCannotOpenFile)
 {
     try {
-        TMVAProject p("/nonexistent/track.MVAproject");
+        const auto p = std::make_unique<TMVAProject>("/nonexistent/track.MVAproject");
         FAIL() << "no error";
     } catch (const EFOpenError& e) {
         EXPECT_EQ(e.Message(), "Cannot open file /nonexistent/track.MVAproject");

@@ -1,9 +1,11 @@
 #include "PngWriter.h"
 
-#include <png.h>
+#include "TempDir.h"
 
-#include <cstdio>
+#include <zlib.h>
+
 #include <stdexcept>
+#include <string>
 
 namespace loamgraft::test {
 
@@ -21,64 +23,137 @@ int ChannelsOf(PngKind kind)
     return 1;
 }
 
-int ColorTypeOf(PngKind kind)
+std::uint8_t ColourTypeOf(PngKind kind)
 {
     switch (kind) {
-    case PngKind::Grey: return PNG_COLOR_TYPE_GRAY;
-    case PngKind::GreyAlpha: return PNG_COLOR_TYPE_GRAY_ALPHA;
-    case PngKind::Rgb: return PNG_COLOR_TYPE_RGB;
-    case PngKind::RgbAlpha: return PNG_COLOR_TYPE_RGB_ALPHA;
-    case PngKind::Palette: return PNG_COLOR_TYPE_PALETTE;
+    case PngKind::Grey: return 0;
+    case PngKind::GreyAlpha: return 4;
+    case PngKind::Rgb: return 2;
+    case PngKind::RgbAlpha: return 6;
+    case PngKind::Palette: return 3;
     }
-    return PNG_COLOR_TYPE_GRAY;
+    return 0;
+}
+
+// PNG numbers are big-endian.
+void PutBig32(Bytes& out, std::uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+void PutChunk(Bytes& out, const char (&type)[5], const Bytes& data)
+{
+    PutBig32(out, static_cast<std::uint32_t>(data.size()));
+    const std::size_t typeAt = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    // The check sum covers the type and the data.
+    const uLong crc = crc32(0, out.data() + typeAt, static_cast<uInt>(4 + data.size()));
+    PutBig32(out, static_cast<std::uint32_t>(crc));
+}
+
+// One row of pixels (x0, x0 + step, ...), packed as the file stores it, after its filter byte
+// (0: none).
+void PutRow(Bytes& raw, const std::vector<std::uint16_t>& samples, int width, int channels, int bitDepth, int y,
+            int x0, int step)
+{
+    raw.push_back(0);
+    unsigned pending = 0;
+    int pendingBits = 0;
+    for (int x = x0; x < width; x += step)
+        for (int c = 0; c < channels; ++c) {
+            const std::uint16_t v = samples[static_cast<std::size_t>((y * width + x) * channels + c)];
+            if (bitDepth == 16) {
+                raw.push_back(static_cast<std::uint8_t>(v >> 8));
+                raw.push_back(static_cast<std::uint8_t>(v & 0xFF));
+            } else if (bitDepth == 8) {
+                raw.push_back(static_cast<std::uint8_t>(v));
+            } else {
+                // Sub-byte samples fill each byte from its highest bits down.
+                pending = (pending << bitDepth) | v;
+                pendingBits += bitDepth;
+                if (pendingBits == 8) {
+                    raw.push_back(static_cast<std::uint8_t>(pending));
+                    pending = 0;
+                    pendingBits = 0;
+                }
+            }
+        }
+    if (pendingBits > 0)
+        raw.push_back(static_cast<std::uint8_t>(pending << (8 - pendingBits)));
+}
+
+// The filtered rows: all of them in order, or the seven passes of the interlaced layout.
+Bytes RawRows(int width, int height, int channels, int bitDepth, const std::vector<std::uint16_t>& samples,
+              bool interlaced)
+{
+    Bytes raw;
+    if (!interlaced) {
+        for (int y = 0; y < height; ++y)
+            PutRow(raw, samples, width, channels, bitDepth, y, 0, 1);
+        return raw;
+    }
+    struct Pass {
+        int x0, y0, dx, dy;
+    };
+    static constexpr Pass kPasses[7] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                        {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    for (const Pass& pass : kPasses) {
+        if (pass.x0 >= width)
+            continue;  // an empty pass has no rows at all
+        for (int y = pass.y0; y < height; y += pass.dy)
+            PutRow(raw, samples, width, channels, bitDepth, y, pass.x0, pass.dx);
+    }
+    return raw;
 }
 
 }  // namespace
 
-void WritePng(const std::filesystem::path& path, int width, int height, PngKind kind, int bitDepth,
-              const std::vector<std::uint16_t>& samples)
+Bytes PngBytes(int width, int height, PngKind kind, int bitDepth, const std::vector<std::uint16_t>& samples,
+               PngOptions options)
 {
     const int channels = ChannelsOf(kind);
-    const int bytesPerSample = bitDepth == 16 ? 2 : 1;
-    // Rows packed as PNG stores them (sub-byte depths are not needed by the fixtures).
-    std::vector<std::vector<png_byte>> rows(static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        auto& row = rows[static_cast<std::size_t>(y)];
-        for (int i = 0; i < width * channels; ++i) {
-            const std::uint16_t v = samples[static_cast<std::size_t>(y * width * channels + i)];
-            if (bytesPerSample == 2)
-                row.push_back(static_cast<png_byte>(v >> 8));
-            row.push_back(static_cast<png_byte>(v & 0xFF));
-        }
-    }
-    std::vector<png_bytep> pointers;
-    for (auto& row : rows)
-        pointers.push_back(row.data());
+    if (samples.size() != static_cast<std::size_t>(width) * height * channels)
+        throw std::invalid_argument("PngBytes: wrong number of samples");
 
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        throw std::runtime_error("cannot write " + path.string());
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        throw std::runtime_error("libpng failed writing " + path.string());
+    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header;
+    PutBig32(header, static_cast<std::uint32_t>(width));
+    PutBig32(header, static_cast<std::uint32_t>(height));
+    header.push_back(static_cast<std::uint8_t>(bitDepth));
+    header.push_back(ColourTypeOf(kind));
+    header.push_back(0);  // compression: deflate
+    header.push_back(0);  // filtering: adaptive, one filter byte a row
+    header.push_back(options.interlaced ? 1 : 0);
+    PutChunk(out, "IHDR", header);
+    if (options.gamma) {
+        Bytes gamma;
+        PutBig32(gamma, 100000);
+        PutChunk(out, "gAMA", gamma);
     }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), bitDepth,
-                 ColorTypeOf(kind), PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (kind == PngKind::Palette) {
-        png_color palette[256];
-        for (int i = 0; i < 256; ++i)
-            palette[i] = {static_cast<png_byte>(i), static_cast<png_byte>(i), static_cast<png_byte>(i)};
-        png_set_PLTE(png, info, palette, 256);
+        Bytes palette;
+        for (int i = 0; i < (1 << bitDepth); ++i)
+            palette.insert(palette.end(), 3, static_cast<std::uint8_t>(i * 255 / ((1 << bitDepth) - 1)));
+        PutChunk(out, "PLTE", palette);
     }
-    png_write_info(png, info);
-    png_write_image(png, pointers.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
+
+    const Bytes raw = RawRows(width, height, channels, bitDepth, samples, options.interlaced);
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    Bytes packed(packedSize);
+    if (compress(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size())) != Z_OK)
+        throw std::runtime_error("zlib failed to pack the PNG rows");
+    packed.resize(packedSize);
+    PutChunk(out, "IDAT", packed);
+    PutChunk(out, "IEND", {});
+    return out;
+}
+
+void WritePng(const std::filesystem::path& path, int width, int height, PngKind kind, int bitDepth,
+              const std::vector<std::uint16_t>& samples, PngOptions options)
+{
+    WriteFileBytes(path, PngBytes(width, height, kind, bitDepth, samples, options));
 }
 
 }  // namespace loamgraft::test

@@ -2,13 +2,14 @@
 
 #include "targa/QuorlTarga.h"
 
+#include "heightfield/HeightField.h"
+
 #include "BitmapRows.h"
 #include "GreyRules.h"
 #include "ExpectedPicture.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <memory>
@@ -106,34 +107,6 @@ TEST(TargaConformance, ModesZeroAndOneAgreeWithModeTwoOnEveryCorpusFile)
 // ---------------------------------------------------------------------------------------------
 // POV-Ray height fields
 
-// A 16-bit grey PNG's samples, row after row.
-std::vector<std::uint16_t> ReadGrey16Png(const std::filesystem::path& path, int& width, int& height)
-{
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.string().c_str(), "rb"), &std::fclose);
-    if (!file)
-        throw std::runtime_error("cannot open " + path.string());
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    std::vector<std::uint16_t> samples;
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        throw std::runtime_error("cannot read " + path.string());
-    }
-    png_init_io(png, file.get());
-    png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    width = static_cast<int>(png_get_image_width(png, info));
-    height = static_cast<int>(png_get_image_height(png, info));
-    const bool grey16 = png_get_bit_depth(png, info) == 16 && png_get_color_type(png, info) == PNG_COLOR_TYPE_GRAY;
-    png_bytepp rows = png_get_rows(png, info);
-    for (int y = 0; grey16 && y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            samples.push_back(static_cast<std::uint16_t>(rows[y][2 * x] << 8 | rows[y][2 * x + 1]));  // big-endian
-    png_destroy_read_struct(&png, &info, nullptr);
-    if (!grey16)
-        throw std::runtime_error(path.string() + " is not a 16-bit grey PNG");
-    return samples;
-}
-
 class PovRayHeightField : public ::testing::TestWithParam<const char*> {
 protected:
     // Decodes in the height-map command's mode and checks the size the command accepts.
@@ -177,14 +150,16 @@ TEST_P(PovRayHeightField, RedAndGreenHoldTheSixteenBitHeights)
     if (folder.empty())
         GTEST_SKIP() << kNoSharedData;
     const std::string name = GetParam();
-    int width = 0, height = 0;
-    const auto heights = ReadGrey16Png(folder / (name + "_16.png"), width, height);
-    ASSERT_EQ(width, 257);
-    ASSERT_EQ(height, 257);
+    // The renderer's 16-bit heights, through the PNG reader that the height-field tests check
+    // on both platforms' decoders.
+    const Bytes png = test::ReadFileBytes(folder / (name + "_16.png"));
+    const HeightField heights = DecodePngHeightField(png.data(), png.size(), name + "_16.png");
+    ASSERT_EQ(heights.width, 257);
+    ASSERT_EQ(heights.height, 257);
     const auto rows = Decode(folder / (name + "_rg16.tga"));
     for (int y = 0; y < 257; ++y)
         for (int x = 0; x < 257; ++x) {
-            const std::uint16_t h = heights[y * 257 + x];
+            const std::uint16_t h = heights.At(y, x);
             const std::uint8_t* p = rows[y].data() + 3 * x;
             // Blue, green (the low byte), red (the high byte): the word at byte 1 is the height.
             ASSERT_EQ(Bytes(p, p + 3), (Bytes{0, static_cast<std::uint8_t>(h & 255), static_cast<std::uint8_t>(h >> 8)}))

@@ -802,13 +802,32 @@ TEST_F(TargaTest, SizesPastSixteenBitArithmeticDecode)
     }
 }
 
+// How many files the process has open, or, on Windows, -1. Windows tells instead by refusing to
+// remove a file that is still open (see AllClosed).
 int OpenFileCount()
 {
+#ifdef _WIN32
+    return -1;
+#else
     std::error_code ec;
     int count = 0;
     for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec))
         ++count;
     return count;
+#endif
+}
+
+// Whether the files opened since OpenFileCount() gave `before` are all closed again; on Windows,
+// whether every file in `folder` can be removed.
+bool AllClosed(int before, const std::filesystem::path& folder)
+{
+    if (before >= 0)
+        return OpenFileCount() == before;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (!std::filesystem::remove(entry.path(), ec))
+            return false;
+    return true;
 }
 
 TEST_F(TargaTest, AHeaderAskingForMoreThanAGibibyteRaisesOutOfMemoryAndClosesTheFile)
@@ -831,7 +850,7 @@ TEST_F(TargaTest, AHeaderAskingForMoreThanAGibibyteRaisesOutOfMemoryAndClosesThe
         bitmap.SetSize(2, 2);
         const int filesBefore = OpenFileCount();
         EXPECT_THROW(Decode(TgaWriter().PixelDepth(c.depth).Size(c.width, c.height), bitmap, c.mode), EOutOfMemory);
-        EXPECT_EQ(OpenFileCount(), filesBefore);
+        EXPECT_TRUE(AllClosed(filesBefore, FDir.Path()));
         EXPECT_EQ(bitmap.Width(), 2);
         EXPECT_EQ(bitmap.PixelFormat(), pf24bit);
     }

@@ -361,6 +361,127 @@ bool TCanvas::BlitSameFormatCopy(int x0, int y0, int count, int rows, const Sour
     return true;
 }
 
+// The part of a blit that lands on the target: destination columns x0..x1-1 and rows y0..y1-1,
+// each mapped to the source column and row it takes (nearest pixel when stretching).
+struct TCanvas::BlitArea {
+    TRect dest;
+    int sourceLeft = 0, sourceTop = 0, sourceWidth = 0, sourceHeight = 0;
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+
+    int Count() const { return x1 - x0; }
+    int SourceColumn(int x) const { return sourceLeft + MapIndex(x - dest.Left, sourceWidth, dest.Width()); }
+    int SourceRow(int y) const { return sourceTop + MapIndex(y - dest.Top, sourceHeight, dest.Height()); }
+};
+
+// How source pixels become destination pixels: colour into monochrome by the source's
+// background colour, monochrome into colour by this canvas's font and brush.
+struct TCanvas::BlitConversion {
+    TPixelFormat destFormat = pf32bit;
+    bool destMono = false;
+    std::vector<TPaletteEntry> destTable;
+    TPixelFormat sourceFormat = pf32bit;
+    bool sourceMono = false;
+    std::vector<TPaletteEntry> sourceTable;
+    Bgra sourceBackground = 0;
+    Bgra foreground = 0, background = 0;
+    std::uint32_t brushValue = 0;
+};
+
+bool TCanvas::ClipBlit(const TRect& dest, const Source* source, BlitArea& area) const
+{
+    area.dest = dest;
+    const int dw = dest.Width(), dh = dest.Height();
+    area.sourceWidth = source ? source->rect.Width() : dw;
+    area.sourceHeight = source ? source->rect.Height() : dh;
+    if (dw <= 0 || dh <= 0 || area.sourceWidth <= 0 || area.sourceHeight <= 0)
+        return false;
+    area.sourceLeft = source ? source->rect.Left : 0;
+    area.sourceTop = source ? source->rect.Top : 0;
+    ClipRange(dest.Left, dw, area.sourceLeft, area.sourceWidth, FTarget->Width(),
+              source ? source->bitmap->Width() : INT32_MAX, area.x0, area.x1);
+    ClipRange(dest.Top, dh, area.sourceTop, area.sourceHeight, FTarget->Height(),
+              source ? source->bitmap->Height() : INT32_MAX, area.y0, area.y1);
+    return area.x0 < area.x1 && area.y0 < area.y1;
+}
+
+// Drawing a part of a bitmap onto an overlapping part of itself reads from a copy taken before
+// the first pixel changes; `copy` keeps it for the blit's length.
+TCanvas::Source TCanvas::SourceApartFromTarget(const Source& source, const BlitArea& area,
+                                               std::unique_ptr<TBitmap>& copy) const
+{
+    Source from = source;
+    const TRect read{area.SourceColumn(area.x0), area.SourceRow(area.y0), area.SourceColumn(area.x1 - 1) + 1,
+                     area.SourceRow(area.y1 - 1) + 1};
+    if (source.bitmap == FTarget && !IntersectRect(read, {area.x0, area.y0, area.x1, area.y1}).IsEmpty()) {
+        copy = std::make_unique<TBitmap>();
+        copy->Assign(*FTarget);
+        from.bitmap = copy.get();
+    }
+    return from;
+}
+
+TCanvas::BlitConversion TCanvas::ConversionFor(const Source* source) const
+{
+    BlitConversion c;
+    c.destFormat = FTarget->PixelFormat();
+    c.destMono = c.destFormat == pf1bit;
+    c.destTable = FTarget->ColorTable();
+    const auto brushColor = static_cast<TColor>(EffectiveBrush().Color);
+    c.brushValue = c.destMono ? (RawValueOf(brushColor, *FTarget) ? ~0u : 0u) : BgraOfColor(brushColor);
+    c.foreground = BgraOfColor(FFont.Color());
+    c.background = BgraOfColor(FBrush.Color());
+    if (source) {
+        c.sourceFormat = source->bitmap->PixelFormat();
+        c.sourceMono = c.sourceFormat == pf1bit;
+        c.sourceTable = source->bitmap->ColorTable();
+        c.sourceBackground = BgraOfColor(static_cast<TColor>(source->background));
+    }
+    return c;
+}
+
+// The source row that destination row y takes, converted to the destination's kind of pixel,
+// into FSourceRow. FColumns holds the source column of each destination column.
+void TCanvas::ReadSourceRow(const Source& source, int sourceRow, int count, const BlitConversion& c)
+{
+    const std::uint8_t* row = source.bitmap->ScanLine(sourceRow);
+    const int firstColumn = FColumns.front(), spanWidth = FColumns[count - 1] - firstColumn + 1;
+    if (c.sourceMono) {
+        for (int i = 0; i < spanWidth; ++i)
+            FWideRow[i] = ReadRaw(row, firstColumn + i, pf1bit) ? ~0u : 0u;
+    } else {
+        ReadBgraRow(row, firstColumn, spanWidth, c.sourceFormat, c.sourceTable, FWideRow.data());
+    }
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t v = FWideRow[FColumns[i] - firstColumn];
+        if (c.sourceMono == c.destMono)
+            FSourceRow[i] = v;
+        else if (c.sourceMono)
+            FSourceRow[i] = v ? c.background : c.foreground;
+        else
+            FSourceRow[i] = (v & 0xFFFFFF) == c.sourceBackground ? ~0u : 0u;
+    }
+}
+
+void TCanvas::ReadDestRow(const std::uint8_t* target, int x0, int count, const BlitConversion& c)
+{
+    if (c.destMono) {
+        for (int i = 0; i < count; ++i)
+            FDestRow[i] = ReadRaw(target, x0 + i, pf1bit) ? ~0u : 0u;
+    } else {
+        ReadBgraRow(target, x0, count, c.destFormat, c.destTable, FDestRow.data());
+    }
+}
+
+void TCanvas::WriteDestRow(std::uint8_t* target, int x0, int count, const BlitConversion& c, NearestIndex& nearest)
+{
+    if (c.destMono) {
+        for (int i = 0; i < count; ++i)
+            WriteRaw(target, x0 + i, pf1bit, FDestRow[i] & 1);
+    } else {
+        WriteBgraRow(target, x0, count, c.destFormat, nearest, FDestRow.data());
+    }
+}
+
 void TCanvas::Blit(const TRect& dest, const Source* source, TCopyMode mode)
 {
     if (!FTarget || FTarget->Empty())
@@ -370,96 +491,35 @@ void TCanvas::Blit(const TRect& dest, const Source* source, TCopyMode mode)
         source = nullptr;
     else if (!source || !source->bitmap || source->bitmap->Empty())
         return;
-    const int dw = dest.Width(), dh = dest.Height();
-    const int sw = source ? source->rect.Width() : dw, sh = source ? source->rect.Height() : dh;
-    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0)
+    BlitArea area;
+    if (!ClipBlit(dest, source, area))
         return;
+    const int count = area.Count();
 
-    const int sourceLeft = source ? source->rect.Left : 0, sourceTop = source ? source->rect.Top : 0;
-    int x0, x1, y0, y1;
-    ClipRange(dest.Left, dw, sourceLeft, sw, FTarget->Width(), source ? source->bitmap->Width() : INT32_MAX, x0, x1);
-    ClipRange(dest.Top, dh, sourceTop, sh, FTarget->Height(), source ? source->bitmap->Height() : INT32_MAX, y0, y1);
-    if (x0 >= x1 || y0 >= y1)
-        return;
-    const int count = x1 - x0;
-    auto sourceColumn = [&](int x) { return sourceLeft + MapIndex(x - dest.Left, sw, dw); };
-    auto sourceRow = [&](int y) { return sourceTop + MapIndex(y - dest.Top, sh, dh); };
-
-    // Drawing a part of a bitmap onto an overlapping part of itself reads from a copy taken
-    // before the first pixel changes.
     std::unique_ptr<TBitmap> copy;
-    Source from = source ? *source : Source{};
-    const TRect read{sourceColumn(x0), sourceRow(y0), sourceColumn(x1 - 1) + 1, sourceRow(y1 - 1) + 1};
-    if (source && source->bitmap == FTarget && !IntersectRect(read, {x0, y0, x1, y1}).IsEmpty()) {
-        copy = std::make_unique<TBitmap>();
-        copy->Assign(*FTarget);
-        from.bitmap = copy.get();
-    }
-
-    if (source && mode == SRCCOPY && sw == dw && sh == dh &&
-        BlitSameFormatCopy(x0, y0, count, y1 - y0, from, sourceColumn(x0), sourceRow(y0)))
+    const Source from = source ? SourceApartFromTarget(*source, area, copy) : Source{};
+    if (source && mode == SRCCOPY && area.sourceWidth == dest.Width() && area.sourceHeight == dest.Height() &&
+        BlitSameFormatCopy(area.x0, area.y0, count, area.y1 - area.y0, from, area.SourceColumn(area.x0),
+                           area.SourceRow(area.y0)))
         return;
 
-    const TPixelFormat df = FTarget->PixelFormat();
-    const bool destMono = df == pf1bit;
-    const std::vector<TPaletteEntry> destTable = FTarget->ColorTable();
-    NearestIndex nearest(destTable);
-    const HBRUSH brush = EffectiveBrush();
-    const auto brushColor = static_cast<TColor>(brush.Color);
-    const std::uint32_t brushValue =
-        destMono ? (RawValueOf(brushColor, *FTarget) ? ~0u : 0u) : BgraOfColor(brushColor);
-
-    // How the source's pixels turn into the destination's: colour into monochrome by the
-    // source's background colour, monochrome into colour by this canvas's font and brush.
-    const TPixelFormat sf = source ? from.bitmap->PixelFormat() : pf32bit;
-    const bool sourceMono = sf == pf1bit;
-    const std::vector<TPaletteEntry> sourceTable = source ? from.bitmap->ColorTable() : std::vector<TPaletteEntry>{};
-    const Bgra sourceBackground = source ? BgraOfColor(static_cast<TColor>(from.background)) : 0;
-    const Bgra foreground = BgraOfColor(FFont.Color()), background = BgraOfColor(FBrush.Color());
-
+    const BlitConversion conversion = ConversionFor(source ? &from : nullptr);
+    NearestIndex nearest(conversion.destTable);
     FSourceRow.resize(static_cast<std::size_t>(count));
     FDestRow.resize(static_cast<std::size_t>(count));
     FColumns.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
-        FColumns[i] = sourceColumn(x0 + i);
-    const int firstColumn = FColumns.front(), spanWidth = FColumns.back() - firstColumn + 1;
-    FWideRow.resize(static_cast<std::size_t>(spanWidth));
+        FColumns[i] = area.SourceColumn(area.x0 + i);
+    FWideRow.resize(static_cast<std::size_t>(FColumns.back() - FColumns.front() + 1));
 
-    for (int y = y0; y < y1; ++y) {
-        if (source) {
-            const std::uint8_t* row = from.bitmap->ScanLine(sourceRow(y));
-            if (sourceMono) {
-                for (int i = 0; i < spanWidth; ++i)
-                    FWideRow[i] = ReadRaw(row, firstColumn + i, pf1bit) ? ~0u : 0u;
-            } else {
-                ReadBgraRow(row, firstColumn, spanWidth, sf, sourceTable, FWideRow.data());
-            }
-            for (int i = 0; i < count; ++i) {
-                const std::uint32_t v = FWideRow[FColumns[i] - firstColumn];
-                if (sourceMono == destMono)
-                    FSourceRow[i] = v;
-                else if (sourceMono)
-                    FSourceRow[i] = v ? background : foreground;
-                else
-                    FSourceRow[i] = (v & 0xFFFFFF) == sourceBackground ? ~0u : 0u;
-            }
-        }
+    for (int y = area.y0; y < area.y1; ++y) {
+        if (source)
+            ReadSourceRow(from, area.SourceRow(y), count, conversion);
         std::uint8_t* target = FTarget->ScanLine(y);
-        if (raster::ReadsDest(rop)) {
-            if (destMono) {
-                for (int i = 0; i < count; ++i)
-                    FDestRow[i] = ReadRaw(target, x0 + i, pf1bit) ? ~0u : 0u;
-            } else {
-                ReadBgraRow(target, x0, count, df, destTable, FDestRow.data());
-            }
-        }
-        raster::CombineSpan(rop, FDestRow.data(), source ? FSourceRow.data() : nullptr, brushValue, count);
-        if (destMono) {
-            for (int i = 0; i < count; ++i)
-                WriteRaw(target, x0 + i, pf1bit, FDestRow[i] & 1);
-        } else {
-            WriteBgraRow(target, x0, count, df, nearest, FDestRow.data());
-        }
+        if (raster::ReadsDest(rop))
+            ReadDestRow(target, area.x0, count, conversion);
+        raster::CombineSpan(rop, FDestRow.data(), source ? FSourceRow.data() : nullptr, conversion.brushValue, count);
+        WriteDestRow(target, area.x0, count, conversion, nearest);
     }
 }
 

@@ -5,6 +5,7 @@
 // the system's fonts; it goes through the TextRenderer the window's platform layer installs.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +17,10 @@
 #include "Types.h"
 
 namespace loamgraft {
+
+namespace pixels {
+class NearestIndex;
+}
 
 class TBitmap;
 class TCanvas;
@@ -188,9 +193,19 @@ private:
         // Source pixels of this colour count as white when drawn on a monochrome bitmap.
         COLORREF background;
     };
+    struct BlitArea;
+    struct BlitConversion;
+    // A blit in steps: clip to both bitmaps, read apart from the target where they overlap,
+    // copy rows straight where the formats allow, else convert, combine and write row by row.
     void Blit(const TRect& dest, const Source* source, TCopyMode mode);
+    bool ClipBlit(const TRect& dest, const Source* source, BlitArea& area) const;
+    Source SourceApartFromTarget(const Source& source, const BlitArea& area, std::unique_ptr<TBitmap>& copy) const;
     bool BlitSameFormatCopy(int x0, int y0, int count, int rows, const Source& source, int sx0, int sy0);
-    void ReadSourceRow(const Source& source, int sy, const std::vector<int>& columns, int count, bool destMono);
+    BlitConversion ConversionFor(const Source* source) const;
+    void ReadSourceRow(const Source& source, int sourceRow, int count, const BlitConversion& conversion);
+    void ReadDestRow(const std::uint8_t* target, int x0, int count, const BlitConversion& conversion);
+    void WriteDestRow(std::uint8_t* target, int x0, int count, const BlitConversion& conversion,
+                      pixels::NearestIndex& nearest);
     HBRUSH EffectiveBrush() const;
     std::uint32_t DestValueOf(TColor color) const;
     void FillSpan(int y, int x0, int x1, std::uint32_t raw);

@@ -20,6 +20,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// File names are UTF-8 on every platform (on Windows the program's manifest makes UTF-8 the
+// code page of the narrow file calls); std::filesystem takes them as such only as char8_t.
+fs::path PathOf(const std::string& name) { return fs::path(std::u8string(name.begin(), name.end())); }
+
+std::string NameOf(const fs::path& path)
+{
+    const std::u8string name = path.u8string();
+    return std::string(name.begin(), name.end());
+}
+
 // The most bytes one system call reads or writes.
 constexpr std::int64_t kMaxTransfer = std::int64_t{1} << 30;
 
@@ -44,7 +54,7 @@ void Passed(SaveStep step)
 // replaces the file it points to, not the link itself. The caller has made sure the chain ends.
 fs::path FollowLinks(const std::string& fileName)
 {
-    fs::path path = fileName;
+    fs::path path = PathOf(fileName);
     std::error_code ec;
     for (int hops = 0; fs::is_symlink(path, ec); ++hops) {
         const fs::path link = fs::read_symlink(path, ec);
@@ -90,7 +100,7 @@ int CreateTemporaryBeside(const fs::path& target, fs::path& temporary)
     for (int attempt = 0; attempt < 16; ++attempt) {
         temporary = TemporaryNameBeside(target);
         bool nameTaken = false;
-        const int handle = os::CreateTemporary(temporary.string(), nameTaken);
+        const int handle = os::CreateTemporary(NameOf(temporary), nameTaken);
         if (handle >= 0 || !nameTaken)
             return handle;
     }
@@ -108,13 +118,13 @@ void ReplaceAtomically(const std::string& fileName, const fs::path& target, cons
     ScopeExit discard([&] {
         if (handle >= 0)
             os::Close(handle);
-        os::RemoveFile(temporary.string());
+        os::RemoveFile(NameOf(temporary));
         os::DisarmInterruptCleanup();
         Passed(SaveStep::RemoveTemporary);
     });
 
     os::AllowOversizeWriteErrors();
-    os::GiveAttributesOf(handle, target.string());
+    os::GiveAttributesOf(handle, NameOf(target));
     if (!WriteAll(handle, data, size))
         throw EWriteError();
     // NOTE: the data must be on the disk before the rename makes it the target's: file systems
@@ -127,13 +137,13 @@ void ReplaceAtomically(const std::string& fileName, const fs::path& target, cons
     if (closed != 0)
         throw EWriteError();
     Passed(SaveStep::Close);
-    if (!os::RenameOver(temporary.string(), target.string()))
+    if (!os::RenameOver(NameOf(temporary), NameOf(target)))
         throw EFCreateError(fileName);
     discard.Release();
     os::DisarmInterruptCleanup();
     Passed(SaveStep::Rename);
     // The rename lives in the folder; until the folder is on the disk, a power cut may undo it.
-    if (!os::FlushFolder(FolderOf(target).string()))
+    if (!os::FlushFolder(NameOf(FolderOf(target))))
         throw EWriteError();
     Passed(SaveStep::FlushFolder);
 }

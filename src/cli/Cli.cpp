@@ -1,11 +1,14 @@
-// loamgraft-cli: the window's work for scripts and batch jobs.
+// loamgraft-cli: the window's work for scripts and batch jobs. The program's entry, which
+// differs between the platforms, is in MainPosix.cpp and MainWin32.cpp.
 
+#include "Cli.h"
 #include "Commands.h"
 #include "platform/core/Errors.h"
 
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <vector>
 
 #ifndef LOAMGRAFT_VERSION
 #define LOAMGRAFT_VERSION "unknown"
@@ -26,11 +29,20 @@ int Fail(const std::string& message)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int loamgraft::cli::RunCli(const std::vector<std::string>& arguments)
 {
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(arguments.size());
+
     CLI::App app{kDescription, "loamgraft-cli"};
     app.set_version_flag("--version", std::string("loamgraft-cli ") + LOAMGRAFT_VERSION);
     app.require_subcommand(1);
+    // The same command line means the same on every platform: on Windows, too, an argument
+    // such as /Users/x/track.MVAproject is a file name, not an option.
+    app.allow_windows_style_options(false);
     app.fallthrough(false);
     loamgraft::cli::AddInfoCommand(app);
     loamgraft::cli::AddInjectCommand(app);
@@ -39,7 +51,7 @@ int main(int argc, char** argv)
     loamgraft::cli::AddDecodeCommand(app);
 
     try {
-        app.parse(argc, argv);
+        app.parse(argc, argv.data());
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {

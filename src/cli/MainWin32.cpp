@@ -1,0 +1,148 @@
+// The program's entry on Windows. Arguments arrive as UTF-16 (wmain), so that any file name
+// Explorer shows reaches the program whole, and go on as UTF-8 like everything inside it. The
+// program's manifest (ResourcesWin32.rc) makes UTF-8 the process's code page, so the file calls
+// take the names as they are.
+// Output stays UTF-8 bytes with bare line feeds, the same bytes as on Linux, when it goes to a
+// file or a pipe; a console gets it as UTF-16, which shows every letter whatever its code page.
+
+#include "Cli.h"
+
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX  // keep std::min and std::max usable
+#endif
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Utf8Of(const wchar_t* text)
+{
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 1)
+        return {};
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
+    out.pop_back();  // the terminating zero
+    return out;
+}
+
+// How many leading bytes of `bytes` end on a whole UTF-8 sequence; a sequence cut off at the
+// end waits for the rest of its bytes.
+std::size_t WholeSequences(const std::string& bytes)
+{
+    const std::size_t size = bytes.size();
+    for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
+        const auto c = static_cast<unsigned char>(bytes[size - back]);
+        if ((c & 0xC0) == 0x80)
+            continue;  // a continuation byte: look further back for the lead
+        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return length > back ? size - back : size;
+    }
+    return size;
+}
+
+// Text for a console, written as UTF-16.
+class ConsoleBuffer : public std::streambuf {
+public:
+    explicit ConsoleBuffer(HANDLE console) : FConsole(console) {}
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (!traits_type::eq_int_type(c, traits_type::eof()))
+            FPending += traits_type::to_char_type(c);
+        if (FPending.size() >= 4096)
+            Write();
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override
+    {
+        FPending.append(text, static_cast<std::size_t>(count));
+        if (FPending.size() >= 4096)
+            Write();
+        return count;
+    }
+    int sync() override
+    {
+        Write();
+        return 0;
+    }
+
+private:
+    void Write()
+    {
+        const std::size_t whole = WholeSequences(FPending);
+        if (whole == 0)
+            return;
+        const int n = MultiByteToWideChar(CP_UTF8, 0, FPending.data(), static_cast<int>(whole), nullptr, 0);
+        std::wstring wide(static_cast<std::size_t>(n), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, FPending.data(), static_cast<int>(whole), wide.data(), n);
+        DWORD written = 0;
+        WriteConsoleW(FConsole, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+        FPending.erase(0, whole);
+    }
+
+    HANDLE FConsole;
+    std::string FPending;
+};
+
+// For the run of the program: binary output (no carriage returns added), and a console stream
+// of its own where a stream goes to a console.
+class ConsoleOutput {
+public:
+    ConsoleOutput()
+    {
+        _setmode(_fileno(stdout), _O_BINARY);
+        _setmode(_fileno(stderr), _O_BINARY);
+        Attach(std::cout, FOut, STD_OUTPUT_HANDLE, FOldOut);
+        Attach(std::cerr, FErr, STD_ERROR_HANDLE, FOldErr);
+    }
+    ~ConsoleOutput()
+    {
+        std::cout.flush();
+        std::cerr.flush();
+        if (FOldOut)
+            std::cout.rdbuf(FOldOut);
+        if (FOldErr)
+            std::cerr.rdbuf(FOldErr);
+    }
+    ConsoleOutput(const ConsoleOutput&) = delete;
+    ConsoleOutput& operator=(const ConsoleOutput&) = delete;
+
+private:
+    static void Attach(std::ostream& stream, std::unique_ptr<ConsoleBuffer>& buffer, DWORD which,
+                       std::streambuf*& old)
+    {
+        const HANDLE handle = GetStdHandle(which);
+        DWORD mode = 0;
+        if (handle == INVALID_HANDLE_VALUE || handle == nullptr || !GetConsoleMode(handle, &mode))
+            return;
+        buffer = std::make_unique<ConsoleBuffer>(handle);
+        old = stream.rdbuf(buffer.get());
+    }
+
+    std::unique_ptr<ConsoleBuffer> FOut, FErr;
+    std::streambuf* FOldOut = nullptr;
+    std::streambuf* FOldErr = nullptr;
+};
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    std::vector<std::string> arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.push_back(Utf8Of(argv[i]));
+    const ConsoleOutput console;
+    return loamgraft::cli::RunCli(arguments);
+}

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Runs the Linux loamgraft-cli and the Windows one (under wine) on the same files with the same
+# command lines, and checks that they agree byte for byte: exit status, standard output,
+# standard error and every file written.
+#
+#   compare-with-linux.sh LINUX_CLI WINE_RUN WINDOWS_CLI SOURCE_DIR [TESTDATA_DIR]
+#
+# Both run in folders of the same layout with relative paths, so that file names in messages
+# are the same text. Exits 1 when any case differs, listing each difference.
+set -uo pipefail
+
+linux_cli=$1 wine_run=$2 windows_cli=$3 source_dir=$4 testdata=${5:-}
+for f in "$linux_cli" "$wine_run" "$windows_cli"; do
+  [ -x "$f" ] || [ -f "$f" ] || { echo "missing: $f" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+in=$work/in
+mkdir -p "$in" "$work/linux" "$work/windows"
+
+# The inputs: the bundled example, faulty files made from it, and the shared test data.
+cp "$source_dir"/examples/sample.MVAproject "$source_dir"/examples/terrain.tga "$source_dir"/examples/terrain.png "$in/"
+head -c 5000 "$in/sample.MVAproject" >"$in/cut.MVAproject"
+: >"$in/empty.MVAproject"
+head -c 300 "$in/terrain.png" >"$in/cut.png"
+cp "$in/terrain.png" "$in/height-field.data"
+# Names in other scripts, as a user's folders have them.
+mkdir -p "$in/Trasa łódź"
+cp "$in/sample.MVAproject" "$in/Trasa łódź/tor Жук.MVAproject"
+if [ -n "$testdata" ] && [ -d "$testdata" ]; then
+  cp "$testdata"/povray/*.tga "$testdata"/povray/*.png "$in/" 2>/dev/null
+  mkdir -p "$in/tga"
+  cp "$testdata"/tga/*.tga "$in/tga/"
+else
+  echo "note: no shared test data; comparing on the bundled example only"
+fi
+
+failures=0
+cases=0
+# The lists of inputs below are globbed from where the programs run.
+cd "$work/linux" || exit 1
+
+# run NAME ARGS...: one command line on both programs, from a fresh out/ folder that holds a
+# copy of the example project (for saves over an existing file).
+run() {
+  local name=$1
+  shift
+  cases=$((cases + 1))
+  for side in linux windows; do
+    local dir=$work/$side
+    rm -rf "$dir/out"
+    mkdir -p "$dir/out"
+    cp "$in/sample.MVAproject" "$dir/out/self.MVAproject"
+    (
+      cd "$dir" || exit 99
+      if [ $side = linux ]; then
+        "$linux_cli" "$@"
+      else
+        "$wine_run" "$windows_cli" "$@"
+      fi
+    ) >"$dir/stdout" 2>"$dir/stderr" </dev/null
+    echo $? >"$dir/status"
+  done
+  local differs=()
+  cmp -s "$work/linux/status" "$work/windows/status" ||
+    differs+=("exit status $(cat "$work/linux/status") vs $(cat "$work/windows/status")")
+  cmp -s "$work/linux/stdout" "$work/windows/stdout" || differs+=("standard output")
+  cmp -s "$work/linux/stderr" "$work/windows/stderr" || differs+=("standard error")
+  diff -rq "$work/linux/out" "$work/windows/out" >"$work/files.diff" 2>&1 || differs+=("files: $(tr '\n' ';' <"$work/files.diff")")
+  if [ ${#differs[@]} -gt 0 ]; then
+    failures=$((failures + 1))
+    echo "DIFFERS: $name ($*)"
+    for d in "${differs[@]}"; do echo "  $d"; done
+    if ! cmp -s "$work/linux/stderr" "$work/windows/stderr"; then
+      echo "  Linux stderr:   $(head -c 300 "$work/linux/stderr")"
+      echo "  Windows stderr: $(head -c 300 "$work/windows/stderr")"
+    fi
+    if ! cmp -s "$work/linux/stdout" "$work/windows/stdout"; then
+      diff <(od -c "$work/linux/stdout") <(od -c "$work/windows/stdout") | head -6 | sed 's/^/  /'
+    fi
+  fi
+}
+
+projects=(../in/sample.MVAproject ../in/cut.MVAproject ../in/empty.MVAproject ../in/missing.MVAproject)
+maps=(../in/terrain.tga ../in/terrain.png ../in/height-field.data ../in/cut.png)
+for p in ../in/*_rg16.tga ../in/hf_*[a-z].tga ../in/*_16.png; do
+  [ -f "$p" ] && maps+=("$p")
+done
+
+run "usage: no command"
+run "usage: unknown option" info --frobnicate ../in/sample.MVAproject
+run "help" --help
+run "help of a command" inject --help
+run "version" --version
+
+for p in "${projects[@]}"; do
+  run "info $p" info "$p"
+  run "info --json $p" info --json "$p"
+  run "extract $p" extract "$p" -o out/map.tga
+  run "extract --perimeter $p" extract --perimeter "$p" -o out/map.tga
+done
+run "info of a Targa file" info --json ../in/terrain.tga
+
+for m in "${maps[@]}"; do
+  run "inject $m" inject ../in/sample.MVAproject "$m" -o out/new.MVAproject
+  run "inject --no-pov --perimeter $m" inject ../in/sample.MVAproject "$m" -o out/new.MVAproject --no-pov --perimeter
+done
+run "inject over the project itself" inject out/self.MVAproject ../in/terrain.tga -o out/self.MVAproject
+run "inject into a damaged project" inject ../in/cut.MVAproject ../in/terrain.tga -o out/new.MVAproject
+run "inject a missing map" inject ../in/sample.MVAproject ../in/missing.tga -o out/new.MVAproject
+run "inject into a missing folder" inject ../in/sample.MVAproject ../in/terrain.tga -o out/no/such/folder.MVAproject
+run "inject without output" inject ../in/sample.MVAproject ../in/terrain.tga
+run "info, a name in other scripts" info --json "../in/Trasa łódź/tor Жук.MVAproject"
+run "inject, names in other scripts" inject "../in/Trasa łódź/tor Жук.MVAproject" ../in/terrain.png -o "out/José nový.MVAproject"
+run "extract, names in other scripts" extract "../in/Trasa łódź/tor Жук.MVAproject" -o "out/mapa č.tga"
+run "a missing name in other scripts" info "../in/Trasa łódź/chybí.MVAproject"
+
+for png in ../in/terrain.png ../in/*_16.png ../in/cut.png ../in/terrain.tga ../in/missing.png; do
+  [ -e "$png" ] || [ "$png" = ../in/missing.png ] || continue
+  run "heightmap $png" heightmap "$png" -o out/h.tga
+done
+
+for tga in ../in/terrain.tga ../in/tga/*.tga ../in/missing.tga ../in/sample.MVAproject; do
+  [ -e "$tga" ] || [ "$tga" = ../in/missing.tga ] || continue
+  for mode in 0 1 2; do
+    run "decode --mode $mode $tga" decode "$tga" -o out/picture.bmp --mode $mode
+  done
+done
+run "decode with a bad mode" decode ../in/terrain.tga -o out/picture.bmp --mode 3
+
+echo "$cases cases, $failures differ"
+[ $failures -eq 0 ]

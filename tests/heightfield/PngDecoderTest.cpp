@@ -1,0 +1,159 @@
+// The PNG decoding behind height fields, checked on each platform's decoder with the same
+// fixtures: which files are accepted, and that every sample comes out as the file holds it.
+
+#include "heightfield/PngDecoder.h"
+
+#include "PngWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <random>
+#include <string>
+
+namespace loamgraft {
+namespace {
+
+using png::Result;
+using test::Bytes;
+using test::PngKind;
+
+struct Case {
+    std::string name;
+    int width, height;
+    PngKind kind;
+    int bitDepth;
+    std::vector<std::uint16_t> samples;  // as written, every channel
+    test::PngOptions options;
+    int expectedDepth;
+    std::vector<std::uint16_t> expected;  // one grey value a pixel
+};
+
+std::vector<std::uint16_t> Counting(int count, unsigned step, unsigned modulo)
+{
+    std::vector<std::uint16_t> v;
+    for (int i = 0; i < count; ++i)
+        v.push_back(static_cast<std::uint16_t>((i * step) % modulo));
+    return v;
+}
+
+std::vector<Case> AcceptedCases()
+{
+    std::vector<Case> cases;
+    const std::vector<std::uint16_t> extremes = {0, 1, 255, 256, 0x1234, 32767, 32768, 65534, 65535, 0xFF00};
+    cases.push_back({"grey16", 5, 2, PngKind::Grey, 16, extremes, {}, 16, extremes});
+    // POV-Ray writes a gamma of 1.0 with File_Gamma=1.0; the samples must not be corrected.
+    cases.push_back({"grey16 with gamma", 5, 2, PngKind::Grey, 16, extremes, {.gamma = true}, 16, extremes});
+    // Adam7 with a size that leaves some passes short and one pass empty in each direction.
+    const auto many = Counting(11 * 9, 613, 65536);
+    cases.push_back({"grey16 interlaced", 11, 9, PngKind::Grey, 16, many, {.interlaced = true}, 16, many});
+    const std::vector<std::uint16_t> bytes = {0, 1, 127, 128, 254, 255};
+    cases.push_back({"grey8", 3, 2, PngKind::Grey, 8, bytes, {}, 8, bytes});
+    // Fewer bits are widened to 8 by repeating them; odd widths leave rows ending mid-byte.
+    cases.push_back({"grey1", 5, 2, PngKind::Grey, 1, {0, 1, 1, 0, 1, 1, 0, 0, 1, 0}, {}, 8,
+                     {0, 255, 255, 0, 255, 255, 0, 0, 255, 0}});
+    cases.push_back({"grey2", 3, 2, PngKind::Grey, 2, {0, 1, 2, 3, 2, 1}, {}, 8, {0, 85, 170, 255, 170, 85}});
+    cases.push_back({"grey4", 3, 1, PngKind::Grey, 4, {0, 7, 15}, {}, 8, {0, 119, 255}});
+    cases.push_back({"grey4 interlaced", 3, 3, PngKind::Grey, 4, Counting(9, 1, 16), {.interlaced = true}, 8,
+                     Counting(9, 17, 256)});
+    // Alpha is dropped, whatever it says: a transparent pixel keeps its height.
+    cases.push_back({"grey+alpha8", 3, 1, PngKind::GreyAlpha, 8, {200, 0, 17, 255, 0, 128}, {}, 8, {200, 17, 0}});
+    cases.push_back({"grey+alpha16", 3, 1, PngKind::GreyAlpha, 16, {65535, 0, 0x1234, 65535, 1, 7}, {}, 16,
+                     {65535, 0x1234, 1}});
+    return cases;
+}
+
+class PngDecoderAccepts : public ::testing::TestWithParam<Case> {};
+
+TEST_P(PngDecoderAccepts, GivesTheFileSamplesExactly)
+{
+    const Case& c = GetParam();
+    const Bytes file = test::PngBytes(c.width, c.height, c.kind, c.bitDepth, c.samples, c.options);
+    png::GreyImage image;
+    ASSERT_EQ(png::DecodeGrey(file.data(), file.size(), image), Result::Ok);
+    EXPECT_EQ(image.width, static_cast<std::uint32_t>(c.width));
+    EXPECT_EQ(image.height, static_cast<std::uint32_t>(c.height));
+    EXPECT_EQ(image.bitDepth, c.expectedDepth);
+    EXPECT_EQ(image.values, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PngDecoderAccepts, ::testing::ValuesIn(AcceptedCases()), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+});
+
+// A whole height field of random heights: every one of the 66049 values as written.
+TEST(PngDecoder, AFullSizeSixteenBitFieldComesBackExactly)
+{
+    std::mt19937 random(14);
+    std::vector<std::uint16_t> samples(257 * 257);
+    for (auto& v : samples)
+        v = static_cast<std::uint16_t>(random());
+    const Bytes file = test::PngBytes(257, 257, PngKind::Grey, 16, samples);
+    png::GreyImage image;
+    ASSERT_EQ(png::DecodeGrey(file.data(), file.size(), image), Result::Ok);
+    EXPECT_EQ(image.values, samples);
+}
+
+TEST(PngDecoder, ColourPicturesAreNoHeightFields)
+{
+    struct Refused {
+        const char* name;
+        PngKind kind;
+        int bitDepth;
+        int channels;
+    };
+    const Refused cases[] = {
+        {"rgb8", PngKind::Rgb, 8, 3},          {"rgb16", PngKind::Rgb, 16, 3}, {"rgba8", PngKind::RgbAlpha, 8, 4},
+        {"palette8", PngKind::Palette, 8, 1},  // even with a grey palette
+        {"palette2", PngKind::Palette, 2, 1},
+    };
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes file = test::PngBytes(2, 2, c.kind, c.bitDepth, std::vector<std::uint16_t>(4 * c.channels, 1));
+        png::GreyImage image;
+        EXPECT_EQ(png::DecodeGrey(file.data(), file.size(), image), Result::NotGrey);
+        EXPECT_TRUE(image.values.empty());
+    }
+    // The colour type is known before the pixels are read: a colour file cut in its pixel data
+    // is still a colour file.
+    const Bytes rgb = test::PngBytes(8, 8, PngKind::Rgb, 8, Counting(8 * 8 * 3, 7, 256));
+    const Bytes cut(rgb.begin(), rgb.end() - 30);
+    png::GreyImage image;
+    EXPECT_EQ(png::DecodeGrey(cut.data(), cut.size(), image), Result::NotGrey);
+}
+
+TEST(PngDecoder, BrokenFilesAreRefusedWithoutValues)
+{
+    const Bytes good = test::PngBytes(16, 16, PngKind::Grey, 16, Counting(256, 251, 65536));
+    const std::size_t idatEnd = good.size() - 12;  // before the closing chunk
+    struct Broken {
+        const char* name;
+        Bytes file;
+    };
+    Bytes wrongCheckSum = good;
+    wrongCheckSum[29] ^= 0xFF;  // the header chunk's check sum
+    Bytes noPicture(good.begin(), good.begin() + 33);  // signature and header chunk alone
+    const Broken cases[] = {
+        {"empty", {}},
+        {"signature only", Bytes(good.begin(), good.begin() + 8)},
+        {"cut in the header", Bytes(good.begin(), good.begin() + 20)},
+        {"header without pixels", noPicture},
+        {"cut in the pixels", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(idatEnd / 2))},
+        {"wrong header check sum", wrongCheckSum},
+        {"no signature", Bytes(good.begin() + 8, good.end())},
+    };
+    for (const Broken& c : cases) {
+        SCOPED_TRACE(c.name);
+        png::GreyImage image;
+        EXPECT_EQ(png::DecodeGrey(c.file.data(), c.file.size(), image), Result::Broken);
+        EXPECT_TRUE(image.values.empty());
+        EXPECT_EQ(image.width, 0u);
+    }
+}
+
+}  // namespace
+}  // namespace loamgraft
