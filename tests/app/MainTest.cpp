@@ -24,6 +24,7 @@
 #include "qt/ModalAnswers.h"
 
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -164,7 +165,7 @@ protected:
     };
     State StateNow() const
     {
-        return {form->windowTitle(), form->ClientHeight(), form->Project() != nullptr, form->OpenTGAbtn->Enabled(),
+        return {ShownTitle(), form->ClientHeight(), form->Project() != nullptr, form->OpenTGAbtn->Enabled(),
                 form->SavePRJbtn->Enabled()};
     }
 
@@ -179,6 +180,9 @@ protected:
         b.WriteTo(path);
         return path;
     }
+
+    // The title as the window system shows it.
+    QString ShownTitle() const { return form->windowHandle()->title(); }
 
     ModalAnswers::Seen LastSeen() const { return answers.seen.empty() ? ModalAnswers::Seen{} : answers.seen.back(); }
 
@@ -195,7 +199,7 @@ private:
 
 TEST_F(MainWindow, StartsWithItsComponentsInPlace)
 {
-    EXPECT_EQ(form->windowTitle(), "Loamgraft");
+    EXPECT_EQ(ShownTitle(), "Loamgraft");
     EXPECT_EQ(form->ClientWidth(), 518);
     EXPECT_EQ(form->ClientHeight(), 265);
     EXPECT_EQ(form->Project(), nullptr);
@@ -334,12 +338,16 @@ TEST_F(MainWindow, OpeningAProjectShowsItsLevelName)
         {"Test Level", "Loamgraft [Test Level]"},
         {"", "Loamgraft []"},
         {"Caf\xE9 Hill", QString::fromUtf8("Loamgraft [Caf\xC3\xA9 Hill]")},  // windows-1252 text
+        // Qt's mark of a modified document, "[*]", is shown as the name holds it.
+        {"Dune [*] X", "Loamgraft [Dune [*] X]"},
+        {"*", "Loamgraft [*]"},
+        {"[*][*]", "Loamgraft [[*][*]]"},
     };
     for (const Case& c : cases) {
         const std::string file = (folder / "named.MVAproject").string();
         test::TypicalProject(c.levelName).WriteTo(file);
         OpenProject(file);
-        EXPECT_EQ(form->windowTitle(), c.caption);
+        EXPECT_EQ(ShownTitle(), c.caption);
         EXPECT_TRUE(form->OpenTGAbtn->Enabled());
         EXPECT_FALSE(form->SavePRJbtn->Enabled());
         ASSERT_NE(form->Project(), nullptr);
@@ -356,7 +364,7 @@ TEST_F(MainWindow, OpeningAProjectShowsItsLevelName)
 TEST_F(MainWindow, AProjectWithAFaultIsHeldButNotNamed)
 {
     OpenProject(WriteFaultedProject());
-    EXPECT_EQ(form->windowTitle(), "Loamgraft ");
+    EXPECT_EQ(ShownTitle(), "Loamgraft ");
     EXPECT_FALSE(form->OpenTGAbtn->Enabled());
     ASSERT_NE(form->Project(), nullptr);
     EXPECT_EQ(form->Project()->FErrorCode, -2);
@@ -471,7 +479,7 @@ TEST_F(MainWindow, AMissingProjectFileIsReportedAndNoProjectIsHeld)
 
     // The window goes on: a project opens again.
     OpenProject(project);
-    EXPECT_EQ(form->windowTitle(), "Loamgraft [Test Level]");
+    EXPECT_EQ(ShownTitle(), "Loamgraft [Test Level]");
 }
 
 TEST_F(MainWindow, SaveWithNoProjectHeldShowsTheDialogAndWritesNothing)

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTest>
@@ -145,6 +146,27 @@ TEST_F(ApplicationObject, MessageBoxesAreQtMessageBoxesWithOneOkButton)
     EXPECT_EQ(text, "The displacement map isn't 257x257.");
     EXPECT_EQ(icon, QMessageBox::NoIcon);
     EXPECT_EQ(buttons, 1);
+}
+
+TEST_F(ApplicationObject, MessageBoxesShowTheirTextAsPlainText)
+{
+    // File names may hold what Qt would take for markup: a tag, a line break, an entity.
+    application->Initialize();
+    const std::string text = "Cannot open file /maps/<b>x</b>.tga<br>&amp;.";
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        const auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+        ASSERT_NE(label, nullptr);
+        shown = label->text();
+        format = label->textFormat();
+        box->button(QMessageBox::Ok)->click();
+    });
+    MessageBoxA(nullptr, text, "Loamgraft [<i>x</i>]", MB_OK | MB_ICONERROR);
+    EXPECT_EQ(shown, QString::fromStdString(text));
+    EXPECT_EQ(format, Qt::PlainText);
 }
 
 TEST_F(ApplicationObject, TypedCharactersReachTheAcceleratorsOfTheActiveWindow)

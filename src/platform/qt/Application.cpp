@@ -169,8 +169,10 @@ void InstallQtDrawing()
 void InstallQtMessageBox()
 {
     SetMessageBoxHandler([](void* owner, const std::string& text, const std::string& caption, unsigned flags) {
-        QMessageBox box(IconOf(flags), ToQString(caption), ToQString(text), QMessageBox::Ok,
+        QMessageBox box(IconOf(flags), WindowTitleOf(caption), ToQString(text), QMessageBox::Ok,
                         static_cast<QWidget*>(owner));
+        // The texts name files, which may hold anything; none of it is markup.
+        box.setTextFormat(Qt::PlainText);
         box.exec();
         return IDOK;
     });
