@@ -12,8 +12,10 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStringDecoder>
+#include <QTimer>
 
 #include <new>
+#include <utility>
 
 namespace loamgraft {
 
@@ -125,6 +127,12 @@ int TApplication::Run()
 {
     if (QWidget* main = MainForm())
         main->show();
+    if (OnStart)
+        QTimer::singleShot(0, QCoreApplication::instance(), [this] {
+            const std::function<void()> start = std::exchange(OnStart, nullptr);
+            if (start)
+                CallGuarded(start);
+        });
     return QApplication::exec();
 }
 

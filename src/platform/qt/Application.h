@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ public:
 
     // Shows the main form and runs the event loop until it closes. Returns the exit code.
     int Run();
+    // Raised once, when the event loop runs with the main form shown: the place for work that
+    // may bring dialogs or boxes over the window, such as opening files named at start.
+    std::function<void()> OnStart;
 
     // Shows the error being handled (call inside a catch block) in the error box.
     void HandleException();
