@@ -11,7 +11,7 @@ packages=(
   libstb-dev libcli11-dev nlohmann-json3-dev libpng-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core
-  xvfb libxtst-dev openbox
+  xvfb libxtst-dev openbox shared-mime-info
 )
 # Extra packages for a task (for example povray or xvfb) can be named on the command line.
 packages+=("$@")
