@@ -251,11 +251,37 @@ private:
 
 // The one path every user takes, typed and accepted with Enter: project, map, save; then the
 // 16-bit PNG map of the same terrain, saved again. Each written file is the command-line tool's.
+//
+// The first Enter is still held down, repeating, when the next step's dialog opens, as a key
+// whose release got lost would be (the release of a key that closes a window can go astray on
+// its way to the window that is gone): the dialog must wait for a fresh answer instead of
+// taking the repeats, which would accept it at once with the name it offers.
 TEST_P(RealWindow, TheStepsTypedAndAcceptedWithEnterWriteWhatTheCommandLineToolWrites)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
-    ASSERT_NO_FATAL_FAILURE(OpenProject(project));
-    ASSERT_NO_FATAL_FAILURE(OpenMap(tga));
+    Click(kProjectButton);
+    const unsigned long projectDialog = session->WaitForWindow(kProjectDialogTitle);
+    ASSERT_NE(projectDialog, 0u) << "no project dialog came; shown: " << Joined(session->ShownTitles());
+    session->Type(Typed(project));
+    session->KeyDown("Return");
+    ASSERT_TRUE(session->WaitUntilGone(projectDialog));
+    EXPECT_TRUE(session->WaitForTitle(main, TitleOfProject(project)));
+    std::this_thread::sleep_for(1s);  // past the delay after which a held key repeats
+    Click(kMapButton);
+    const unsigned long mapDialog = session->WaitForWindow(kMapDialogTitle);
+    ASSERT_NE(mapDialog, 0u) << "no map dialog came; shown: " << Joined(session->ShownTitles());
+    std::this_thread::sleep_for(500ms);
+    Shot("Enter still held");
+    EXPECT_EQ(session->FindWindow(kMapDialogTitle), mapDialog) << "the repeating Enter answered the dialog";
+    EXPECT_EQ(session->FindWindow(kWrongSizeTitle), 0u);
+    session->KeyUp("Return");
+    if (session->FindWindow(kMapDialogTitle) == mapDialog) {
+        session->Type(Typed(tga));
+        session->PressKey("Return");
+        ASSERT_TRUE(session->WaitUntilGone(mapDialog));
+    }
+    EXPECT_TRUE(session->WaitForClientHeight(main, kPreviewHeight));
+    Shot("map opened");
     const auto fromTga = folder / "from-tga.MVAproject";
     ASSERT_NO_FATAL_FAILURE(Save(fromTga));
     ASSERT_NO_FATAL_FAILURE(OpenMap(png));

@@ -315,13 +315,27 @@ void XSession::Type(const std::string& text)
     }
 }
 
-void XSession::PressKey(const std::string& keyName)
+unsigned XSession::KeycodeOf(const std::string& keyName) const
 {
     const KeySym symbol = XStringToKeysym(keyName.c_str());
     const KeyCode keycode = symbol == NoSymbol ? 0 : XKeysymToKeycode(FConnection->display, symbol);
     if (keycode == 0)
         throw std::runtime_error("no key " + keyName);
-    TapKeycode(keycode, false);
+    return keycode;
+}
+
+void XSession::PressKey(const std::string& keyName) { TapKeycode(KeycodeOf(keyName), false); }
+
+void XSession::KeyDown(const std::string& keyName)
+{
+    XTestFakeKeyEvent(FConnection->display, KeycodeOf(keyName), True, CurrentTime);
+    Pause(10ms);
+}
+
+void XSession::KeyUp(const std::string& keyName)
+{
+    XTestFakeKeyEvent(FConnection->display, KeycodeOf(keyName), False, CurrentTime);
+    Pause(10ms);
 }
 
 void XSession::SaveScreenshot(const std::filesystem::path& file) const

@@ -64,6 +64,10 @@ public:
     void Type(const std::string& text);
     // Presses and releases one key, given by its X key name ("Return", "Escape", "Tab").
     void PressKey(const std::string& keyName);
+    // Holds a key down, or lets it go: a key held past the server's delay repeats, as a finger
+    // resting on it does.
+    void KeyDown(const std::string& keyName);
+    void KeyUp(const std::string& keyName);
 
     // Saves the whole screen as a PNG file.
     void SaveScreenshot(const std::filesystem::path& file) const;
@@ -72,6 +76,7 @@ private:
     struct Connection;
     void Pause(std::chrono::milliseconds duration) const;
     void TapKeycode(unsigned keycode, bool shift);
+    unsigned KeycodeOf(const std::string& keyName) const;
 
     std::unique_ptr<ChildProcess> FServer;
     std::unique_ptr<ChildProcess> FWindowManager;

@@ -25,7 +25,8 @@ public:
     TApplication& operator=(const TApplication&) = delete;
 
     // Installs the platform's services: message boxes on QMessageBox, text through Qt's fonts,
-    // the screen's depth, and accelerator keys for the controls.
+    // the screen's depth, accelerator keys for the controls, and dialogs and boxes that only a
+    // fresh Enter or Escape answers, not the repeats of a key held down.
     void Initialize();
 
     // Shown on the task bar and as the caption of the error box.
@@ -61,6 +62,7 @@ private:
     std::string FTitle;
     std::vector<QPointer<QWidget>> FForms;
     std::unique_ptr<QObject> FKeyFilter;
+    std::unique_ptr<QObject> FRepeatFilter;
 };
 
 // The one application object, while it exists.
