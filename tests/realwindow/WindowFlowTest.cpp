@@ -151,7 +151,8 @@ protected:
                 if (!main && title.rfind(std::string(kMainTitle) + " [", 0) == 0)
                     main = session->FindWindow(title);
         }
-        ASSERT_NE(main, 0u) << "the window did not come; shown: " << Joined(session->ShownTitles());
+        ASSERT_NE(main, 0u) << "the window did not come; shown: " << Joined(session->ShownTitles())
+                            << (program->Running() ? "; the program runs" : "; the program has ended");
         EXPECT_TRUE(session->WaitForClientHeight(main, expectedHeight));
         Shot("start");
     }
@@ -163,6 +164,11 @@ protected:
         if (program)
             program->Stop();
         if (HasFailure()) {
+            // Kept beside the pictures, for a person to look at.
+            for (const char* log : {"program.log", "xvfb.log", "openbox.log"})
+                if (std::filesystem::exists(folder / log))
+                    std::filesystem::copy_file(folder / log, FShots / log,
+                                               std::filesystem::copy_options::overwrite_existing);
             std::ifstream log(folder / "program.log");
             std::cout << "What the program printed:\n" << log.rdbuf() << '\n';
         }
@@ -184,6 +190,7 @@ protected:
     {
         const unsigned long dialog = session->WaitForWindow(title);
         ASSERT_NE(dialog, 0u) << "no dialog \"" << title << "\" came; shown: " << Joined(session->ShownTitles());
+        ASSERT_TRUE(session->WaitForKeyboardFocus(dialog)) << "the dialog \"" << title << "\" got no keyboard";
         Shot(title + " shown");
         if (path) {
             session->Type(Typed(*path));
@@ -262,6 +269,7 @@ TEST_P(RealWindow, TheStepsTypedAndAcceptedWithEnterWriteWhatTheCommandLineToolW
     Click(kProjectButton);
     const unsigned long projectDialog = session->WaitForWindow(kProjectDialogTitle);
     ASSERT_NE(projectDialog, 0u) << "no project dialog came; shown: " << Joined(session->ShownTitles());
+    ASSERT_TRUE(session->WaitForKeyboardFocus(projectDialog));
     session->Type(Typed(project));
     session->KeyDown("Return");
     ASSERT_TRUE(session->WaitUntilGone(projectDialog));
@@ -276,6 +284,7 @@ TEST_P(RealWindow, TheStepsTypedAndAcceptedWithEnterWriteWhatTheCommandLineToolW
     EXPECT_EQ(session->FindWindow(kWrongSizeTitle), 0u);
     session->KeyUp("Return");
     if (session->FindWindow(kMapDialogTitle) == mapDialog) {
+        ASSERT_TRUE(session->WaitForKeyboardFocus(mapDialog));
         session->Type(Typed(tga));
         session->PressKey("Return");
         ASSERT_TRUE(session->WaitUntilGone(mapDialog));
@@ -328,6 +337,7 @@ TEST_P(RealWindow, TheWrongSizeBoxIsAnsweredWithEnter)
     ASSERT_NO_FATAL_FAILURE(AnswerFileDialog(kMapDialogTitle, small));
     const unsigned long box = session->WaitForWindow(kWrongSizeTitle);
     ASSERT_NE(box, 0u) << "no box came; shown: " << Joined(session->ShownTitles());
+    ASSERT_TRUE(session->WaitForKeyboardFocus(box));
     Shot("wrong size box");
     session->PressKey("Return");
     ASSERT_TRUE(session->WaitUntilGone(box)) << "the box stayed open";

@@ -176,7 +176,40 @@ XSession::XSession(WindowManager manager, const std::filesystem::path& logFolder
         });
         if (!announced)
             throw std::runtime_error("the window manager did not start in time");
+        // It announces itself before it is ready: a window mapped in between stays unmapped
+        // for good. A window of our own shows when windows may be shown.
+        if (!WaitUntilManaging())
+            throw std::runtime_error("the window manager does not manage windows");
     }
+}
+
+bool XSession::WaitUntilManaging()
+{
+    Display* display = FConnection->display;
+    const Window probe = XCreateSimpleWindow(display, FConnection->Root(), 0, 0, 10, 10, 0, 0, 0);
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    const auto managed = [&] {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool found = XGetWindowProperty(display, probe, wmState, 0, 2, False, wmState, &type, &format, &count,
+                                              &after, &data) == Success &&
+                           data && count > 0;
+        if (data)
+            XFree(data);
+        return found;
+    };
+    bool ready = false;
+    for (int attempt = 0; attempt < 20 && !ready; ++attempt) {
+        XUnmapWindow(display, probe);
+        XMapWindow(display, probe);
+        XSync(display, False);
+        ready = WaitFor(1s, managed);
+    }
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+    return ready;
 }
 
 XSession::~XSession()
@@ -208,6 +241,29 @@ unsigned long XSession::WaitForWindow(const std::string& title, std::chrono::mil
 bool XSession::WaitUntilGone(unsigned long window, std::chrono::milliseconds timeout) const
 {
     return WaitFor(timeout, [&] { return !FConnection->Shown(window); });
+}
+
+bool XSession::WaitForKeyboardFocus(unsigned long window, std::chrono::milliseconds timeout) const
+{
+    return WaitFor(timeout, [&] {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(FConnection->display, &focus, &revert);
+        // The focus may lie on the window or on one inside it.
+        for (Window w = focus; w != 0 && w != FConnection->Root();) {
+            if (w == window)
+                return true;
+            Window root = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(FConnection->display, w, &root, &parent, &children, &count))
+                return false;
+            if (children)
+                XFree(children);
+            w = parent;
+        }
+        return false;
+    });
 }
 
 std::string XSession::TitleOf(unsigned long window) const { return FConnection->Title(window); }

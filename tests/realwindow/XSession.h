@@ -45,6 +45,8 @@ public:
     unsigned long WaitForWindow(const std::string& title, std::chrono::milliseconds timeout = 20s) const;
     // Waits until the window is no longer shown (closed, hidden or destroyed).
     bool WaitUntilGone(unsigned long window, std::chrono::milliseconds timeout = 20s) const;
+    // Waits until the window has the keyboard, so that nothing typed goes astray.
+    bool WaitForKeyboardFocus(unsigned long window, std::chrono::milliseconds timeout = 20s) const;
     // The window's title (UTF-8), empty when it has none or is gone.
     std::string TitleOf(unsigned long window) const;
     // Waits until the window's title is `title`; false when it did not come in time.
@@ -74,6 +76,8 @@ public:
 
 private:
     struct Connection;
+    // Maps a window of its own until the window manager takes it; false when it never does.
+    bool WaitUntilManaging();
     void Pause(std::chrono::milliseconds duration) const;
     void TapKeycode(unsigned keycode, bool shift);
     unsigned KeycodeOf(const std::string& keyName) const;
