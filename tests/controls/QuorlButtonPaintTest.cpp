@@ -134,6 +134,9 @@ struct CellCase {
     int cell;
 };
 
+// Cases show as their names in test output.
+void PrintTo(const CellCase& c, std::ostream* os) { *os << c.name; }
+
 class QuorlButtonCell : public ::testing::TestWithParam<CellCase> {};
 
 TEST_P(QuorlButtonCell, ShowsTheCellOfTheLook)
@@ -291,6 +294,9 @@ struct BevelCase {
     TColor background = kBackground;
     bool parented = true;
 };
+
+// Cases show as their names in test output.
+void PrintTo(const BevelCase& c, std::ostream* os) { *os << c.name; }
 
 class QuorlButtonBevel : public ::testing::TestWithParam<BevelCase> {};
 
@@ -512,13 +518,23 @@ TEST(QuorlButtonClassic, TheCaptionWrapsInABoxAtTheBottomInsideTheMargins)
     EXPECT_LT(drawn.Top, 40 - 6 - lineHeight);
 }
 
-// Where DrawGlyph places a picture of `width` x `height` on a button of the size given.
-TPoint GlyphPlace(TQuorlButton& button, int width, int height)
-{
-    const int captionHeight = button.Canvas()->TextHeight(button.Caption());
-    return {(button.Width() - width) / 2,
-            button.Margin() + (button.Height() - 2 * button.Margin() - captionHeight - height) / 2};
-}
+// Text of a fixed line height of 13 pixels that draws nothing, so that the glyph's place is
+// known without the system's fonts: the glyph is centred across the button, and in the height
+// above one caption line between the margins.
+class FixedLineHeight : public TextRenderer {
+public:
+    FixedLineHeight() : FPrevious(SetTextRenderer(this)) {}
+    ~FixedLineHeight() override { SetTextRenderer(FPrevious); }
+    FixedLineHeight(const FixedLineHeight&) = delete;
+    FixedLineHeight& operator=(const FixedLineHeight&) = delete;
+
+    int LineHeight(const TFont&) override { return 13; }
+    int TextWidth(const TFont&, std::string_view text) override { return 6 * static_cast<int>(text.size()); }
+    void DrawLine(TBitmap&, const TFont&, TColor, const TRect&, int, int, std::string_view) override {}
+
+private:
+    TextRenderer* FPrevious;
+};
 
 // The rows of the button from one row above to `rows` below the place of the glyph, from one
 // column left of it, `columns` wide, by a legend.
@@ -572,9 +588,11 @@ TEST(QuorlButtonClassic, TheMaskedGlyphLeavesItsTransparentColourToTheBackground
         auto glyph = MaskedPicture();
         c.setup(*button, *glyph);
         button->SetGlyph(glyph.get());
+        const FixedLineHeight text;
         Painted(*button);
-        TPoint at = GlyphPlace(*button, 4, 3);
-        at = {at.X + c.shift, at.Y + c.shift};
+        // A 4 x 3 glyph on a 12 x 40 button with margin 1: x = (12 - 4) / 2,
+        // y = 1 + (40 - 2 - 13 - 3) / 2.
+        const TPoint at{4 + c.shift, 12 + c.shift};
         EXPECT_EQ(RowsAround(*button, at, 6, 5, {{kBackground, '.'}, {kA, 'A'}, {kB, 'B'}, {kKey, 'K'}}), c.rows);
     }
 }
@@ -599,6 +617,9 @@ struct EmbossCase {
     TColor face, dark, light;
 };
 
+// Cases show as their names in test output.
+void PrintTo(const EmbossCase& c, std::ostream* os) { *os << c.name; }
+
 class QuorlButtonEmboss : public ::testing::TestWithParam<EmbossCase> {};
 
 TEST_P(QuorlButtonEmboss, DrawsTheSilhouetteInFaceColours)
@@ -617,11 +638,13 @@ TEST_P(QuorlButtonEmboss, DrawsTheSilhouetteInFaceColours)
     button->SetUseParentColor(c.useParentColor);
     button->SetGlyph(glyph.get());
     button->SetEnabled(false);
+    const FixedLineHeight text;
     Painted(*button);
     SetDisplayDepthQuery(std::move(previous));
     const std::vector<std::string> expected = {"........", ".DLF.DK.", ".DF.LDK.", ".LFF.DK.",
                                                ".DDFFDK.", ".KKKKKK.", "........"};
-    EXPECT_EQ(RowsAround(*button, GlyphPlace(*button, 5, 4), 8, 7,
+    // A 5 x 4 glyph on a 15 x 40 button with margin 1: x = (15 - 5) / 2, y = 1 + (40 - 2 - 13 - 4) / 2.
+    EXPECT_EQ(RowsAround(*button, {5, 11}, 8, 7,
                          {{kBackground, '.'}, {c.face, 'F'}, {c.dark, 'D'}, {c.light, 'L'}, {clBlack, 'K'}}),
               expected);
 }

@@ -101,6 +101,9 @@ struct SequenceCase {
     Log events;
 };
 
+// Cases show as their names in test output.
+void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
+
 class QuorlButtonSequence : public ::testing::TestWithParam<SequenceCase> {};
 
 TEST_P(QuorlButtonSequence, GivesTheStateAndTheEvents)

@@ -150,6 +150,9 @@ struct PlacementCase {
     std::vector<std::string> rows;
 };
 
+// Cases show as their names in test output.
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
+
 class QuorlPanelPlacement : public ::testing::TestWithParam<PlacementCase> {};
 
 TEST_P(QuorlPanelPlacement, PlacesThePicture)
@@ -205,6 +208,9 @@ struct ScatterCase {
     int randomMin, randomMax;
     std::vector<Copy> copies;
 };
+
+// Cases show as their names in test output.
+void PrintTo(const ScatterCase& c, std::ostream* os) { *os << c.name; }
 
 class QuorlPanelScatter : public ::testing::TestWithParam<ScatterCase> {};
 

@@ -37,6 +37,9 @@ struct LoadCase {
     TPixelFormat format;
 };
 
+// Cases show as their names in test output.
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+
 class BitmapLoad : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(BitmapLoad, TakesExactlyTheImageAndFlipsBottomUpRows)
@@ -206,6 +209,9 @@ struct BadCase {
     const char* name;
     Bytes image;
 };
+
+// Cases show as their names in test output.
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 Bytes Truncated(Bytes b, std::size_t size)
 {

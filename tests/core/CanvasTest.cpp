@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 namespace loamgraft {
+
+// Pixel formats show as their bits a pixel in test output.
+void PrintTo(TPixelFormat format, std::ostream* os) { *os << BitsPerPixelOf(format) << " bits"; }
 namespace {
 
 using test::MakeBitmap;
@@ -128,6 +131,9 @@ struct CopyModeCase {
     TCopyMode mode;
     TColor expected;
 };
+
+// Cases show as their names in test output.
+void PrintTo(const CopyModeCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr TColor kSource = RGB(0xF0, 0x0F, 0xAA);
 constexpr TColor kDest = RGB(0x3C, 0x33, 0x55);

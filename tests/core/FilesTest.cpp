@@ -1,6 +1,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Files.h"
 
+#include "Process.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +98,7 @@ TEST(WriteFileReplacing, IntoAMissingFolderRaises)
 // expected error.
 [[noreturn]] void SaveAsAnotherUserIntoReadOnlyFolder(const fs::path& target)
 {
-    if (geteuid() == 0 && setuid(65534) != 0)
+    if (!test::BecomeAnotherUserIfRoot())
         _exit(3);
     const std::uint8_t b = 9;
     try {
@@ -125,6 +126,8 @@ TEST(WriteFileReplacing, IntoAMissingFolderRaises)
 // anywhere), so that a folder without write permission really refuses it.
 TEST(WriteFileReplacing, IntoAFolderWithoutWritePermissionRaisesAndKeepsTheOldFile)
 {
+    if (!test::CanBecomeAnotherUser())
+        GTEST_SKIP() << test::kNoOtherUser;
     test::TempDir dir;
     const fs::path target = dir / "out";
     test::WriteFileBytes(target, {1, 2, 3});

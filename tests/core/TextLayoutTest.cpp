@@ -13,6 +13,9 @@ struct LayoutCase {
     std::vector<std::string> lines;
 };
 
+// Cases show as their names in test output.
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
 class TextLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 // One pixel a character, so widths are lengths.

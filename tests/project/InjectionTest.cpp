@@ -5,6 +5,7 @@
 #include "platform/core/MemoryStream.h"
 #include "platform/core/MessageBox.h"
 
+#include "Process.h"
 #include "ProjectBuilder.h"
 #include "TempDir.h"
 
@@ -298,7 +299,7 @@ TEST_F(Injection, PlatformErrorsPassOutAndLeaveFilesAlone)
 
 [[noreturn]] void InjectAsAnotherUser(const std::string& project, const std::string& output)
 {
-    if (geteuid() == 0 && setuid(65534) != 0)
+    if (!test::BecomeAnotherUserIfRoot())
         _exit(3);
     TMVAProject p(project);
     try {
@@ -315,7 +316,7 @@ TEST_F(Injection, PlatformErrorsPassOutAndLeaveFilesAlone)
 {
     TMVAProject p(project);
     fs::permissions(project, fs::perms::none);
-    if (geteuid() == 0 && setuid(65534) != 0)
+    if (!test::BecomeAnotherUserIfRoot())
         _exit(3);
     try {
         p.InjectAndSave(output, *Picture(1, 2, 3), true, true);
@@ -327,6 +328,8 @@ TEST_F(Injection, PlatformErrorsPassOutAndLeaveFilesAlone)
 
 TEST_F(Injection, AProjectLockedAfterLoadingGivesThePlatformErrorAndWritesNothing)
 {
+    if (!test::CanBecomeAnotherUser())
+        GTEST_SKIP() << test::kNoOtherUser;
     const std::string in = Write(Project({{"a"}}, 1));
     fs::permissions(FDir.Path(), fs::perms::all, fs::perm_options::add);
     EXPECT_EXIT(InjectFromUnreadableProject(in, (FDir / "out").string()), ::testing::ExitedWithCode(0), "");
@@ -342,8 +345,16 @@ TEST_F(Injection, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_EXIT(InjectUnderFileSizeLimit(in, in), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(test::ReadFileBytes(in), original);
     EXPECT_EQ(FDir.Entries(), std::vector<std::string>{"in.MVAproject"});
+}
 
-    // A folder that cannot be written: the project itself is the output.
+TEST_F(Injection, AFolderThatCannotBeWrittenLeavesTheProjectAsItWas)
+{
+    if (!test::CanBecomeAnotherUser())
+        GTEST_SKIP() << test::kNoOtherUser;
+    const Bytes original = Project({{"a"}}, 1);
+    const std::string in = Write(original);
+    fs::permissions(in, fs::perms::all, fs::perm_options::add);
+    // The project itself is the output.
     fs::permissions(FDir.Path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     EXPECT_EXIT(InjectAsAnotherUser(in, in), ::testing::ExitedWithCode(0), "");

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+
 #include <cctype>
 
 namespace loamgraft {
@@ -160,20 +163,48 @@ TEST_F(ProjectFile, AStaticBodyNearTheEndHidesTheTagsInsideIt)
     EXPECT_EQ(p->FLevelName, "");
 }
 
+// The Level block's five texts, each from a length byte and that many bytes. The value is cut at
+// the first zero byte and at the end of the data; the next text always starts L bytes on.
 TEST_F(ProjectFile, ShortTexts)
 {
-    ProjectBuilder b;
-    b.Header().Tag("CMVALevel").Fill(12);
-    b.ShortText("");                             // text1: length 0
-    b.ShortText(std::string_view("ab\0cd", 5));  // text2: cut at the zero byte
-    b.ShortText("third");                        // still read five bytes further on
-    b.ShortText("Name").Fill(20).ShortText("five").Fill(5);
-    const auto p = Load(b);
-    EXPECT_EQ(p->FLevelText1, "");
-    EXPECT_EQ(p->FLevelText2, "ab");
-    EXPECT_EQ(p->FLevelText3, "third");
-    EXPECT_EQ(p->FLevelName, "Name");
-    EXPECT_EQ(p->FErrorCode, 0);
+    struct Case {
+        const char* name;
+        std::function<void(ProjectBuilder&)> texts;  // written after the Level block's 12 bytes
+        std::array<std::string, 5> expected;         // texts 1, 2, 3, the name, text 5
+    };
+    const Case cases[] = {
+        {"lengthsZeroAndZeroBytes",
+         [](ProjectBuilder& b) {
+             b.ShortText("");                             // text1: length 0
+             b.ShortText(std::string_view("ab\0cd", 5));  // text2: cut at the zero byte
+             b.ShortText("third");                        // still read five bytes further on
+             b.ShortText("Name").Fill(20).ShortText("five").Fill(5);
+         },
+         {"", "ab", "third", "Name", "five"}},
+        // The last text's length byte claims 200 bytes where three remain: the text is those
+        // three, and nothing past the end of the data is read.
+        {"lengthPastTheEndOfTheData",
+         [](ProjectBuilder& b) {
+             b.ShortText("1").ShortText("2").ShortText("3").ShortText("Name").Fill(20);
+             b.U8(200).U8('x').U8('y').U8('z');
+         },
+         {"1", "2", "3", "Name", "xyz"}},
+        // A length byte as the very last byte of the file: no text bytes at all.
+        {"lengthAsTheLastByte",
+         [](ProjectBuilder& b) { b.ShortText("1").ShortText("2").ShortText("3").ShortText("Name").Fill(20).U8(9); },
+         {"1", "2", "3", "Name", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectBuilder b;
+        b.Header().Tag("CMVALevel").Fill(12);
+        c.texts(b);
+        const auto p = Load(b);
+        EXPECT_EQ((std::array<std::string, 5>{p->FLevelText1, p->FLevelText2, p->FLevelText3, p->FLevelName,
+                                              p->FLevelText5}),
+                  c.expected);
+        EXPECT_EQ(p->FErrorCode, 0);
+    }
 }
 
 TEST_F(ProjectFile, ALengthByteOf255RecordsAFaultAndReadingGoesOn)

@@ -3,6 +3,7 @@
 #include "targa/QuorlTarga.h"
 
 #include "BitmapRows.h"
+#include "GreyRules.h"
 #include "ExpectedPicture.h"
 #include "TempDir.h"
 
@@ -89,7 +90,7 @@ TEST(TargaConformance, ModesZeroAndOneAgreeWithModeTwoOnEveryCorpusFile)
             for (int x = 0; x < expected.width; ++x) {
                 const std::uint8_t* pixel = expected.rows[y].data() + x * pixelBytes;
                 if (trueColour) {
-                    ASSERT_EQ(greyRows[y][x], TQuorlTarga::GreyLevel(pixel[2], pixel[1], pixel[0])) << x << ", " << y;
+                    ASSERT_EQ(greyRows[y][x], test::ExpectedGreyLevel(pixel[2], pixel[1], pixel[0])) << x << ", " << y;
                     continue;
                 }
                 ASSERT_EQ(keptRows[y][x], greyRows[y][x]);

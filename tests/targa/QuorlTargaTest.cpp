@@ -3,6 +3,7 @@
 #include "platform/core/Errors.h"
 
 #include "BitmapRows.h"
+#include "GreyRules.h"
 #include "TempDir.h"
 #include "TgaWriter.h"
 
@@ -208,11 +209,12 @@ TEST_P(TargaColorMap, FillsTheTableAndThePixelsStartAfterTheMap)
 
 TgaWriter Indexed(unsigned width) { return TgaWriter().ImageType(1).PixelDepth(8).Size(width, 1); }
 
+// The whole grey ramp, every entry compared (its rule is pinned to the literal samples it lists).
 std::vector<std::pair<int, TargaColor>> GreyRampSamples()
 {
     std::vector<std::pair<int, TargaColor>> ramp;
     for (int i = 0; i < 256; ++i) {
-        const auto v = static_cast<std::uint8_t>(i * 63 / 255);
+        const std::uint8_t v = test::ExpectedRampLevel(static_cast<unsigned>(i));
         ramp.push_back({i, {v, v, v}});
     }
     return ramp;
@@ -629,7 +631,7 @@ TEST_F(TargaTest, ValuesThatStraddleTheReadBufferArriveWhole)
             for (Bytes& row : expected) {
                 Bytes grey;
                 for (std::size_t i = 0; i < row.size(); i += 3)
-                    grey.push_back(TQuorlTarga::GreyLevel(row[i + 2], row[i + 1], row[i]));
+                    grey.push_back(test::ExpectedGreyLevel(row[i + 2], row[i + 1], row[i]));
                 row = grey;
             }
         EXPECT_TRUE(PixelRowsOf(bitmap) == expected);
@@ -657,7 +659,7 @@ TEST_F(TargaTest, AFileOfExactly8192BytesAndRowsPastItsEnd)
                 if (mode == 2) {
                     Bytes wide;
                     for (std::uint8_t v : expected)
-                        wide.insert(wide.end(), 3, static_cast<std::uint8_t>(v * 63 / 255 * 4 + 3));
+                        wide.insert(wide.end(), 3, static_cast<std::uint8_t>(test::ExpectedRampLevel(v) * 4 + 3));
                     expected = wide;
                 }
                 ASSERT_EQ(rows[y], expected) << "row " << y;
