@@ -270,10 +270,13 @@ TEST_P(RealWindow, TheStepsTypedAndAcceptedWithEnterWriteWhatTheCommandLineToolW
     const unsigned long projectDialog = session->WaitForWindow(kProjectDialogTitle);
     ASSERT_NE(projectDialog, 0u) << "no project dialog came; shown: " << Joined(session->ShownTitles());
     ASSERT_TRUE(session->WaitForKeyboardFocus(projectDialog));
+    Shot(std::string(kProjectDialogTitle) + " shown");
     session->Type(Typed(project));
+    Shot(std::string(kProjectDialogTitle) + " typed");
     session->KeyDown("Return");
     ASSERT_TRUE(session->WaitUntilGone(projectDialog));
     EXPECT_TRUE(session->WaitForTitle(main, TitleOfProject(project)));
+    Shot("project opened, Enter held");
     std::this_thread::sleep_for(1s);  // past the delay after which a held key repeats
     Click(kMapButton);
     const unsigned long mapDialog = session->WaitForWindow(kMapDialogTitle);
