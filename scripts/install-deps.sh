@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-dejavu-core
   time
+  xvfb libxtst-dev openbox shared-mime-info
 )
 # Extra packages for a task can be named on the command line: the Makefile names the Windows
 # build's (mingw-w64, its zlib, wine) for `make windows` and the packer's for `make package`.

@@ -1,16 +1,85 @@
 // Program start: the application object, its title, the main window, and the event loop until
-// that window closes.
+// that window closes. A project and a height map named on the command line (as a file manager's
+// "Open with" names them) are opened once the window shows, as its steps open them.
 
 #include "main.h"
 #include "platform/qt/Application.h"
 #include "project/MVAStrings.h"
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: loamgraft [PROJECT [HEIGHTMAP]]\n"
+    "\n"
+    "Opens the window that writes a 257x257 height map into a track project.\n"
+    "PROJECT (*.MVAproject) is opened as the Project step opens it; HEIGHTMAP (a Targa\n"
+    "file or a greyscale PNG) as the POVray step does, if the project opened cleanly.\n"
+    "The steps that follow are the window's.\n";
+
+bool AsksForHelp(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0)
+            return false;
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return true;
+    }
+    return false;
+}
+
+// The file names left once Qt has taken its own options. `ok` turns false, with a message on
+// stderr, when the command line is not understood.
+std::vector<std::string> FilesOf(int argc, char** argv, bool& ok)
+{
+    std::vector<std::string> files;
+    bool options = true;
+    ok = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (options && argument == "--") {
+            options = false;
+            continue;
+        }
+        if (options && argument.size() > 1 && argument[0] == '-') {
+            std::fprintf(stderr, "loamgraft: unknown option %s\n", argument.c_str());
+            ok = false;
+            continue;
+        }
+        files.push_back(argument);
+    }
+    if (files.size() > 2) {
+        std::fprintf(stderr, "loamgraft: at most a project and a height map may be named\n");
+        ok = false;
+    }
+    return files;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     using namespace loamgraft;
+    // Before the application object, which needs a display.
+    if (AsksForHelp(argc, argv)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     TApplication application(argc, argv);
+    bool understood = true;
+    const std::vector<std::string> files = FilesOf(argc, argv, understood);
+    if (!understood) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
     Application->Initialize();
     Application->SetTitle(kProgramTitle);
     Application->CreateForm(Form1);
+    if (!files.empty())
+        Application->OnStart = [files] { Form1->OpenFiles(files[0], files.size() > 1 ? files[1] : std::string()); };
     return Application->Run();
 }

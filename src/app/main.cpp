@@ -3,6 +3,7 @@
 #include "Pictures.h"
 #include "controls/QuorlButton.h"
 #include "controls/QuorlPanel.h"
+#include "heightfield/HeightField.h"
 #include "platform/core/Bitmap.h"
 #include "platform/core/MessageBox.h"
 #include "platform/qt/ButtonControls.h"
@@ -12,6 +13,8 @@
 #include "project/MVAPrjFile.h"
 #include "project/MVAStrings.h"
 #include "targa/QuorlTarga.h"
+
+#include <cctype>
 
 namespace loamgraft {
 
@@ -150,8 +153,13 @@ void TForm1::OpenPRJBtnClick(TObject*)
     OpenDialog->SetTitle(kOpenProjectTitle);
     if (!OpenDialog->Execute())
         return;
+    OpenProjectFile(OpenDialog->FileName());
+}
+
+void TForm1::OpenProjectFile(const std::string& fileName)
+{
     FProject.reset();
-    FProject = std::make_unique<TMVAProject>(OpenDialog->FileName());
+    FProject = std::make_unique<TMVAProject>(fileName);
     const bool loaded = FProject->FErrorCode == 0;
     OpenTGAbtn->SetEnabled(loaded);
     SetCaption(loaded ? kProjectCaptionOpen + FProject->FLevelName + kProjectCaptionClose : kFaultedProjectCaption);
@@ -161,13 +169,24 @@ void TForm1::ExitBtnClick(TObject*) { Close(); }
 
 void TForm1::OpenTGAbtnClick(TObject*)
 {
-    OpenDialog->SetFilter(kHeightMapFilter);
+    OpenDialog->SetFilter(std::string(kHeightMapFilter) + "|" + kPngHeightFieldFilter);
     OpenDialog->SetTitle(kOpenHeightMapTitle);
     if (!OpenDialog->Execute())
         return;
-    // The decoder does all its work in its constructor and is gone at the end of the block,
-    // also when an error passes.
-    { const TQuorlTarga decoder(OpenDialog->FileName(), *FBitmap, kTargaTrueColour); }
+    OpenHeightMapFile(OpenDialog->FileName());
+}
+
+void TForm1::OpenHeightMapFile(const std::string& fileName)
+{
+    if (IsPngFile(fileName)) {
+        // POV-Ray's 16-bit heights: the same red/green picture the command line makes of them.
+        // A PNG that is no greyscale height field raises here, before anything has changed.
+        BitmapOfHeightField(ReadPngHeightField(fileName), *FBitmap);
+    } else {
+        // The decoder does all its work in its constructor and is gone at the end of the
+        // block, also when an error passes.
+        const TQuorlTarga decoder(fileName, *FBitmap, kTargaTrueColour);
+    }
     SavePRJbtn->SetEnabled(false);
     if (FBitmap->Width() == kMapSide && FBitmap->Height() == kMapSide) {
         Image1->Picture().SetGraphic(FBitmap.get());
@@ -187,6 +206,60 @@ void TForm1::SavePRJbtnClick(TObject*)
         return;
     // A map that is not found has been reported by the injection itself.
     FProject->InjectAndSave(SaveDialog->FileName(), *FBitmap, POVChk->Checked(), TrackSelect->Checked());
+}
+
+namespace {
+
+enum class FileKind { Other, Project, HeightMap };
+
+FileKind KindOf(const std::string& fileName)
+{
+    const std::size_t dot = fileName.find_last_of("./");
+    if (dot == std::string::npos || fileName[dot] != '.')
+        return FileKind::Other;
+    std::string extension = fileName.substr(dot + 1);
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == "mvaproject")
+        return FileKind::Project;
+    if (extension == "tga" || extension == "png")
+        return FileKind::HeightMap;
+    return FileKind::Other;
+}
+
+// The first of the files of that kind, or "".
+std::string FirstOf(const std::vector<std::string>& files, FileKind kind)
+{
+    for (const std::string& file : files)
+        if (KindOf(file) == kind)
+            return file;
+    return {};
+}
+
+}  // namespace
+
+void TForm1::OpenFiles(const std::string& projectFile, const std::string& heightMapFile)
+{
+    if (!projectFile.empty()) {
+        // As if chosen in the dialog, which starts there next time.
+        OpenDialog->SetFileName(projectFile);
+        OpenProjectFile(projectFile);
+    }
+    if (!heightMapFile.empty() && OpenTGAbtn->Enabled()) {
+        OpenDialog->SetFileName(heightMapFile);
+        OpenHeightMapFile(heightMapFile);
+    }
+}
+
+bool TForm1::CanDropFiles(const std::vector<std::string>& files) const
+{
+    return !FirstOf(files, FileKind::Project).empty() ||
+           (OpenTGAbtn->Enabled() && !FirstOf(files, FileKind::HeightMap).empty());
+}
+
+void TForm1::DropFiles(const std::vector<std::string>& files)
+{
+    OpenFiles(FirstOf(files, FileKind::Project), FirstOf(files, FileKind::HeightMap));
 }
 
 }  // namespace loamgraft

@@ -6,6 +6,8 @@
 // button closes the program.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/qt/Forms.h"
 
@@ -59,12 +61,24 @@ public:
     // Save: writes the project with the height map injected under a name the user chooses.
     void SavePRJbtnClick(TObject* Sender);
 
+    // Files from outside the window (the command line, a drop): the project is opened as the
+    // Project step opens it, then the height map as the POVray step does, if that step is
+    // enabled by then. Either may be empty.
+    void OpenFiles(const std::string& projectFile, const std::string& heightMapFile);
+    // Dragged files are taken when one is a project (*.MVAproject), or a height map (*.tga,
+    // *.png) while the height-map step is enabled; dropping them opens them as above.
+    bool CanDropFiles(const std::vector<std::string>& files) const override;
+    void DropFiles(const std::vector<std::string>& files) override;
+
     // What the window holds, for those who look at it from outside.
     const TMVAProject* Project() const { return FProject.get(); }
     const TBitmap* HeightMap() const { return FBitmap.get(); }
 
 private:
     void CreateComponents();
+    // The steps' work once a file is chosen.
+    void OpenProjectFile(const std::string& fileName);
+    void OpenHeightMapFile(const std::string& fileName);
     TLabel* MakeLabel(int left, int top, int width, int height, const char* text);
     TQuorlButton* MakeButton(int left, int top, const char* caption, const TBitmap& glyph);
 

@@ -2,6 +2,7 @@
 
 #include "PngDecoder.h"
 #include "platform/core/Bitmap.h"
+#include "platform/core/Files.h"
 
 #include <cstring>
 
@@ -16,6 +17,29 @@ constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A
 bool HasPngSignature(const std::uint8_t* data, std::size_t size)
 {
     return size >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0;
+}
+
+bool IsPngFile(const std::string& path)
+{
+    const int handle = FileOpen(path, fmOpenRead);
+    if (handle < 0)
+        return false;
+    std::uint8_t head[sizeof kPngSignature] = {};
+    int got = 0;
+    while (got < static_cast<int>(sizeof head)) {
+        const int n = FileRead(handle, head + got, static_cast<int>(sizeof head) - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    FileClose(handle);
+    return HasPngSignature(head, static_cast<std::size_t>(got));
+}
+
+HeightField ReadPngHeightField(const std::string& path)
+{
+    const FileContent content = ReadWholeFile(path);
+    return DecodePngHeightField(content.bytes.get(), static_cast<std::size_t>(content.size), path);
 }
 
 HeightField DecodePngHeightField(const std::uint8_t* data, std::size_t size, const std::string& name)

@@ -33,6 +33,14 @@ public:
 // Whether the bytes start with the PNG signature.
 bool HasPngSignature(const std::uint8_t* data, std::size_t size);
 
+// Whether the file starts with the PNG signature, whatever its name; false when it cannot be
+// read. For the window, which hands a Targa file to the decoder by name.
+bool IsPngFile(const std::string& path);
+
+// Reads a whole PNG file and decodes it as DecodePngHeightField does; a file that cannot be
+// read raises EFOpenError.
+HeightField ReadPngHeightField(const std::string& path);
+
 // Decodes an 8- or 16-bit greyscale PNG held in memory (alpha is ignored; values of fewer bits
 // are widened to 16 as v x 257 for 8 bits). `name` only serves the messages. Raises
 // EHeightFieldError when the bytes are no readable greyscale PNG.

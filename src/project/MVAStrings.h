@@ -26,6 +26,9 @@ inline constexpr char kProjectCaptionClose[] = "]";
 inline constexpr char kProjectFilter[] = "MVA Project (*.MVAproject)|*.MVAproject";
 inline constexpr char kOpenProjectTitle[] = "Open Mva Project file";
 inline constexpr char kHeightMapFilter[] = "POV ray map (*.tga)|*.tga";
+// The second entry of the height-map dialog's filter, after the Targa files: POV-Ray's 16-bit
+// heights come as greyscale PNG.
+inline constexpr char kPngHeightFieldFilter[] = "PNG height field (*.png)|*.png";
 inline constexpr char kOpenHeightMapTitle[] = "Inject Displacement map";
 inline constexpr char kProjectButtonCaption[] = "Project";
 inline constexpr char kHeightMapButtonCaption[] = "POVray";

@@ -18,12 +18,16 @@
 #include "project/MVAPrjFile.h"
 #include "project/MVAStrings.h"
 
+#include "PngWriter.h"
 #include "ProjectBuilder.h"
 #include "TempDir.h"
 #include "TgaWriter.h"
 #include "qt/ModalAnswers.h"
 
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +38,7 @@ namespace loamgraft {
 namespace {
 
 using test::Bytes;
+using test::PngKind;
 using test::ModalAnswers;
 using test::ProjectBuilder;
 using test::TempDir;
@@ -164,7 +169,7 @@ protected:
     };
     State StateNow() const
     {
-        return {form->windowTitle(), form->ClientHeight(), form->Project() != nullptr, form->OpenTGAbtn->Enabled(),
+        return {ShownTitle(), form->ClientHeight(), form->Project() != nullptr, form->OpenTGAbtn->Enabled(),
                 form->SavePRJbtn->Enabled()};
     }
 
@@ -179,6 +184,9 @@ protected:
         b.WriteTo(path);
         return path;
     }
+
+    // The title as the window system shows it.
+    QString ShownTitle() const { return form->windowHandle()->title(); }
 
     ModalAnswers::Seen LastSeen() const { return answers.seen.empty() ? ModalAnswers::Seen{} : answers.seen.back(); }
 
@@ -195,7 +203,7 @@ private:
 
 TEST_F(MainWindow, StartsWithItsComponentsInPlace)
 {
-    EXPECT_EQ(form->windowTitle(), "Loamgraft");
+    EXPECT_EQ(ShownTitle(), "Loamgraft");
     EXPECT_EQ(form->ClientWidth(), 518);
     EXPECT_EQ(form->ClientHeight(), 265);
     EXPECT_EQ(form->Project(), nullptr);
@@ -334,12 +342,16 @@ TEST_F(MainWindow, OpeningAProjectShowsItsLevelName)
         {"Test Level", "Loamgraft [Test Level]"},
         {"", "Loamgraft []"},
         {"Caf\xE9 Hill", QString::fromUtf8("Loamgraft [Caf\xC3\xA9 Hill]")},  // windows-1252 text
+        // Qt's mark of a modified document, "[*]", is shown as the name holds it.
+        {"Dune [*] X", "Loamgraft [Dune [*] X]"},
+        {"*", "Loamgraft [*]"},
+        {"[*][*]", "Loamgraft [[*][*]]"},
     };
     for (const Case& c : cases) {
         const std::string file = (folder / "named.MVAproject").string();
         test::TypicalProject(c.levelName).WriteTo(file);
         OpenProject(file);
-        EXPECT_EQ(form->windowTitle(), c.caption);
+        EXPECT_EQ(ShownTitle(), c.caption);
         EXPECT_TRUE(form->OpenTGAbtn->Enabled());
         EXPECT_FALSE(form->SavePRJbtn->Enabled());
         ASSERT_NE(form->Project(), nullptr);
@@ -356,7 +368,7 @@ TEST_F(MainWindow, OpeningAProjectShowsItsLevelName)
 TEST_F(MainWindow, AProjectWithAFaultIsHeldButNotNamed)
 {
     OpenProject(WriteFaultedProject());
-    EXPECT_EQ(form->windowTitle(), "Loamgraft ");
+    EXPECT_EQ(ShownTitle(), "Loamgraft ");
     EXPECT_FALSE(form->OpenTGAbtn->Enabled());
     ASSERT_NE(form->Project(), nullptr);
     EXPECT_EQ(form->Project()->FErrorCode, -2);
@@ -389,7 +401,8 @@ TEST_F(MainWindow, AHeightMapOf257By257IsPreviewedAndSavedWithEachChoice)
     OpenMap(map);
     const ModalAnswers::Seen& dialog = answers.seen.back();
     EXPECT_EQ(dialog.title, "Inject Displacement map");
-    EXPECT_EQ(dialog.nameFilters, QStringList{"POV ray map (*.tga)"});
+    // Targa files first, and by default; POV-Ray's 16-bit PNG height fields second.
+    EXPECT_EQ(dialog.nameFilters, (QStringList{"POV ray map (*.tga)", "PNG height field (*.png)"}));
     EXPECT_EQ(form->ClientHeight(), 547);
     EXPECT_TRUE(form->SavePRJbtn->Enabled());
     const TBitmap* preview = form->Image1->Picture().Graphic();
@@ -457,6 +470,146 @@ TEST_F(MainWindow, MapsOfAnotherSizeAndInvalidFilesAreRefused)
     }
 }
 
+// A greyscale PNG height field of `bits` bits a sample, value (row, column) from `height`.
+void WriteHeightField(const std::filesystem::path& path, int width, int height, int bits,
+                      const std::function<int(int row, int column)>& value, PngKind kind = PngKind::Grey)
+{
+    const int channels = kind == PngKind::Rgb ? 3 : 1;
+    std::vector<std::uint16_t> samples;
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            for (int c = 0; c < channels; ++c)
+                samples.push_back(static_cast<std::uint16_t>(value(row, column)));
+    test::WritePng(path, width, height, kind, bits, samples);
+}
+
+TEST_F(MainWindow, GreyscalePngHeightFieldsGiveTheirFullPrecision)
+{
+    OpenProject(project);
+    struct Case {
+        int bits;
+        std::function<int(int, int)> value;
+        std::function<double(int)> height;  // of a value, as the "POV Ray map" reads it
+    };
+    const Case cases[] = {
+        {16, [](int row, int column) { return static_cast<int>((row * 257LL + column) * 65535 / (257 * 257 - 1)); },
+         [](int v) { return v / 65535.0; }},
+        {8, [](int row, int column) { return (row + column) & 0xFF; }, [](int v) { return v / 255.0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bits);
+        // Named like a Targa file: a PNG is known by its contents.
+        const std::string file = (folder / (std::to_string(c.bits) + "-bit.tga")).string();
+        WriteHeightField(file, kMapSide, kMapSide, c.bits, c.value);
+        OpenMap(file);
+        EXPECT_EQ(form->ClientHeight(), 547);
+        EXPECT_TRUE(form->SavePRJbtn->Enabled());
+        ASSERT_NE(form->Image1->Picture().Graphic(), nullptr);
+        const std::string output = (folder / "png.MVAproject").string();
+        SaveAs(output);
+        const std::vector<float> written = MapOf(output, true);
+        ASSERT_EQ(written.size(), std::size_t{kMapSide * kMapSide});
+        for (const auto& [row, column] : {std::pair{0, 0}, std::pair{0, 256}, std::pair{128, 77}, std::pair{256, 256}}) {
+            // The map's first row is the picture's bottom one.
+            const int v = c.value(kMapSide - 1 - row, column);
+            EXPECT_FLOAT_EQ(written[row * kMapSide + column], static_cast<float>(c.height(v))) << row << ", " << column;
+        }
+    }
+}
+
+TEST_F(MainWindow, PngsThatAreNoHeightFieldsAreRefusedAndChangeNothing)
+{
+    OpenProject(project);
+    OpenMap(map);
+    const State before = StateNow();
+    const Bytes mapBefore = form->HeightMap()->SaveToBytes();
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> write;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"colour.png",
+         [](const auto& path) { WriteHeightField(path, kMapSide, kMapSide, 8, [](int, int) { return 9; }, PngKind::Rgb); },
+         "is a colour PNG"},
+        {"broken.png",
+         [](const auto& path) {
+             WriteHeightField(path, kMapSide, kMapSide, 16, [](int, int) { return 1; });
+             Bytes bytes = test::ReadFileBytes(path);
+             bytes.resize(bytes.size() / 2);  // cut in the middle of its pixels
+             test::WriteFileBytes(path, bytes);
+         },
+         "is not a readable PNG file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = (folder / c.name).string();
+        c.write(file);
+        OpenMap(file, Then::Box);
+        EXPECT_EQ(LastSeen().title, "Loamgraft");
+        EXPECT_EQ(LastSeen().icon, QMessageBox::Critical);
+        EXPECT_TRUE(LastSeen().text.startsWith(QString::fromStdString(file + " " + c.says))) << LastSeen().text.toStdString();
+        EXPECT_EQ(StateNow(), before);
+        EXPECT_EQ(form->HeightMap()->SaveToBytes(), mapBefore);
+    }
+    // A PNG of another size goes by the size rule, as a Targa file does.
+    const std::string small = (folder / "small.png").string();
+    WriteHeightField(small, 256, 256, 16, [](int, int) { return 0; });
+    OpenMap(small, Then::Box);
+    EXPECT_EQ(LastSeen().title, "Wrong size map");
+    EXPECT_FALSE(form->SavePRJbtn->Enabled());
+}
+
+TEST_F(MainWindow, FilesDroppedOnTheWindowOpenAsTheStepsOpenThem)
+{
+    // What a file manager's drag brings: the files' addresses.
+    const auto drop = [this](const std::vector<std::string>& files) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const std::string& file : files)
+            urls << QUrl::fromLocalFile(QString::fromStdString(file));
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(200, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(200, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form, &dropped);
+        QApplication::processEvents();
+        return true;
+    };
+    const std::string other = (folder / "notes.txt").string();
+    test::WriteFileBytes(other, Bytes(10, 'x'));
+    const std::string upper = (folder / "TERRAIN.TGA").string();
+    std::filesystem::copy_file(map, upper);
+
+    EXPECT_FALSE(drop({map}));  // the height-map step is not enabled yet
+    EXPECT_FALSE(drop({other}));
+    EXPECT_EQ(form->Project(), nullptr);
+    EXPECT_TRUE(drop({project}));
+    EXPECT_EQ(ShownTitle(), "Loamgraft [Test Level]");
+    ASSERT_NE(form->Project(), nullptr);
+    EXPECT_EQ(form->Project()->FFileName, project);
+    EXPECT_TRUE(drop({upper}));
+    EXPECT_EQ(form->ClientHeight(), 547);
+    EXPECT_TRUE(form->SavePRJbtn->Enabled());
+
+    // A project and a map dropped together: the project first, whatever the order.
+    const std::string second = (folder / "second.MVAproject").string();
+    test::TypicalProject("Second").WriteTo(second);
+    const std::string small = (folder / "small.tga").string();
+    WriteMap(small, 256, 256);
+    answers.PressOk();
+    EXPECT_TRUE(drop({small, second}));
+    EXPECT_EQ(ShownTitle(), "Loamgraft [Second]");
+    EXPECT_EQ(LastSeen().title, "Wrong size map");
+    EXPECT_FALSE(form->SavePRJbtn->Enabled());
+    // The dialog starts where the dropped files were.
+    answers.CancelFile();
+    Do(Step::OpenMap);
+    EXPECT_EQ(LastSeen().selectedAtStart, QStringList{QString::fromStdString(small)});
+}
+
 TEST_F(MainWindow, AMissingProjectFileIsReportedAndNoProjectIsHeld)
 {
     OpenProject(project);
@@ -471,7 +624,7 @@ TEST_F(MainWindow, AMissingProjectFileIsReportedAndNoProjectIsHeld)
 
     // The window goes on: a project opens again.
     OpenProject(project);
-    EXPECT_EQ(form->windowTitle(), "Loamgraft [Test Level]");
+    EXPECT_EQ(ShownTitle(), "Loamgraft [Test Level]");
 }
 
 TEST_F(MainWindow, SaveWithNoProjectHeldShowsTheDialogAndWritesNothing)

@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTest>
@@ -145,6 +147,49 @@ TEST_F(ApplicationObject, MessageBoxesAreQtMessageBoxesWithOneOkButton)
     EXPECT_EQ(text, "The displacement map isn't 257x257.");
     EXPECT_EQ(icon, QMessageBox::NoIcon);
     EXPECT_EQ(buttons, 1);
+}
+
+TEST_F(ApplicationObject, MessageBoxesShowTheirTextAsPlainText)
+{
+    // File names may hold what Qt would take for markup: a tag, a line break, an entity.
+    application->Initialize();
+    const std::string text = "Cannot open file /maps/<b>x</b>.tga<br>&amp;.";
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        const auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+        ASSERT_NE(label, nullptr);
+        shown = label->text();
+        format = label->textFormat();
+        box->button(QMessageBox::Ok)->click();
+    });
+    MessageBoxA(nullptr, text, "Loamgraft [<i>x</i>]", MB_OK | MB_ICONERROR);
+    EXPECT_EQ(shown, QString::fromStdString(text));
+    EXPECT_EQ(format, Qt::PlainText);
+}
+
+TEST_F(ApplicationObject, OnlyAFreshEnterOrEscapeAnswersABox)
+{
+    // The repeats of Enter or Escape held down since before the box came leave it open.
+    application->Initialize();
+    int repeatsSent = 0;
+    bool openAfterRepeats = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+            QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), /*autorep=*/true);
+            QApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box, &repeat);
+            ++repeatsSent;
+        }
+        openAfterRepeats = box->isVisible();
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+    });
+    EXPECT_EQ(MessageBoxA(nullptr, "The displacement map isn't 257x257.", "Wrong size map", MB_OK), IDOK);
+    EXPECT_EQ(repeatsSent, 3);
+    EXPECT_TRUE(openAfterRepeats);
 }
 
 TEST_F(ApplicationObject, TypedCharactersReachTheAcceleratorsOfTheActiveWindow)

@@ -4,6 +4,7 @@
 #include "platform/qt/QtText.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,57 @@ TEST_F(ButtonControls, RadioButtonsOfOneParentExcludeEachOther)
 
     perimeter.SetChecked(true);
     EXPECT_FALSE(track.Checked());
+}
+
+TEST_F(ButtonControls, TheKeyboardMovesThroughARadioGroupAndTogglesTheCheckBox)
+{
+    TRadioButton& track = Make<TRadioButton>(&window, "Track", 10);
+    TRadioButton& perimeter = Make<TRadioButton>(&window, "Perimeter", 30);
+    TCheckBox& box = Make<TCheckBox>(&window, "POV Ray map", 50);
+    track.SetChecked(true);
+    box.SetChecked(true);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // The checked radio button is the group's one tab stop.
+    EXPECT_TRUE(track.TabStop());
+    EXPECT_FALSE(perimeter.TabStop());
+    track.SetFocus();
+    ASSERT_TRUE(track.Focused());
+
+    // Each arrow key goes to the neighbour, round at the ends, and checks it with a click.
+    struct Step {
+        Qt::Key key;
+        TRadioButton* reached;
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, &perimeter}, {Qt::Key_Down, &track}, {Qt::Key_Left, &perimeter},
+        {Qt::Key_Up, &track},       {Qt::Key_Right, &perimeter},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.key);
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        EXPECT_TRUE(step.reached->Focused());
+        EXPECT_TRUE(step.reached->Checked());
+        EXPECT_TRUE(step.reached->TabStop());
+        TRadioButton* other = step.reached == &track ? &perimeter : &track;
+        EXPECT_FALSE(other->Checked());
+        EXPECT_FALSE(other->TabStop());
+        EXPECT_TRUE(box.Checked());  // the check box is no member of the group
+    }
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Perimeter", "Track", "Perimeter", "Track", "Perimeter"}));
+
+    // Tab leaves the group for the check box, and back lands on the checked radio button.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(box.Focused());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_TRUE(perimeter.Focused());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    // Space toggles the check box.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_FALSE(box.Checked());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(box.Checked());
 }
 
 TEST_F(ButtonControls, ACheckBoxTogglesOnEachClick)

@@ -12,8 +12,12 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStringDecoder>
+#include <QTimer>
 
+#include <array>
+#include <functional>
 #include <new>
+#include <utility>
 
 namespace loamgraft {
 
@@ -42,6 +46,48 @@ public:
         CallGuarded([&] { handled = DispatchDialogChar(window, static_cast<unsigned char>(ansi[0])); });
         return handled;
     }
+};
+
+// A dialog or box is answered by a fresh press of Enter or Escape, never by the repeats of one
+// still held down: that key was pressed for what came before (it may have closed the previous
+// dialog, and its release may have gone astray with that dialog's window), and its repeats would
+// accept each new dialog at once with the name it offers, and close each box unread.
+//
+// NOTE: the X server repeats a held key as a release and a press with one timestamp, and Qt
+// marks such a press as a repeat only when it finds the press already queued behind the
+// release; the timestamps tell every repeat.
+class RepeatedAnswerFilter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int answer = AnswerKeyOf(key->key());
+        if (answer < 0)
+            return false;
+        if (event->type() == QEvent::KeyRelease) {
+            FLastRelease[answer] = key->timestamp();
+            return false;
+        }
+        const bool repeat = key->isAutoRepeat() || (key->timestamp() != 0 && key->timestamp() == FLastRelease[answer]);
+        return repeat && QApplication::activeModalWidget();
+    }
+
+private:
+    // 0 for Return and Enter, 1 for Escape, -1 for the other keys.
+    static int AnswerKeyOf(int key)
+    {
+        switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return 0;
+        case Qt::Key_Escape: return 1;
+        default: return -1;
+        }
+    }
+
+    // When each answering key was last let go (the window system's milliseconds).
+    std::array<quint64, 2> FLastRelease{};
 };
 
 QMessageBox::Icon IconOf(unsigned flags)
@@ -96,8 +142,9 @@ TApplication::~TApplication()
     for (QPointer<QWidget>& form : FForms)
         delete form.data();
     FForms.clear();
-    if (FKeyFilter && QCoreApplication::instance())
-        QCoreApplication::instance()->removeEventFilter(FKeyFilter.get());
+    for (const std::unique_ptr<QObject>& filter : {std::cref(FKeyFilter), std::cref(FRepeatFilter)})
+        if (filter.get() && QCoreApplication::instance())
+            QCoreApplication::instance()->removeEventFilter(filter.get());
     if (Application == this)
         Application = nullptr;
 }
@@ -109,6 +156,10 @@ void TApplication::Initialize()
     if (!FKeyFilter) {
         FKeyFilter = std::make_unique<DialogCharFilter>();
         QCoreApplication::instance()->installEventFilter(FKeyFilter.get());
+    }
+    if (!FRepeatFilter) {
+        FRepeatFilter = std::make_unique<RepeatedAnswerFilter>();
+        QCoreApplication::instance()->installEventFilter(FRepeatFilter.get());
     }
 }
 
@@ -125,6 +176,12 @@ int TApplication::Run()
 {
     if (QWidget* main = MainForm())
         main->show();
+    if (OnStart)
+        QTimer::singleShot(0, QCoreApplication::instance(), [this] {
+            const std::function<void()> start = std::exchange(OnStart, nullptr);
+            if (start)
+                CallGuarded(start);
+        });
     return QApplication::exec();
 }
 
@@ -169,8 +226,10 @@ void InstallQtDrawing()
 void InstallQtMessageBox()
 {
     SetMessageBoxHandler([](void* owner, const std::string& text, const std::string& caption, unsigned flags) {
-        QMessageBox box(IconOf(flags), ToQString(caption), ToQString(text), QMessageBox::Ok,
+        QMessageBox box(IconOf(flags), WindowTitleOf(caption), ToQString(text), QMessageBox::Ok,
                         static_cast<QWidget*>(owner));
+        // The texts name files, which may hold anything; none of it is markup.
+        box.setTextFormat(Qt::PlainText);
         box.exec();
         return IDOK;
     });

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +25,8 @@ public:
     TApplication& operator=(const TApplication&) = delete;
 
     // Installs the platform's services: message boxes on QMessageBox, text through Qt's fonts,
-    // the screen's depth, and accelerator keys for the controls.
+    // the screen's depth, accelerator keys for the controls, and dialogs and boxes that only a
+    // fresh Enter or Escape answers, not the repeats of a key held down.
     void Initialize();
 
     // Shown on the task bar and as the caption of the error box.
@@ -44,6 +46,9 @@ public:
 
     // Shows the main form and runs the event loop until it closes. Returns the exit code.
     int Run();
+    // Raised once, when the event loop runs with the main form shown: the place for work that
+    // may bring dialogs or boxes over the window, such as opening files named at start.
+    std::function<void()> OnStart;
 
     // Shows the error being handled (call inside a catch block) in the error box.
     void HandleException();
@@ -57,6 +62,7 @@ private:
     std::string FTitle;
     std::vector<QPointer<QWidget>> FForms;
     std::unique_ptr<QObject> FKeyFilter;
+    std::unique_ptr<QObject> FRepeatFilter;
 };
 
 // The one application object, while it exists.

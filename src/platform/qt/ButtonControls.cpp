@@ -4,16 +4,19 @@
 #include "QtText.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QRadioButton>
 #include <QResizeEvent>
+
+#include <algorithm>
 
 namespace loamgraft {
 
 namespace {
 
 // A Qt button that takes clicks anywhere on it, not only on its box and caption, as the
-// class library's controls do.
+// class library's controls do, and lets the control it shows handle its keys first.
 template <typename QtButton>
 class WholeAreaButton : public QtButton {
 public:
@@ -21,6 +24,14 @@ public:
 
 protected:
     bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (auto* control = dynamic_cast<TControl*>(this->parentWidget()); control && DispatchKeyDown(*control, event))
+            event->accept();
+        else
+            QtButton::keyPressEvent(event);
+    }
 };
 
 // A radio button that a click only ever checks. The grouping is the control's own, since each
@@ -40,6 +51,7 @@ TButtonControl::TButtonControl(QWidget* parent, QAbstractButton* button, bool ta
 {
     FButton->setParent(this);
     FButton->show();
+    setFocusProxy(FButton);
     if (auto* owner = dynamic_cast<TControl*>(parent)) {
         SetFont(owner->Font());
         SetColor(owner->Color());
@@ -85,18 +97,53 @@ TRadioButton::TRadioButton(QWidget* parent) : TButtonControl(parent, new Checkin
 {
     SetBounds(Left(), Top(), 113, 17);
     QObject::connect(Button(), &QAbstractButton::toggled, this, [this](bool checked) {
+        SetTabStop(checked);
         if (checked)
             UncheckSiblings();
     });
 }
 
+std::vector<TRadioButton*> TRadioButton::Group() const
+{
+    std::vector<TRadioButton*> group;
+    if (TWinControl* parent = Parent())
+        for (TControl* control : parent->Controls())
+            if (auto* radio = dynamic_cast<TRadioButton*>(control))
+                group.push_back(radio);
+    return group;
+}
+
+void TRadioButton::KeyDown(std::uint16_t& Key, TShiftState Shift)
+{
+    TButtonControl::KeyDown(Key, Shift);
+    const bool back = Key == kVkLeft || Key == kVkUp;
+    if (!back && Key != kVkRight && Key != kVkDown)
+        return;
+    Key = 0;
+    const std::vector<TRadioButton*> group = Group();
+    const auto self = std::find(group.begin(), group.end(), this);
+    if (self == group.end() || group.size() < 2)
+        return;
+    const std::size_t at = static_cast<std::size_t>(self - group.begin());
+    const std::size_t count = group.size();
+    // The next one that can take the focus, round at the ends.
+    for (std::size_t step = 1; step < count; ++step) {
+        TRadioButton* reached = group[(back ? at + count - step : at + step) % count];
+        if (!reached->Enabled() || !reached->Visible())
+            continue;
+        reached->SetFocus();
+        if (!reached->Checked()) {
+            reached->SetChecked(true);
+            reached->Click();
+        }
+        return;
+    }
+}
+
 void TRadioButton::UncheckSiblings()
 {
-    TWinControl* parent = Parent();
-    if (!parent)
-        return;
-    for (TControl* control : parent->Controls())
-        if (auto* radio = dynamic_cast<TRadioButton*>(control); radio && radio != this)
+    for (TRadioButton* radio : Group())
+        if (radio != this)
             radio->SetChecked(false);
 }
 

@@ -23,7 +23,8 @@ public:
     // Brings the changes that repaint (caption, font, colour) to the Qt button as well.
     void Invalidate() override;
 
-    // The Qt button, for tests that click it as a user would.
+    // The Qt button, for tests that click it as a user would. It holds the focus for the control
+    // and hands the keys it gets to KeyDown first.
     QAbstractButton* Button() const { return FButton; }
 
 protected:
@@ -40,13 +41,20 @@ private:
     bool FTabStop;
 };
 
-// Checked radio buttons exclude each other among the controls of one parent. Clicking a
-// checked one leaves it checked.
+// Checked radio buttons exclude each other among the controls of one parent, their group.
+// Clicking a checked one leaves it checked. The checked one is the group's tab stop, and the
+// arrow keys move the focus through the group, checking (and clicking) the one they reach.
 class TRadioButton : public TButtonControl {
 public:
     explicit TRadioButton(QWidget* parent = nullptr);
 
+    // Left and Up go to the previous radio button of the group, Right and Down to the next one,
+    // round at the ends.
+    void KeyDown(std::uint16_t& Key, TShiftState Shift) override;
+
 private:
+    // The radio buttons of the parent, in the order they were made.
+    std::vector<TRadioButton*> Group() const;
     void UncheckSiblings();
 };
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -194,6 +195,25 @@ void RouteMouseEvent(TControl* receiver, MouseAction action, QMouseEvent* event)
                event->globalPosition().toPoint());
 }
 
+// The virtual key of a Qt key, 0 for the keys the controls do not look at.
+std::uint16_t VirtualKeyOf(int key)
+{
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return static_cast<std::uint16_t>(key);  // the same codes
+    switch (key) {
+    case Qt::Key_Tab: return kVkTab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return kVkReturn;
+    case Qt::Key_Escape: return kVkEscape;
+    case Qt::Key_Space: return kVkSpace;
+    case Qt::Key_Left: return kVkLeft;
+    case Qt::Key_Up: return kVkUp;
+    case Qt::Key_Right: return kVkRight;
+    case Qt::Key_Down: return kVkDown;
+    default: return 0;
+    }
+}
+
 char UpperAscii(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
 }  // namespace
@@ -209,6 +229,16 @@ bool IsAccel(unsigned key, const std::string& caption)
             hotkey = caption[i];
     }
     return hotkey && key < 0x100 && UpperAscii(static_cast<char>(key)) == UpperAscii(*hotkey);
+}
+
+bool DispatchKeyDown(TControl& control, QKeyEvent* event)
+{
+    std::uint16_t key = VirtualKeyOf(event->key());
+    if (key == 0)
+        return false;
+    // The handler may destroy the control; nothing here touches it afterwards.
+    CallGuarded([&] { control.KeyDown(key, ShiftOf(event->modifiers(), Qt::NoButton, false)); });
+    return key == 0;
 }
 
 TControl* GetCaptureControl() { return Capture().data(); }
@@ -295,7 +325,7 @@ void TControl::SetVisible(bool visible)
 void TControl::SetCaption(const std::string& caption)
 {
     if (ChangeProperty(FCaption, caption) && isWindow())
-        setWindowTitle(ToQString(caption));
+        setWindowTitle(WindowTitleOf(caption));
 }
 
 void TControl::SetColor(TColor color) { ChangeProperty(FColor, color); }
@@ -402,6 +432,12 @@ void TControl::Click()
         OnClick(this);
 }
 
+void TControl::KeyDown(std::uint16_t& Key, TShiftState Shift)
+{
+    if (OnKeyDown)
+        OnKeyDown(this, Key, Shift);
+}
+
 void TControl::CMDialogChar(TCMDialogChar&) {}
 
 void TControl::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept)
@@ -461,6 +497,14 @@ void TControl::leaveEvent(QEvent*)
                    QApplication::keyboardModifiers(), QCursor::pos());
 }
 
+void TControl::keyPressEvent(QKeyEvent* event)
+{
+    if (DispatchKeyDown(*this, event))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
+}
+
 // ---------------------------------------------------------------------------------------------
 // TWinControl
 
@@ -496,6 +540,10 @@ void TWinControl::EnsurePainted()
     if (NeedsPaint())
         PaintToCanvas();
 }
+
+void TWinControl::SetFocus() { setFocus(Qt::OtherFocusReason); }
+
+bool TWinControl::Focused() const { return hasFocus(); }
 
 void TWinControl::CMDialogChar(TCMDialogChar& Message)
 {

@@ -12,6 +12,8 @@
 
 #include <QWidget>
 
+class QKeyEvent;
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -53,6 +55,18 @@ inline constexpr TCursor crDrag = -12;
 inline constexpr TCursor crNoDrop = -13;
 inline constexpr TCursor crHandPoint = -21;
 
+// The platform's codes of the keys the controls look at (virtual keys): letters and digits are
+// their upper-case characters.
+inline constexpr std::uint16_t kVkTab = 0x09;
+inline constexpr std::uint16_t kVkReturn = 0x0D;
+inline constexpr std::uint16_t kVkEscape = 0x1B;
+inline constexpr std::uint16_t kVkSpace = 0x20;
+inline constexpr std::uint16_t kVkLeft = 0x25;
+inline constexpr std::uint16_t kVkUp = 0x26;
+inline constexpr std::uint16_t kVkRight = 0x27;
+inline constexpr std::uint16_t kVkDown = 0x28;
+
+using TKeyEvent = std::function<void(TObject* Sender, std::uint16_t& Key, TShiftState Shift)>;
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
@@ -153,6 +167,7 @@ public:
     void SetDragCursor(TCursor cursor) { FDragCursor = cursor; }
 
     TNotifyEvent OnClick;
+    TKeyEvent OnKeyDown;
     TMouseEvent OnMouseDown;
     TMouseMoveEvent OnMouseMove;
     TMouseEvent OnMouseUp;
@@ -165,6 +180,9 @@ public:
     virtual void MouseMove(TShiftState Shift, int X, int Y);
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void Click();
+    // A key pressed while the control has the focus; whoever handles it sets Key to 0, and a key
+    // left unhandled goes on to the platform's own handling.
+    virtual void KeyDown(std::uint16_t& Key, TShiftState Shift);
     virtual void CMDialogChar(TCMDialogChar& Message);
     // Drag and drop: a control asked whether it takes `Source`, given it, and the source told
     // where it went (Target null when nobody took it).
@@ -201,6 +219,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void UpdateToolTip();
@@ -232,6 +251,9 @@ public:
     std::vector<TControl*> Controls() const;
     // Paints now unless the canvas already holds the current picture.
     void EnsurePainted();
+    // Gives the control the keyboard focus; Focused tells whether it has it.
+    void SetFocus();
+    bool Focused() const;
     // Offers the character to every child until one takes it.
     void CMDialogChar(TCMDialogChar& Message) override;
     // Places the children that align themselves.
@@ -268,6 +290,10 @@ protected:
 
 TControl* GetCaptureControl();
 void SetCaptureControl(TControl* control);
+
+// Hands a key Qt delivered to `widget` (the control itself, or the Qt widget a control shows)
+// to the control's KeyDown. True when the control handled it.
+bool DispatchKeyDown(TControl& control, QKeyEvent* event);
 
 // Offers a typed character (windows-1252) to the controls of a window as CM_DIALOGCHAR. True
 // when one took it.

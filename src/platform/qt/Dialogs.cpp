@@ -63,7 +63,7 @@ bool TCommonDialog::Execute()
     // A name that does not exist is taken too; whoever opens it reports the failure.
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!FTitle.empty())
-        dialog.setWindowTitle(ToQString(FTitle));
+        dialog.setWindowTitle(WindowTitleOf(FTitle));
     const QStringList filters = NameFiltersOf(FFilter);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);

@@ -1,6 +1,14 @@
 #include "Forms.h"
 
+#include "Application.h"
 #include "QtText.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
 
 #include <QIcon>
 #include <QImage>
@@ -26,9 +34,45 @@ QImage IconImageOf(TBitmap& picture)
     return image;
 }
 
+// The local files a drag carries, in the system's encoding of file names.
+std::vector<std::string> DraggedFiles(const QMimeData* data)
+{
+    std::vector<std::string> files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    return files;
+}
+
 }  // namespace
 
-TForm::TForm(QWidget* parent) : TWinControl(parent) {}
+TForm::TForm(QWidget* parent) : TWinControl(parent) { setAcceptDrops(true); }
+
+bool TForm::CanDropFiles(const std::vector<std::string>&) const { return false; }
+
+void TForm::DropFiles(const std::vector<std::string>&) {}
+
+void TForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    const std::vector<std::string> files = DraggedFiles(event->mimeData());
+    bool take = false;
+    CallGuarded([&] { take = !files.empty() && CanDropFiles(files); });
+    if (take)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TForm::dragMoveEvent(QDragMoveEvent* event) { event->acceptProposedAction(); }
+
+void TForm::dropEvent(QDropEvent* event)
+{
+    const std::vector<std::string> files = DraggedFiles(event->mimeData());
+    event->acceptProposedAction();
+    QTimer::singleShot(0, this, [this, files] { CallGuarded([&] { DropFiles(files); }); });
+}
 
 void TForm::Close() { close(); }
 

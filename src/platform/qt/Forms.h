@@ -6,6 +6,8 @@
 // of its destructor, when every control exists.
 
 #include <span>
+#include <string>
+#include <vector>
 
 #include "Controls.h"
 
@@ -25,9 +27,20 @@ public:
     // alpha, which is premultiplied; the others are opaque.
     void SetIcon(std::span<TBitmap* const> sizes);
 
+    // Files dragged over the window from outside (a file manager), by their paths in the
+    // system's encoding: whether the form takes them, and what it does when they are dropped.
+    // The drop is handled once the dragging program has been told it succeeded, so a message
+    // box it brings keeps nobody waiting. By default no files are taken.
+    virtual bool CanDropFiles(const std::vector<std::string>& files) const;
+    virtual void DropFiles(const std::vector<std::string>& files);
+
 protected:
     void DoCreate();
     void DoDestroy();
+
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 };
 
 }  // namespace loamgraft

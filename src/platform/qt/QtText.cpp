@@ -23,6 +23,13 @@ std::string ToAnsi(const QString& text)
     return out;
 }
 
+QString WindowTitleOf(std::string_view caption)
+{
+    QString title = ToQString(caption);
+    title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    return title;
+}
+
 QFont QFontOf(const TFont& font)
 {
     QFont f(ToQString(font.Name()));

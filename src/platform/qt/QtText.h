@@ -22,6 +22,10 @@ QString ToQString(std::string_view ansi);
 // Characters the code page lacks become "?".
 std::string ToAnsi(const QString& text);
 
+// A caption as Qt's window title. Qt reads "[*]" in a title as the place of its "modified"
+// mark and drops it; doubled, it shows as typed, so a level named "Dune [*] X" keeps its name.
+QString WindowTitleOf(std::string_view caption);
+
 QFont QFontOf(const TFont& font);
 // A colour as Qt's, system colours resolved.
 QColor QColorOf(TColor color);

@@ -1,0 +1,410 @@
+// The built window in a real X server of the test's own, driven as a person drives it: the
+// pointer moved and clicked, names typed, dialogs and boxes answered with Enter or Escape, all
+// synthesized at the X server. Every step leaves a picture of the screen under the build folder.
+//
+// The program is named by a command line and found by its window's title, so the same flows can
+// be run against another build of the window: LOAMGRAFT_WINDOW_COMMAND (words separated by ";")
+// replaces the program, and LOAMGRAFT_WINDOW_PATHS=wine types paths as Windows programs under
+// wine see them ("Z:\..." for "/...").
+
+#include "ChildProcess.h"
+#include "XSession.h"
+
+#include "platform/core/AnsiText.h"
+#include "project/MVAPrjFile.h"
+
+#include "Process.h"
+#include "ProjectBuilder.h"
+#include "TempDir.h"
+#include "TgaWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
+
+namespace loamgraft::test {
+namespace {
+
+constexpr const char* kMainTitle = "Loamgraft";
+constexpr const char* kProjectDialogTitle = "Open Mva Project file";
+constexpr const char* kMapDialogTitle = "Inject Displacement map";
+constexpr const char* kSaveDialogTitle = "Save As";
+constexpr const char* kWrongSizeTitle = "Wrong size map";
+
+// Client heights: the steps alone, with the preview, after a refused map.
+constexpr int kStepsHeight = 265;
+constexpr int kPreviewHeight = 547;
+constexpr int kRefusedHeight = 268;
+
+// The middles of the four buttons in the client area.
+struct Point {
+    int x, y;
+};
+constexpr Point kProjectButton{18 + 24, 52 + 21};
+constexpr Point kMapButton{19 + 24, 102 + 21};
+constexpr Point kSaveButton{19 + 24, 154 + 21};
+constexpr Point kExitButton{19 + 24, 210 + 21};
+
+std::vector<std::string> SplitCommand(const std::string& words)
+{
+    std::vector<std::string> argv;
+    std::stringstream in(words);
+    for (std::string word; std::getline(in, word, ';');)
+        if (!word.empty())
+            argv.push_back(word);
+    return argv;
+}
+
+std::vector<std::string> ProgramCommand()
+{
+    const char* command = std::getenv("LOAMGRAFT_WINDOW_COMMAND");
+    return command && *command ? SplitCommand(command) : std::vector<std::string>{LOAMGRAFT_WINDOW_PROGRAM};
+}
+
+// A path as the program under test takes it in its dialogs.
+std::string Typed(const std::filesystem::path& path)
+{
+    const char* style = std::getenv("LOAMGRAFT_WINDOW_PATHS");
+    std::string text = path.string();
+    if (style && std::string(style) == "wine") {
+        std::replace(text.begin(), text.end(), '/', '\\');
+        text = "Z:" + text;
+    }
+    return text;
+}
+
+// What `loamgraft-cli inject` writes for the same inputs, with the window's defaults (the Track
+// map, "POV Ray map" ticked).
+Bytes InjectedByTheCommandLine(const std::filesystem::path& project, const std::filesystem::path& map,
+                               const std::filesystem::path& output)
+{
+    const ProcessResult result = RunProcess({LOAMGRAFT_CLI, "inject", project.string(), map.string(), "-o", output.string()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    return ReadFileBytes(output);
+}
+
+std::string TitleOfProject(const std::filesystem::path& project)
+{
+    const TMVAProject loaded(project.string());
+    return std::string(kMainTitle) + " [" + Windows1252ToUtf8(loaded.FLevelName) + "]";
+}
+
+std::string Joined(const std::vector<std::string>& texts)
+{
+    std::string out;
+    for (const std::string& t : texts)
+        out += (out.empty() ? "\"" : ", \"") + t + "\"";
+    return out.empty() ? "none" : out;
+}
+
+class RealWindow : public ::testing::TestWithParam<XSession::WindowManager> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == XSession::WindowManager::Openbox && !ProgramInPath("openbox"))
+            GTEST_SKIP() << "openbox is not installed (scripts/install-deps.sh installs it)";
+        ASSERT_TRUE(ProgramInPath("Xvfb")) << "Xvfb is not installed (scripts/install-deps.sh installs it)";
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "." + info->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        FShots = std::filesystem::path(LOAMGRAFT_BUILD_DIR) / "screenshots" / name;
+        std::filesystem::remove_all(FShots);
+        std::filesystem::create_directories(FShots);
+
+        // Examples copied to a folder of short names, so that what is typed stays short.
+        project = folder / "sample.MVAproject";
+        tga = folder / "terrain.tga";
+        png = folder / "terrain.png";
+        for (const auto& file : {project, tga, png})
+            std::filesystem::copy_file(std::filesystem::path(LOAMGRAFT_EXAMPLES) / file.filename(), file);
+
+        session = std::make_unique<XSession>(GetParam(), folder.Path());
+    }
+
+    // Starts the program with `arguments` and waits for its window with the steps alone.
+    void Start(const std::vector<std::string>& arguments = {}, int expectedHeight = kStepsHeight)
+    {
+        const std::filesystem::path runtime = folder / "runtime";
+        std::filesystem::create_directories(runtime);
+        chmod(runtime.c_str(), 0700);
+        ChildProcess::Options options;
+        options.environment = {
+            {"DISPLAY", session->DisplayName()},
+            {"QT_QPA_PLATFORM", "xcb"},  // whatever the tests around run with
+            {"XDG_CONFIG_HOME", (folder / "config").string()},
+            {"XDG_RUNTIME_DIR", runtime.string()},
+        };
+        options.logFile = (folder / "program.log").string();
+        std::vector<std::string> command = ProgramCommand();
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        program = std::make_unique<ChildProcess>(command, options);
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        // The window is known by its title, which opening a project at start changes.
+        while (!main && std::chrono::steady_clock::now() < deadline) {
+            main = session->WaitForWindow(kMainTitle, 100ms);
+            for (const std::string& title : session->ShownTitles())
+                if (!main && title.rfind(std::string(kMainTitle) + " [", 0) == 0)
+                    main = session->FindWindow(title);
+        }
+        ASSERT_NE(main, 0u) << "the window did not come; shown: " << Joined(session->ShownTitles())
+                            << (program->Running() ? "; the program runs" : "; the program has ended");
+        EXPECT_TRUE(session->WaitForClientHeight(main, expectedHeight));
+        Shot("start");
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure() && session)
+            Shot("at-failure");
+        if (program)
+            program->Stop();
+        if (HasFailure()) {
+            // Kept beside the pictures, for a person to look at.
+            for (const char* log : {"program.log", "xvfb.log", "openbox.log"})
+                if (std::filesystem::exists(folder / log))
+                    std::filesystem::copy_file(folder / log, FShots / log,
+                                               std::filesystem::copy_options::overwrite_existing);
+            std::ifstream log(folder / "program.log");
+            std::cout << "What the program printed:\n" << log.rdbuf() << '\n';
+        }
+        program.reset();
+        session.reset();
+    }
+
+    void Shot(const std::string& what)
+    {
+        ++FShotCount;
+        const std::string number = (FShotCount < 10 ? "0" : "") + std::to_string(FShotCount) + "-";
+        session->SaveScreenshot(FShots / (number + what + ".png"));
+    }
+
+    void Click(Point point) { session->Click(main, point.x, point.y); }
+
+    // Waits for the dialog `title`, then types the path and presses Enter, or presses Escape.
+    void AnswerFileDialog(const std::string& title, const std::optional<std::filesystem::path>& path)
+    {
+        const unsigned long dialog = session->WaitForWindow(title);
+        ASSERT_NE(dialog, 0u) << "no dialog \"" << title << "\" came; shown: " << Joined(session->ShownTitles());
+        ASSERT_TRUE(session->WaitForKeyboardFocus(dialog)) << "the dialog \"" << title << "\" got no keyboard";
+        Shot(title + " shown");
+        if (path) {
+            session->Type(Typed(*path));
+            Shot(title + " typed");
+            session->PressKey("Return");
+        } else {
+            session->PressKey("Escape");
+        }
+        ASSERT_TRUE(session->WaitUntilGone(dialog)) << "the dialog \"" << title << "\" stayed open";
+    }
+
+    // The project step; the title then names the project's level.
+    void OpenProject(const std::optional<std::filesystem::path>& path)
+    {
+        const std::string before = session->TitleOf(main);
+        Click(kProjectButton);
+        ASSERT_NO_FATAL_FAILURE(AnswerFileDialog(kProjectDialogTitle, path));
+        const std::string expected = path ? TitleOfProject(*path) : before;
+        EXPECT_TRUE(session->WaitForTitle(main, expected)) << "title \"" << session->TitleOf(main) << "\"";
+        Shot("project opened");
+    }
+
+    // The height-map step with a map of the right size: the window grows to show it.
+    void OpenMap(const std::optional<std::filesystem::path>& path, int expectedHeight = kPreviewHeight)
+    {
+        Click(kMapButton);
+        ASSERT_NO_FATAL_FAILURE(AnswerFileDialog(kMapDialogTitle, path));
+        EXPECT_TRUE(session->WaitForClientHeight(main, expectedHeight));
+        Shot("map opened");
+    }
+
+    // The save step; with a name, the file it writes must come.
+    void Save(const std::optional<std::filesystem::path>& path)
+    {
+        Click(kSaveButton);
+        ASSERT_NO_FATAL_FAILURE(AnswerFileDialog(kSaveDialogTitle, path));
+        if (path) {
+            const auto deadline = std::chrono::steady_clock::now() + 20s;
+            while (!std::filesystem::exists(*path) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(20ms);
+            EXPECT_TRUE(std::filesystem::exists(*path)) << path->string() << " was not written";
+        }
+        Shot("saved");
+    }
+
+    // Exit ends the program, with success.
+    void Exit()
+    {
+        Click(kExitButton);
+        const std::optional<int> code = program->WaitForExit(30s);
+        ASSERT_TRUE(code.has_value()) << "the program did not end";
+        EXPECT_EQ(*code, 0);
+    }
+
+    TempDir folder;
+    std::filesystem::path project, tga, png;
+    std::unique_ptr<XSession> session;
+    std::unique_ptr<ChildProcess> program;
+    unsigned long main = 0;
+
+private:
+    std::filesystem::path FShots;
+    int FShotCount = 0;
+};
+
+// The one path every user takes, typed and accepted with Enter: project, map, save; then the
+// 16-bit PNG map of the same terrain, saved again. Each written file is the command-line tool's.
+//
+// The first Enter is still held down, repeating, when the next step's dialog opens, as a key
+// whose release got lost would be (the release of a key that closes a window can go astray on
+// its way to the window that is gone): the dialog must wait for a fresh answer instead of
+// taking the repeats, which would accept it at once with the name it offers.
+TEST_P(RealWindow, TheStepsTypedAndAcceptedWithEnterWriteWhatTheCommandLineToolWrites)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Click(kProjectButton);
+    const unsigned long projectDialog = session->WaitForWindow(kProjectDialogTitle);
+    ASSERT_NE(projectDialog, 0u) << "no project dialog came; shown: " << Joined(session->ShownTitles());
+    ASSERT_TRUE(session->WaitForKeyboardFocus(projectDialog));
+    Shot(std::string(kProjectDialogTitle) + " shown");
+    session->Type(Typed(project));
+    Shot(std::string(kProjectDialogTitle) + " typed");
+    session->KeyDown("Return");
+    ASSERT_TRUE(session->WaitUntilGone(projectDialog));
+    EXPECT_TRUE(session->WaitForTitle(main, TitleOfProject(project)));
+    Shot("project opened, Enter held");
+    std::this_thread::sleep_for(1s);  // past the delay after which a held key repeats
+    Click(kMapButton);
+    const unsigned long mapDialog = session->WaitForWindow(kMapDialogTitle);
+    ASSERT_NE(mapDialog, 0u) << "no map dialog came; shown: " << Joined(session->ShownTitles());
+    std::this_thread::sleep_for(500ms);
+    Shot("Enter still held");
+    EXPECT_EQ(session->FindWindow(kMapDialogTitle), mapDialog) << "the repeating Enter answered the dialog";
+    EXPECT_EQ(session->FindWindow(kWrongSizeTitle), 0u);
+    session->KeyUp("Return");
+    if (session->FindWindow(kMapDialogTitle) == mapDialog) {
+        ASSERT_TRUE(session->WaitForKeyboardFocus(mapDialog));
+        session->Type(Typed(tga));
+        session->PressKey("Return");
+        ASSERT_TRUE(session->WaitUntilGone(mapDialog));
+    }
+    EXPECT_TRUE(session->WaitForClientHeight(main, kPreviewHeight));
+    Shot("map opened");
+    const auto fromTga = folder / "from-tga.MVAproject";
+    ASSERT_NO_FATAL_FAILURE(Save(fromTga));
+    ASSERT_NO_FATAL_FAILURE(OpenMap(png));
+    const auto fromPng = folder / "from-png.MVAproject";
+    ASSERT_NO_FATAL_FAILURE(Save(fromPng));
+    ASSERT_NO_FATAL_FAILURE(Exit());
+
+    EXPECT_TRUE(ReadFileBytes(fromTga) == InjectedByTheCommandLine(project, tga, folder / "cli-tga.MVAproject"));
+    EXPECT_TRUE(ReadFileBytes(fromPng) == InjectedByTheCommandLine(project, png, folder / "cli-png.MVAproject"));
+    EXPECT_FALSE(ReadFileBytes(fromTga) == ReadFileBytes(project));
+}
+
+// Each dialog cancelled with Escape changes nothing, and every step still works afterwards;
+// the project's level name holds Qt's "modified" mark, which the title shows as it stands.
+TEST_P(RealWindow, EachDialogCancelledWithEscapeLeavesTheStepsWorking)
+{
+    const auto dune = folder / "dune.MVAproject";
+    TypicalProject("Dune [*] X").WriteTo(dune);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(OpenProject(std::nullopt));
+    EXPECT_EQ(session->TitleOf(main), kMainTitle);
+    ASSERT_NO_FATAL_FAILURE(OpenProject(dune));
+    EXPECT_EQ(session->TitleOf(main), "Loamgraft [Dune [*] X]");
+    ASSERT_NO_FATAL_FAILURE(OpenMap(std::nullopt, kStepsHeight));
+    ASSERT_NO_FATAL_FAILURE(OpenMap(tga));
+    const auto output = folder / "dune-out.MVAproject";
+    ASSERT_NO_FATAL_FAILURE(Save(std::nullopt));
+    EXPECT_FALSE(std::filesystem::exists(output));
+    ASSERT_NO_FATAL_FAILURE(Save(output));
+    ASSERT_NO_FATAL_FAILURE(Exit());
+    EXPECT_TRUE(ReadFileBytes(output) == InjectedByTheCommandLine(dune, tga, folder / "cli.MVAproject"));
+}
+
+// A map of the wrong size brings the box, which Enter answers; the steps go on from there.
+TEST_P(RealWindow, TheWrongSizeBoxIsAnsweredWithEnter)
+{
+    const auto small = folder / "small.tga";
+    TgaWriter small256;
+    small256.Size(256, 256).PixelDepth(24).Fill(256 * 256 * 3, 0x40);
+    small256.WriteTo(small);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(OpenProject(project));
+    Click(kMapButton);
+    ASSERT_NO_FATAL_FAILURE(AnswerFileDialog(kMapDialogTitle, small));
+    const unsigned long box = session->WaitForWindow(kWrongSizeTitle);
+    ASSERT_NE(box, 0u) << "no box came; shown: " << Joined(session->ShownTitles());
+    ASSERT_TRUE(session->WaitForKeyboardFocus(box));
+    Shot("wrong size box");
+    session->PressKey("Return");
+    ASSERT_TRUE(session->WaitUntilGone(box)) << "the box stayed open";
+    EXPECT_TRUE(session->WaitForClientHeight(main, kRefusedHeight));
+    Shot("box answered");
+    ASSERT_NO_FATAL_FAILURE(OpenMap(tga));
+    const auto output = folder / "out.MVAproject";
+    ASSERT_NO_FATAL_FAILURE(Save(output));
+    ASSERT_NO_FATAL_FAILURE(Exit());
+    EXPECT_TRUE(ReadFileBytes(output) == InjectedByTheCommandLine(project, tga, folder / "cli.MVAproject"));
+}
+
+// A project and a map named on the command line, as a file manager's "Open with" names them,
+// are open when the window shows; saving writes them as the command-line tool does.
+TEST_P(RealWindow, AProjectAndAMapNamedAtStartAreOpened)
+{
+    ASSERT_NO_FATAL_FAILURE(Start({Typed(project), Typed(png)}, kPreviewHeight));
+    EXPECT_TRUE(session->WaitForTitle(main, TitleOfProject(project)));
+    const auto output = folder / "out.MVAproject";
+    ASSERT_NO_FATAL_FAILURE(Save(output));
+    ASSERT_NO_FATAL_FAILURE(Exit());
+    EXPECT_TRUE(ReadFileBytes(output) == InjectedByTheCommandLine(project, png, folder / "cli.MVAproject"));
+}
+
+INSTANTIATE_TEST_SUITE_P(, RealWindow,
+                         ::testing::Values(XSession::WindowManager::None, XSession::WindowManager::Openbox),
+                         [](const ::testing::TestParamInfo<XSession::WindowManager>& info) {
+                             return info.param == XSession::WindowManager::None ? "NoWindowManager" : "Openbox";
+                         });
+
+}  // namespace
+}  // namespace loamgraft::test
+
+namespace loamgraft::test {
+namespace {
+
+// What the program says about its command line needs no display.
+TEST(ProgramCommandLine, HelpAndMistakes)
+{
+    // The mistakes are found once Qt has taken its own options, which needs a platform.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        bool usageOnStdout;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, true, ""},
+        {{"-h"}, 0, true, ""},
+        {{"--frobnicate"}, 2, false, "loamgraft: unknown option --frobnicate"},
+        {{"a.MVAproject", "b.tga", "c.tga"}, 2, false, "loamgraft: at most a project and a height map may be named"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        std::vector<std::string> argv{LOAMGRAFT_WINDOW_PROGRAM};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        const ProcessResult result = RunProcess(argv);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        const std::string& usage = c.usageOnStdout ? result.out : result.err;
+        EXPECT_NE(usage.find("Usage: loamgraft [PROJECT [HEIGHTMAP]]"), std::string::npos) << usage;
+        EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+    }
+}
+
+}  // namespace
+}  // namespace loamgraft::test
