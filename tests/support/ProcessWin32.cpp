@@ -1,5 +1,6 @@
 // Running a program on Windows: one command line built as the C runtime splits it again, both
-// output pipes read by threads of their own so that neither can fill up and stall the child.
+// output pipes read and the input pipe fed by threads of their own so that none can fill up and
+// stall the child, which meanwhile has until the deadline to end.
 
 #include "Process.h"
 
@@ -9,6 +10,7 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <thread>
 
@@ -58,10 +60,28 @@ void Drain(HANDLE pipe, std::string& sink)
     CloseHandle(pipe);
 }
 
+// Feeds bytes into a pipe and closes it, as a program at its other end would. A program that
+// stops reading early makes the write fail, which ends the feeding.
+void Feed(HANDLE pipe, const Bytes& bytes)
+{
+    for (std::size_t at = 0; at < bytes.size();) {
+        DWORD n = 0;
+        const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - at, 1 << 20));
+        if (!WriteFile(pipe, bytes.data() + at, piece, &n, nullptr) || n == 0)
+            break;
+        at += n;
+    }
+    CloseHandle(pipe);
+}
+
 }  // namespace
 
-ProcessResult RunProcess(const std::vector<std::string>& argv)
+ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessInput& input,
+                         std::chrono::milliseconds deadline)
 {
+    // Windows hands a program its standard handles only; process substitution is a POSIX shell's.
+    if (input.descriptor3)
+        throw std::invalid_argument("a program on Windows gets no descriptor 3");
     std::wstring line;
     for (const std::string& argument : argv) {
         if (!line.empty())
@@ -75,11 +95,17 @@ ProcessResult RunProcess(const std::vector<std::string>& argv)
         throw std::runtime_error("CreatePipe failed");
     SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+    HANDLE inRead = GetStdHandle(STD_INPUT_HANDLE), inWrite = nullptr;
+    if (input.standardInput) {
+        if (!CreatePipe(&inRead, &inWrite, &inherit, 0))
+            throw std::runtime_error("CreatePipe failed");
+        SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
+    }
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdInput = inRead;
     startup.hStdOutput = outWrite;
     startup.hStdError = errWrite;
     PROCESS_INFORMATION process{};
@@ -88,21 +114,38 @@ ProcessResult RunProcess(const std::vector<std::string>& argv)
                                         &startup, &process);
     CloseHandle(outWrite);
     CloseHandle(errWrite);
+    if (input.standardInput)
+        CloseHandle(inRead);
     ProcessResult result;
     if (!started) {
         CloseHandle(outRead);
         CloseHandle(errRead);
+        if (inWrite)
+            CloseHandle(inWrite);
         result.exitCode = 127;
         return result;
     }
+    std::thread feeder;
+    if (inWrite)
+        feeder = std::thread(Feed, inWrite, std::cref(*input.standardInput));
+    std::thread outReader(Drain, outRead, std::ref(result.out));
     std::thread errReader(Drain, errRead, std::ref(result.err));
-    Drain(outRead, result.out);
+    const bool hung = WaitForSingleObject(process.hProcess, static_cast<DWORD>(deadline.count())) == WAIT_TIMEOUT;
+    if (hung) {
+        TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, INFINITE);
+    }
+    if (feeder.joinable())
+        feeder.join();
+    outReader.join();
     errReader.join();
-    WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
+    if (hung)
+        throw std::runtime_error(argv[0] + " did not end within " + std::to_string(deadline.count()) +
+                                 " ms and was killed");
     result.exitCode = static_cast<int>(code);
     return result;
 }
