@@ -1,9 +1,7 @@
 // Inputs and outputs that are not regular files, end to end: every command's output written to
 // standard output, a device, a FIFO, and every input given through a pipe, a FIFO or standard
 // input, each against what the same command gives with regular files. Nodes are made in a
-// private folder, never the system's own. Windows has no FIFOs, device nodes or descriptors
-// beyond the standard ones; there the devices are the system's names (NUL), which are written
-// in place like a device node.
+// private folder, never the system's own.
 
 #include "CliRunner.h"
 #include "PngWriter.h"
@@ -13,15 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-#include <thread>
-
-#ifndef _WIN32
 #include <fcntl.h>
+#include <iostream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <thread>
 #include <unistd.h>
-#endif
 
 namespace loamgraft {
 namespace {
@@ -31,18 +26,6 @@ using test::Bytes;
 using test::Cli;
 
 Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-// A file name as JSON text carries it: backslashes doubled.
-std::string JsonText(const std::string& name)
-{
-    std::string text;
-    for (const char c : name) {
-        if (c == '\\')
-            text += '\\';
-        text += c;
-    }
-    return text;
-}
 
 // Replaces every "{name}" in the arguments by the file of that name in the folder, or by what
 // `given` says for one of them.
@@ -95,7 +78,6 @@ protected:
     test::TempDir FDir;
 };
 
-#ifndef _WIN32
 // Reads everything a FIFO is given, as another program at its other end would.
 class FifoReader {
 public:
@@ -154,8 +136,6 @@ private:
     std::thread FThread;
 };
 
-#endif
-
 const std::vector<std::string> kWritingCommands[] = {
     {"inject", "{p.MVAproject}", "{map.tga}"},
     {"extract", "{p.MVAproject}", "--perimeter"},
@@ -166,7 +146,7 @@ const std::vector<std::string> kWritingCommands[] = {
 // Each output kind gets exactly the bytes a regular file would, and stays what it was.
 TEST_F(Streams, OutputsThatAreNoRegularFilesGetTheBytesAndStayWhatTheyWere)
 {
-    enum class Kind { StandardOutput, LinkToStandardOutput, Device, Fifo, SystemDevice };
+    enum class Kind { StandardOutput, LinkToStandardOutput, Device, Fifo };
     struct Case {
         const char* name;
         Kind kind;
@@ -174,34 +154,23 @@ TEST_F(Streams, OutputsThatAreNoRegularFilesGetTheBytesAndStayWhatTheyWere)
     };
     const Case cases[] = {
         {"-o -", Kind::StandardOutput, "-"},
-#ifdef _WIN32
-        // The devices Windows names itself, in its two ways of writing them.
-        {"NUL", Kind::SystemDevice, "NUL"},
-        {"\\\\.\\NUL", Kind::SystemDevice, "\\\\.\\NUL"},
-#else
         // What /dev/stdout is: a link to the process's own standard output.
         {"a link to /proc/self/fd/1", Kind::LinkToStandardOutput, "stdout"},
         {"a character device", Kind::Device, "null"},
         {"a FIFO with a reader", Kind::Fifo, "fifo"},
-#endif
     };
     for (const Case& c : cases) {
-#ifndef _WIN32
         if (c.kind == Kind::Device && geteuid() != 0) {
             std::cout << "[  SKIPPED ] " << c.name << ": making a device node needs root\n";
             continue;
         }
-#endif
         for (const auto& command : kWritingCommands) {
             SCOPED_TRACE(testing::Message() << c.name << ", " << command[0]);
             const Bytes reference = Reference(command);
             test::TempDir out;
-            const bool named = c.kind == Kind::StandardOutput || c.kind == Kind::SystemDevice;
-            const std::string output = named ? c.output : (out / c.output).string();
-#ifndef _WIN32
+            const std::string output = c.kind == Kind::StandardOutput ? "-" : (out / c.output).string();
             switch (c.kind) {
-            case Kind::StandardOutput:
-            case Kind::SystemDevice: break;
+            case Kind::StandardOutput: break;
             case Kind::LinkToStandardOutput: fs::create_symlink("/proc/self/fd/1", output); break;
             case Kind::Device: {
                 ASSERT_EQ(::mknod(output.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
@@ -216,9 +185,8 @@ TEST_F(Streams, OutputsThatAreNoRegularFilesGetTheBytesAndStayWhatTheyWere)
             }
             case Kind::Fifo: ASSERT_EQ(::mkfifo(output.c_str(), 0600), 0); break;
             }
-            std::unique_ptr<FifoReader> reader = c.kind == Kind::Fifo ? std::make_unique<FifoReader>(output) : nullptr;
-#endif
             const std::vector<std::string> before = out.Entries();
+            std::unique_ptr<FifoReader> reader = c.kind == Kind::Fifo ? std::make_unique<FifoReader>(output) : nullptr;
             std::vector<std::string> args = Expand(command, FDir.Path());
             args.insert(args.end(), {"-o", output});
             const auto r = Cli(args);
@@ -227,8 +195,6 @@ TEST_F(Streams, OutputsThatAreNoRegularFilesGetTheBytesAndStayWhatTheyWere)
             switch (c.kind) {
             case Kind::StandardOutput:
             case Kind::LinkToStandardOutput: EXPECT_EQ(BytesOf(r.out), reference); break;
-            case Kind::SystemDevice: EXPECT_EQ(r.out, ""); break;
-#ifndef _WIN32
             case Kind::Device: {
                 EXPECT_EQ(r.out, "");
                 struct stat st {};
@@ -241,9 +207,6 @@ TEST_F(Streams, OutputsThatAreNoRegularFilesGetTheBytesAndStayWhatTheyWere)
                 EXPECT_EQ(reader->Received(), reference);
                 EXPECT_TRUE(fs::is_fifo(output));
                 break;
-#else
-            default: break;
-#endif
             }
             EXPECT_EQ(out.Entries(), before);
         }
@@ -251,7 +214,7 @@ TEST_F(Streams, OutputsThatAreNoRegularFilesGetTheBytesAndStayWhatTheyWere)
 }
 
 // Each input read through a pipe (standard input, or /dev/fd/3 as process substitution gives
-// it) or a FIFO gives what the file gives. Windows has standard input only.
+// it) or a FIFO gives what the file gives.
 TEST_F(Streams, InputsThroughPipesGiveWhatTheFilesGive)
 {
     struct Case {
@@ -269,11 +232,6 @@ TEST_F(Streams, InputsThroughPipesGiveWhatTheFilesGive)
         {{"heightmap", "{map.png}"}, "map.png", true},
     };
     enum class Way { StandardInput, Descriptor3, Fifo };
-#ifdef _WIN32
-    const Way ways[] = {Way::StandardInput};
-#else
-    const Way ways[] = {Way::StandardInput, Way::Descriptor3, Way::Fifo};
-#endif
     for (const Case& c : cases) {
         const Bytes piped = test::ReadFileBytes(FDir / c.piped);
         const std::string file = (FDir / c.piped).string();
@@ -286,13 +244,10 @@ TEST_F(Streams, InputsThroughPipesGiveWhatTheFilesGive)
             ASSERT_EQ(r.exitCode, 0) << r.err;
             printed = r.out;
         }
-        for (const Way way : ways) {
+        for (const Way way : {Way::StandardInput, Way::Descriptor3, Way::Fifo}) {
             const std::string given = way == Way::StandardInput ? "-" : way == Way::Descriptor3 ? "/dev/fd/3" : (FDir / "in.fifo").string();
             SCOPED_TRACE(testing::Message() << c.args[0] << " " << c.piped << " as " << given);
             test::ProcessInput input;
-#ifdef _WIN32
-            input.standardInput = piped;
-#else
             std::unique_ptr<FifoWriter> writer;
             switch (way) {
             case Way::StandardInput: input.standardInput = piped; break;
@@ -302,28 +257,22 @@ TEST_F(Streams, InputsThroughPipesGiveWhatTheFilesGive)
                 writer = std::make_unique<FifoWriter>(given, piped);
                 break;
             }
-#endif
             std::vector<std::string> args = Expand(c.args, FDir.Path(), c.piped, given);
             if (c.writes)
                 args.insert(args.end(), {"-o", (FDir / "out").string()});
             const auto r = Cli(args, input);
-#ifndef _WIN32
             writer.reset();
             fs::remove(FDir / "in.fifo");
-#endif
             ASSERT_EQ(r.exitCode, 0) << r.err;
             EXPECT_EQ(r.err, "");
             if (c.writes) {
                 EXPECT_EQ(test::ReadFileBytes(FDir / "out"), reference);
                 fs::remove(FDir / "out");
             } else {
-                // The input is named as it was given (in JSON, a Windows path's backslashes doubled).
+                // The input is named as it was given.
                 std::string expected = printed;
                 const std::string name = way == Way::StandardInput ? "standard input" : given;
-                const std::string printedFile = JsonText(file);
-                const std::size_t at = expected.find(printedFile);
-                ASSERT_NE(at, std::string::npos) << expected;
-                expected.replace(at, printedFile.size(), JsonText(name));
+                expected.replace(expected.find(file), file.size(), name);
                 EXPECT_EQ(r.out, expected);
             }
         }

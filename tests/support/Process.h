@@ -23,7 +23,6 @@ struct ProcessResult {
 struct ProcessInput {
     std::optional<Bytes> standardInput;  // else the program inherits ours
     std::optional<Bytes> descriptor3;    // open as descriptor 3: the program reads /dev/fd/3
-                                         // (POSIX only)
 };
 
 // How long a program run by a test may take before it is taken as hung.

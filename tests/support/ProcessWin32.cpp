@@ -1,6 +1,5 @@
 // Running a program on Windows: one command line built as the C runtime splits it again, both
-// output pipes read and the input pipe fed by threads of their own so that none can fill up and
-// stall the child, which meanwhile has until the deadline to end.
+// output pipes read by threads of their own so that neither can fill up and stall the child.
 
 #include "Process.h"
 
@@ -60,14 +59,13 @@ void Drain(HANDLE pipe, std::string& sink)
     CloseHandle(pipe);
 }
 
-// Feeds bytes into a pipe and closes it, as a program at its other end would. A program that
-// stops reading early makes the write fail, which ends the feeding.
-void Feed(HANDLE pipe, const Bytes& bytes)
+// Feeds the bytes into the child's standard input, then closes it.
+void Feed(HANDLE pipe, const Bytes* bytes)
 {
-    for (std::size_t at = 0; at < bytes.size();) {
+    for (std::size_t at = 0; at < bytes->size();) {
         DWORD n = 0;
-        const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - at, 1 << 20));
-        if (!WriteFile(pipe, bytes.data() + at, piece, &n, nullptr) || n == 0)
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes->size() - at, 1 << 20));
+        if (!WriteFile(pipe, bytes->data() + at, chunk, &n, nullptr) || n == 0)
             break;
         at += n;
     }
@@ -79,9 +77,8 @@ void Feed(HANDLE pipe, const Bytes& bytes)
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessInput& input,
                          std::chrono::milliseconds deadline)
 {
-    // Windows hands a program its standard handles only; process substitution is a POSIX shell's.
     if (input.descriptor3)
-        throw std::invalid_argument("a program on Windows gets no descriptor 3");
+        throw std::invalid_argument("a descriptor 3 of its own is a POSIX matter");
     std::wstring line;
     for (const std::string& argument : argv) {
         if (!line.empty())
@@ -114,7 +111,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessInpu
                                         &startup, &process);
     CloseHandle(outWrite);
     CloseHandle(errWrite);
-    if (input.standardInput)
+    if (inWrite)
         CloseHandle(inRead);
     ProcessResult result;
     if (!started) {
@@ -127,25 +124,27 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessInpu
     }
     std::thread feeder;
     if (inWrite)
-        feeder = std::thread(Feed, inWrite, std::cref(*input.standardInput));
-    std::thread outReader(Drain, outRead, std::ref(result.out));
+        feeder = std::thread(Feed, inWrite, &*input.standardInput);
     std::thread errReader(Drain, errRead, std::ref(result.err));
+    std::thread outReader(Drain, outRead, std::ref(result.out));
     const bool hung = WaitForSingleObject(process.hProcess, static_cast<DWORD>(deadline.count())) == WAIT_TIMEOUT;
     if (hung) {
         TerminateProcess(process.hProcess, 1);
         WaitForSingleObject(process.hProcess, INFINITE);
     }
-    if (feeder.joinable())
-        feeder.join();
+    // The pipes end with the program; the threads end with them.
     outReader.join();
     errReader.join();
+    if (feeder.joinable())
+        feeder.join();
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
-    if (hung)
+    if (hung) {
         throw std::runtime_error(argv[0] + " did not end within " + std::to_string(deadline.count()) +
                                  " ms and was killed");
+    }
     result.exitCode = static_cast<int>(code);
     return result;
 }
