@@ -19,9 +19,11 @@
 #endif
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
+#include <string_view>
 
 namespace loamgraft {
 namespace {
@@ -111,6 +113,9 @@ const SaveCase kSaveCases[] = {
          EXPECT_EQ(AttributesOf(dir / "out") & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY),
                    DWORD{FILE_ATTRIBUTE_HIDDEN});
      }},
+    {"a file in a folder that does not exist", nullptr, "missing\\out", std::nullopt, Outcome::Refused, {}, nullptr},
+    {"a folder", [](const fs::path& dir) { fs::create_directory(dir / "out"); }, "out", std::nullopt,
+     Outcome::Refused, {"out"}, [](const fs::path& dir) { EXPECT_TRUE(fs::is_directory(dir / "out")); }},
     // Bytes that are no UTF-8 name no file: nothing is guessed, nothing is made.
     {"a name that is not UTF-8", nullptr, "out\xff", std::nullopt, Outcome::Refused, {}, nullptr},
 };
@@ -185,61 +190,80 @@ TEST(FilesOnWindows, NamesInAnyScriptWorkWithoutTheUtf8CodePage)
 std::vector<SaveStep> stepsSeen;
 void RecordStep(SaveStep step) { stepsSeen.push_back(step); }
 
+// Whether the system takes a name for a device: its full form is then the device's own
+// (\\.\NUL). Windows 11 no longer takes NUL.txt for the device, earlier versions and wine do.
+bool SystemTakesForDevice(const wchar_t* name)
+{
+    wchar_t full[MAX_PATH] = {};
+    const DWORD n = GetFullPathNameW(name, MAX_PATH, full, nullptr);
+    return n > 4 && n < MAX_PATH && std::wstring_view(full).starts_with(L"\\\\.\\");
+}
+
 // The data reaches the disk before the rename makes it the target's; the devices are written
-// where they are, never renamed over. Run in a folder of its own, which must stay empty: a save
-// that took NUL for a file would leave its temporary file or a file called NUL there.
+// where they are, never renamed over, in every way of writing their names. Run in a folder of
+// its own, which must keep only what was there: a save that took NUL for a file would leave
+// its temporary file or a file called NUL there.
 TEST(FilesOnWindows, FlushesTheDataBeforeTheRenameAndWritesDevicesInPlace)
 {
     using enum SaveStep;
     const std::vector<SaveStep> atomic = {CreateTemporary, Write, FlushFile, Close, Rename, FlushFolder};
     const std::vector<SaveStep> inPlace = {OpenDirectly, Write, FlushFile, Close};
+    const bool nulTxtIsDevice = SystemTakesForDevice(L"nul.txt");
     struct Case {
-        const char* name;
-        void (*prepare)(const fs::path& dir);
         const char* target;  // in the folder, or a device
-        std::vector<SaveStep> steps;
+        bool device;
     };
     const Case cases[] = {
-        {"a new file", nullptr, "out", atomic},
-        {"an existing file", OldFile, "out", atomic},
-        {"NUL", nullptr, "NUL", inPlace},
-        {"nul", nullptr, "nul", inPlace},
-        {"\\\\.\\NUL", nullptr, "\\\\.\\NUL", inPlace},
+        {"out", false},
+        {"NUL", true},
+        {"nul", true},
+        {"Nul", true},
+        {"\\\\.\\NUL", true},
+        {".\\NUL", true},
+        {"sub\\nul", true},
+        {"nul.txt", nulTxtIsDevice},
     };
     const SaveStepHook previous = SetSaveStepHook(RecordStep);
     const ScopeExit restore([previous] { SetSaveStepHook(previous); });
     const fs::path start = fs::current_path();
     const ScopeExit back([&start] { fs::current_path(start); });
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        test::TempDir dir;
-        fs::current_path(dir.Path());
-        if (c.prepare)
-            c.prepare(dir.Path());
-        const bool device = c.steps == inPlace;
-        stepsSeen.clear();
-        WriteFileReplacing(c.target, kNew.data(), static_cast<std::int64_t>(kNew.size()));
-        EXPECT_EQ(stepsSeen, c.steps);
-        if (device) {
-            EXPECT_TRUE(dir.Entries().empty());
-        } else {
-            EXPECT_EQ(test::ReadFileBytes(dir / "out"), kNew);
-            EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out"});
+    for (const bool existing : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.target << (existing ? ", over an old file" : ""));
+            test::TempDir dir;
+            fs::current_path(dir.Path());
+            fs::create_directory(dir / "sub");
+            const fs::path file = dir / c.target;
+            if (existing && !c.device)
+                test::WriteFileBytes(file, kOld);
+            stepsSeen.clear();
+            WriteFileReplacing(c.target, kNew.data(), static_cast<std::int64_t>(kNew.size()));
+            if (c.device) {
+                EXPECT_EQ(stepsSeen, inPlace);
+                EXPECT_EQ(dir.Entries(), std::vector<std::string>{"sub"});
+                EXPECT_TRUE(fs::is_empty(dir / "sub"));
+            } else {
+                EXPECT_EQ(stepsSeen, atomic);
+                EXPECT_EQ(test::ReadFileBytes(file), kNew);
+                EXPECT_EQ(dir.Entries(), (std::vector<std::string>{c.target, "sub"}));
+            }
+            fs::current_path(start);
         }
-        fs::current_path(start);
     }
 }
 
-// --- The console's Ctrl+C and Ctrl+Break during a save ---
+// --- Children with a console of their own ---
 
-// The test below runs this program again as a child that saves and interrupts its own save;
-// the variable tells the child its part: "EVENT IGNORED FOLDER".
-constexpr char kChildPart[] = "LOAMGRAFT_TEST_INTERRUPTED_SAVE";
+// Some tests run this program again as a child with a console of its own, so that what the
+// child does with it reaches nobody else. The variable tells the child its part:
+// "interrupt EVENT IGNORED FOLDER" or "console FOLDER".
+constexpr char kChildPart[] = "LOAMGRAFT_TEST_CONSOLE_CHILD";
 
 // Exit statuses of the child; an interruption ends it with the status the system gives.
 constexpr int kSaved = 10;
 constexpr int kFailed = 11;
 constexpr int kCannotSend = 12;  // the system could not send the event
+constexpr int kNoConsole = 13;   // the system gave the child no console
 
 DWORD childEvent = 0;
 bool childIgnores = false;
@@ -255,17 +279,14 @@ void InterruptAtFirstWrite(SaveStep step)
     Sleep(childIgnores ? 500 : 20000);
 }
 
-// A console of the child's own, so the event reaches nobody else, with Ctrl+C taken or ignored
-// as the row says; then the save that the event interrupts.
-[[noreturn]] void SaveInterruptedInChild(const char* part)
+// Ctrl+C taken or ignored as the row says; then the save that the event interrupts.
+[[noreturn]] void SaveInterrupted(const char* part)
 {
     char folder[MAX_PATH * 4] = {};
     int ignored = 0;
     if (std::sscanf(part, "%lu %d %[^\n]", &childEvent, &ignored, folder) != 3)
         _exit(kFailed);
     childIgnores = ignored != 0;
-    FreeConsole();
-    AllocConsole();
     SetConsoleCtrlHandler(nullptr, childIgnores ? TRUE : FALSE);
     SetSaveStepHook(InterruptAtFirstWrite);
     try {
@@ -276,11 +297,68 @@ void InterruptAtFirstWrite(SaveStep step)
     _exit(kSaved);
 }
 
-// Before the tests start: in the child, its save alone.
+// Whether text written to the console's screen arrives there (not in wine's console without a
+// terminal, where every write fails).
+bool ConsoleTakesText()
+{
+    const HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    DWORD n = 0;
+    const bool written = screen != INVALID_HANDLE_VALUE && WriteFile(screen, "\r", 1, &n, nullptr) && n == 1;
+    if (screen != INVALID_HANDLE_VALUE)
+        CloseHandle(screen);
+    return written;
+}
+
+// The text the console shows in its first row.
+std::string FirstConsoleRow()
+{
+    const HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    if (screen == INVALID_HANDLE_VALUE)
+        return {};
+    char row[80] = {};
+    DWORD n = 0;
+    ReadConsoleOutputCharacterA(screen, row, sizeof row, COORD{0, 0}, &n);
+    CloseHandle(screen);
+    std::string text(row, n);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+// A save to the console's device name, in the folder given as the working folder. Prints what
+// the console shows afterwards.
+[[noreturn]] void SaveToTheConsole(const char* part)
+{
+    if (!SetCurrentDirectoryW(fs::path(std::u8string(reinterpret_cast<const char8_t*>(part))).c_str()))
+        _exit(kFailed);
+    if (!ConsoleTakesText())
+        _exit(kNoConsole);
+    const std::string text = "saved to the console";
+    try {
+        WriteFileReplacing("CON", text.data(), static_cast<std::int64_t>(text.size()));
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "%s\n", e.Message().c_str());
+        _exit(kFailed);
+    }
+    std::printf("%s", FirstConsoleRow().c_str());
+    _exit(kSaved);
+}
+
+// Before the tests start: in the child, its part alone.
 [[maybe_unused]] const bool childDone = [] {
-    if (const char* part = std::getenv(kChildPart))
-        SaveInterruptedInChild(part);
-    return true;
+    const char* part = std::getenv(kChildPart);
+    if (!part || !*part)
+        return true;
+    FreeConsole();
+    if (!AllocConsole())
+        _exit(kNoConsole);
+    const std::string_view kind(part);
+    if (kind.starts_with("interrupt "))
+        SaveInterrupted(part + 10);
+    if (kind.starts_with("console "))
+        SaveToTheConsole(part + 8);
+    _exit(kFailed);
 }();
 
 std::string ThisProgram()
@@ -289,6 +367,29 @@ std::string ThisProgram()
     path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
     return Utf8(fs::path(path));
 }
+
+// Runs this program as a child with the part given.
+test::ProcessResult RunChild(const std::string& part)
+{
+    EXPECT_EQ(_putenv_s(kChildPart, part.c_str()), 0);
+    const ScopeExit clear([] { _putenv_s(kChildPart, ""); });
+    return test::RunProcess({ThisProgram()}, {}, std::chrono::seconds(40));
+}
+
+TEST(FilesOnWindows, TheConsoleIsWrittenInPlace)
+{
+    test::TempDir dir;
+    const test::ProcessResult r = RunChild("console " + Utf8(dir.Path()));
+    if (r.exitCode == kNoConsole) {
+        std::cout << "note: CON is not tested: this system gives the child no console that takes text\n";
+        return;
+    }
+    EXPECT_EQ(r.exitCode, kSaved) << r.err;
+    EXPECT_EQ(r.out, "saved to the console");
+    EXPECT_TRUE(dir.Entries().empty());
+}
+
+// --- The console's Ctrl+C and Ctrl+Break during a save ---
 
 TEST(FilesOnWindows, ConsoleInterruptionsLeaveTheOldFileAndNoTemporaryFile)
 {
@@ -307,13 +408,12 @@ TEST(FilesOnWindows, ConsoleInterruptionsLeaveTheOldFileAndNoTemporaryFile)
         SCOPED_TRACE(c.name);
         test::TempDir dir;
         OldFile(dir.Path());
-        const std::string part =
-            std::to_string(c.event) + " " + (c.ignored ? "1" : "0") + " " + Utf8(dir.Path());
-        ASSERT_EQ(_putenv_s(kChildPart, part.c_str()), 0);
-        const test::ProcessResult r = test::RunProcess({ThisProgram()}, {}, std::chrono::seconds(40));
-        _putenv_s(kChildPart, "");
-        if (r.exitCode == kCannotSend) {
-            std::cout << "[  SKIPPED ] " << c.name << ": this system cannot send the event (wine sends no Ctrl+Break)\n";
+        const test::ProcessResult r = RunChild("interrupt " + std::to_string(c.event) + " " +
+                                               (c.ignored ? "1" : "0") + " " + Utf8(dir.Path()));
+        // Not a skip of the whole test: the other events are shown all the same.
+        if (r.exitCode == kCannotSend || r.exitCode == kNoConsole) {
+            std::cout << "note: " << c.name << " is not tested: this system cannot send the event to a console "
+                      << "of the child's own (wine sends no Ctrl+Break)\n";
             continue;
         }
         if (c.ignored) {
