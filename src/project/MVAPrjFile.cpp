@@ -89,7 +89,7 @@ std::optional<int> TMVAProject::FindNextTag(std::int64_t& p, TMemoryStream& data
     // NOTE: a name needs its two-byte length word in front of it, so no tag starts before 2.
     for (std::int64_t q = NextTagStart(bytes, size, std::max<std::int64_t>(p, 2)); q < size;
          q = NextTagStart(bytes, size, q + 1)) {
-        const unsigned n = bytes[q - 2] | (bytes[q - 1] << 8);
+        const unsigned n = LoadWord(bytes + q - 2);
         if (n >= 32 || (kTagLengths & (1u << n)) == 0 || n > size - q)
             continue;
         for (int i = 0; i < kTagCount; ++i) {
