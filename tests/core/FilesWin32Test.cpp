@@ -1,7 +1,7 @@
 // The file helper on Windows: the faults Windows has and POSIX has not (the read-only
 // attribute, a file another program holds open, as the track editor may keep the project it has
-// loaded), the devices that are written in place (NUL), names in any script in a program
-// without the UTF-8 code page, and the console's Ctrl+C during a save.
+// loaded), the devices that are written in place (NUL and CON, however they are written), names
+// in any script in a program without the UTF-8 code page, and the console's Ctrl+C during a save.
 
 #include "platform/core/Errors.h"
 #include "platform/core/Files.h"
