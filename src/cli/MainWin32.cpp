@@ -1,7 +1,8 @@
 // The program's entry on Windows. Arguments arrive as UTF-16 (wmain), so that any file name
-// Explorer shows reaches the program whole, and go on as UTF-8 like everything inside it. The
-// program's manifest (ResourcesWin32.rc) makes UTF-8 the process's code page, so the file calls
-// take the names as they are.
+// Explorer shows reaches the program whole, and go on as UTF-8 like everything inside it; the
+// file helper hands them to the system as UTF-16. The program's manifest (ResourcesWin32.rc)
+// makes UTF-8 the process's code page as well (Windows 10 1903 and later), for any narrow call
+// of a library that might see a name.
 // Output stays UTF-8 bytes with bare line feeds, the same bytes as on Linux, when it goes to a
 // file or a pipe; a console gets it as UTF-16, which shows every letter whatever its code page.
 

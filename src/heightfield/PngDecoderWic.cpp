@@ -6,6 +6,7 @@
 
 #include "platform/core/ByteCursor.h"
 #include "platform/core/Errors.h"
+#include "platform/core/ScopeExit.h"
 
 #define WIN32_LEAN_AND_MEAN
 #ifndef NOMINMAX
@@ -111,23 +112,6 @@ public:
 
 private:
     Interface* FPointer = nullptr;
-};
-
-// COM for this thread, for as long as the decoding runs. A thread that already has COM in
-// another mode keeps it; the imaging factory works in either.
-class ComScope {
-public:
-    ComScope() : FInitialised(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {}
-    ~ComScope()
-    {
-        if (FInitialised)
-            CoUninitialize();
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-
-private:
-    bool FInitialised;
 };
 
 // How the codec's pixels carry the grey sample: the sample's bits, the bits of one whole pixel,
@@ -241,7 +225,13 @@ Result Decode(const std::uint8_t* data, std::size_t size, GreyImage& image)
 
 Result DecodeGrey(const std::uint8_t* data, std::size_t size, GreyImage& image)
 {
-    const ComScope com;
+    // COM for this thread, for as long as the decoding runs. A thread that already has COM in
+    // another mode keeps it; the imaging factory works in either.
+    const bool comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+    const ScopeExit endCom([comStarted] {
+        if (comStarted)
+            CoUninitialize();
+    });
     const Result result = Decode(data, size, image);
     if (result != Result::Ok)
         image = GreyImage{};

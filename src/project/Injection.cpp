@@ -4,6 +4,7 @@
 
 #include "MVAStrings.h"
 #include "platform/core/Bitmap.h"
+#include "platform/core/ByteCursor.h"
 #include "platform/core/Errors.h"
 #include "platform/core/LittleEndian.h"
 #include "platform/core/MemoryStream.h"
@@ -22,12 +23,18 @@ constexpr std::int64_t kRecordTrailingPart = 10;
 constexpr std::int64_t kAfterRecords = 6;
 // Between the place the search ends and the map's first byte.
 constexpr std::int64_t kBeforeMap = 8;
-constexpr std::int64_t kStaticLibraryBody = 16;
+constexpr std::size_t kStaticLibraryBody = 16;
 
-// Whether `count` bytes from `from` lie wholly inside the data.
-bool Inside(const TMemoryStream& data, std::int64_t from, std::int64_t count)
+// Offset of the static-object count in the static library's body.
+constexpr std::size_t kStaticCountOffset = 8;
+
+// A cursor over the project's bytes, standing at `at`; one past the end when `at` lies outside.
+ByteCursor CursorAt(const TMemoryStream& data, std::int64_t at)
 {
-    return from >= 0 && count >= 0 && from <= data.Size() && count <= data.Size() - from;
+    ByteCursor cursor(data.Memory(), static_cast<std::size_t>(data.Size()));
+    if (at < 0 || !cursor.Seek(static_cast<std::size_t>(at)))
+        cursor.Seek(cursor.Size());
+    return cursor;
 }
 
 // Stores the heights of a 257 x 257 picture into the map, bottom row first.
@@ -78,11 +85,11 @@ bool TMVAProject::FindPerimeterMap(TMemoryStream& data, std::int64_t& p)
 {
     if (!SearchForTag(TBlockTag::StaticLibrary, data, p))
         return false;
-    const std::int64_t library = data.Position();
-    if (!Inside(data, library, kStaticLibraryBody))
+    ByteCursor library = CursorAt(data, data.Position());
+    std::int32_t count = 0;
+    if (!library.Has(kStaticLibraryBody) || !library.Skip(kStaticCountOffset) || !library.ReadInt32(count))
         return false;
-    const std::int32_t count = LoadInt32(data.Memory() + library + 8);
-    data.Seek(kStaticLibraryBody, soFromCurrent);
+    data.Seek(static_cast<std::int64_t>(kStaticLibraryBody), soFromCurrent);
     // NOTE: a library without static objects has no records to lead to the map; writing a map
     // at a guessed place there could overwrite anything, so we report it as not found.
     if (count == 0)
@@ -92,9 +99,11 @@ bool TMVAProject::FindPerimeterMap(TMemoryStream& data, std::int64_t& p)
     std::int64_t at = data.Position() + kStaticLeadIn;
     for (std::int32_t i = 0; i < count; ++i) {
         at += kRecordFixedPart;
-        if (!Inside(data, at, 1))
+        // Each record's name is as long as the byte in front of it says.
+        std::uint8_t nameLength = 0;
+        if (!CursorAt(data, at).ReadByte(nameLength))
             return false;
-        at += 1 + data.Memory()[at] + kRecordTrailingPart;
+        at += 1 + nameLength + kRecordTrailingPart;
     }
     at += kAfterRecords;
     data.SetPosition(at);
@@ -111,7 +120,7 @@ std::optional<std::int64_t> TMVAProject::FindMap(TMemoryStream& data, bool track
     const std::int64_t map = data.Position() + kBeforeMap;
     // A map that does not lie wholly inside the data counts as not found: nothing may be written
     // outside the project's bytes.
-    if (!Inside(data, map, kMapBytes))
+    if (!CursorAt(data, map).Has(static_cast<std::size_t>(kMapBytes)))
         return std::nullopt;
     return map;
 }

@@ -2,6 +2,7 @@
 
 #include "MVAStrings.h"
 #include "platform/core/Bitmap.h"
+#include "platform/core/ByteCursor.h"
 #include "platform/core/Errors.h"
 #include "platform/core/LittleEndian.h"
 #include "platform/core/MemoryStream.h"
@@ -89,7 +90,7 @@ std::optional<int> TMVAProject::FindNextTag(std::int64_t& p, TMemoryStream& data
     // NOTE: a name needs its two-byte length word in front of it, so no tag starts before 2.
     for (std::int64_t q = NextTagStart(bytes, size, std::max<std::int64_t>(p, 2)); q < size;
          q = NextTagStart(bytes, size, q + 1)) {
-        const unsigned n = bytes[q - 2] | (bytes[q - 1] << 8);
+        const unsigned n = LoadWord(bytes + q - 2);
         if (n >= 32 || (kTagLengths & (1u << n)) == 0 || n > size - q)
             continue;
         for (int i = 0; i < kTagCount; ++i) {
@@ -208,10 +209,13 @@ ShortText TMVAProject::ReadShortText(TMemoryStream& stream)
         FErrorText = ProjectErrorText(-220) + std::to_string(stream.Position());
         return {};
     }
-    const std::int64_t at = stream.Position();
-    const std::int64_t available = at >= 0 && at < stream.Size() ? std::min<std::int64_t>(length, stream.Size() - at) : 0;
-    const char* text = reinterpret_cast<const char*>(stream.Memory() + (available > 0 ? at : 0));
-    ShortText result(text, static_cast<std::size_t>(available));
+    // A text cut off by the end of the data keeps what is there.
+    ByteCursor rest(stream.Memory(), static_cast<std::size_t>(stream.Size()));
+    const std::size_t available =
+        rest.Seek(static_cast<std::size_t>(stream.Position())) ? std::min<std::size_t>(length, rest.Remaining()) : 0;
+    ShortText result;
+    if (available > 0)
+        result.assign(reinterpret_cast<const char*>(rest.Here()), available);
     if (const std::size_t zero = result.find('\0'); zero != ShortText::npos)
         result.resize(zero);
     stream.Seek(length, soFromCurrent);

@@ -1,11 +1,14 @@
 #include "QuorlTarga.h"
 
+#include "platform/core/ByteCursor.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Files.h"
+#include "platform/core/LittleEndian.h"
 #include "platform/core/ScopeExit.h"
 #include "project/MVAStrings.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <utility>
 
@@ -57,7 +60,7 @@ struct WordToBgr {
     void operator()(const std::uint8_t* in, std::uint8_t* out, int count) const
     {
         for (int i = 0; i < count; ++i, in += 2, out += 3) {
-            const unsigned w = in[0] | (in[1] << 8);
+            const unsigned w = LoadWord(in);
             out[0] = static_cast<std::uint8_t>((w & 31) << 3);
             out[1] = static_cast<std::uint8_t>(((w >> 5) & 31) << 3);
             out[2] = static_cast<std::uint8_t>(((w >> 10) & 31) << 3);
@@ -71,7 +74,7 @@ struct WordToGrey {
     void operator()(const std::uint8_t* in, std::uint8_t* out, int count) const
     {
         for (int i = 0; i < count; ++i, in += 2) {
-            const unsigned w = in[0] | (in[1] << 8);
+            const unsigned w = LoadWord(in);
             out[i] = TQuorlTarga::GreyLevel(static_cast<std::uint8_t>(((w >> 10) & 31) << 3),
                                             static_cast<std::uint8_t>(((w >> 5) & 31) << 3),
                                             static_cast<std::uint8_t>((w & 31) << 3));
@@ -194,9 +197,9 @@ std::uint8_t TQuorlTarga::ReadByte()
 
 std::uint16_t TQuorlTarga::ReadWord()
 {
-    const unsigned low = ReadByte();
-    const unsigned high = ReadByte();
-    return static_cast<std::uint16_t>(low | (high << 8));
+    // Braced lists are evaluated in order: the low byte comes first.
+    const std::uint8_t bytes[2] = {ReadByte(), ReadByte()};
+    return LoadWord(bytes);
 }
 
 // A block read that meets the end of the data leaves the rest of its destination as it was.
@@ -251,21 +254,16 @@ void TQuorlTarga::SkipBytes(std::int64_t count)
 
 void TQuorlTarga::ReadHeader()
 {
+    // A file shorter than the header reads as zeros past its end.
     std::uint8_t header[18] = {};
     ReadBlock(header, sizeof header);
-    const auto word = [&header](int at) { return static_cast<std::uint16_t>(header[at] | (header[at + 1] << 8)); };
-    IdLength = header[0];
-    ColorMapType = header[1];
-    ImageType = header[2];
-    ColorMapStart = word(3);
-    ColorMapLength = word(5);
-    ColorMapEntryBits = header[7];
-    XOrigin = word(8);
-    YOrigin = word(10);
-    Width = word(12);
-    Height = word(14);
-    PixelDepth = header[16];
-    Descriptor = header[17];
+    ByteCursor fields(header, sizeof header);
+    [[maybe_unused]] const bool whole =
+        fields.ReadByte(IdLength) && fields.ReadByte(ColorMapType) && fields.ReadByte(ImageType) &&
+        fields.ReadWord(ColorMapStart) && fields.ReadWord(ColorMapLength) && fields.ReadByte(ColorMapEntryBits) &&
+        fields.ReadWord(XOrigin) && fields.ReadWord(YOrigin) && fields.ReadWord(Width) && fields.ReadWord(Height) &&
+        fields.ReadByte(PixelDepth) && fields.ReadByte(Descriptor);
+    assert(whole && fields.Remaining() == 0);
 
     Invalid = false;
     if (!HeaderIsValid()) {
@@ -367,14 +365,10 @@ void TQuorlTarga::Decode(TBitmap& bitmap, std::uint16_t outputMode)
     ShapeBitmap(bitmap);
     ChooseRowLayout();
 
-    struct FreeRowBuffers {
-        TQuorlTarga& targa;
-        ~FreeRowBuffers()
-        {
-            targa.RowBuffer.reset();
-            targa.ExpandBuffer.reset();
-        }
-    } freeRowBuffers{*this};
+    const ScopeExit freeRowBuffers([this] {
+        RowBuffer.reset();
+        ExpandBuffer.reset();
+    });
     const std::int64_t rowBufferBytes = std::int64_t{Width} * BytesPerPixel;
     RowBuffer = AllocateBlock(rowBufferBytes, true);
     ExpandBuffer = AllocateBlock(rowBufferBytes, true);

@@ -1,25 +1,48 @@
 // File names in any script, as Explorer shows them (a user folder such as C:\Users\José is
 // common): the arguments reach the program whole, the files open and are written, and the
-// messages carry the names as they were typed. On Windows this is the UTF-16 entry point and
-// the program's UTF-8 code page at work.
+// messages carry the names as they were typed. Every command runs twice: as the program, and in
+// this test's own process. On Windows the program takes its arguments as UTF-16 and has the
+// UTF-8 code page of its manifest; this test program has neither, so there the names reach the
+// system whole only through the file helper's own UTF-16 calls.
+
+#include "cli/Cli.h"
+#include "platform/core/ScopeExit.h"
 
 #include "CliRunner.h"
+#include "PngWriter.h"
 #include "ProjectBuilder.h"
 #include "TempDir.h"
 #include "TgaWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <sstream>
+
 namespace loamgraft {
 namespace {
 
 namespace fs = std::filesystem;
 using test::Cli;
+using test::Utf8;
 
-std::string Utf8(const fs::path& path)
+// Runs the command line in this process, as the program's entry would, and catches what it prints.
+test::ProcessResult RunHere(const std::vector<std::string>& args)
 {
-    const std::u8string name = path.u8string();
-    return std::string(name.begin(), name.end());
+    std::ostringstream out, err;
+    std::streambuf* const oldOut = std::cout.rdbuf(out.rdbuf());
+    std::streambuf* const oldErr = std::cerr.rdbuf(err.rdbuf());
+    const ScopeExit restore([&] {
+        std::cout.rdbuf(oldOut);
+        std::cerr.rdbuf(oldErr);
+    });
+    std::vector<std::string> argv{"loamgraft-cli"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    test::ProcessResult result;
+    result.exitCode = cli::RunCli(argv);
+    result.out = out.str();
+    result.err = err.str();
+    return result;
 }
 
 TEST(FileNames, LettersOfAnyScriptWorkInEveryCommand)
@@ -38,8 +61,14 @@ TEST(FileNames, LettersOfAnyScriptWorkInEveryCommand)
     for (int i = 0; i < 257 * 257; ++i)
         tga.U8(0x40).U8(0x80).U8(0x20);
     tga.WriteTo(map);
+    const fs::path png = folder / fs::path(u8"pole Ωmega.png");
+    test::WritePng(png, 257, 257, test::PngKind::Grey, 16, std::vector<std::uint16_t>(257 * 257, 12345));
 
     const fs::path injected = folder / fs::path(u8"nový €.MVAproject");
+    const fs::path extracted = folder / fs::path(u8"mapa č.tga");
+    const fs::path decoded = folder / fs::path(u8"obraz ß.bmp");
+    const fs::path converted = folder / fs::path(u8"výška ü.tga");
+    const fs::path missing = folder / fs::path(u8"chybí ž.MVAproject");
     struct Case {
         const char* what;
         std::vector<std::string> args;
@@ -48,23 +77,28 @@ TEST(FileNames, LettersOfAnyScriptWorkInEveryCommand)
     const Case cases[] = {
         {"info", {"info", Utf8(project)}, {}},
         {"inject", {"inject", Utf8(project), Utf8(map), "-o", Utf8(injected)}, injected},
-        {"extract", {"extract", Utf8(injected), "-o", Utf8(folder / fs::path(u8"mapa č.tga"))},
-         folder / fs::path(u8"mapa č.tga")},
-        {"decode", {"decode", Utf8(map), "-o", Utf8(folder / fs::path(u8"obraz ß.bmp"))},
-         folder / fs::path(u8"obraz ß.bmp")},
+        {"inject over the project itself", {"inject", Utf8(injected), Utf8(png), "-o", Utf8(injected)}, injected},
+        {"extract", {"extract", Utf8(injected), "-o", Utf8(extracted)}, extracted},
+        {"decode", {"decode", Utf8(map), "-o", Utf8(decoded)}, decoded},
+        {"heightmap", {"heightmap", Utf8(png), "-o", Utf8(converted)}, converted},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto r = Cli(c.args);
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        if (!c.written.empty()) {
-            EXPECT_TRUE(fs::exists(c.written));
+    for (const bool here : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (here ? ", in this process" : ", as the program"));
+            if (!c.written.empty() && c.written != injected)
+                fs::remove(c.written);
+            const test::ProcessResult r = here ? RunHere(c.args) : Cli(c.args);
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            if (!c.written.empty()) {
+                EXPECT_TRUE(fs::exists(c.written));
+            }
         }
+        // Nothing beside the files named: no temporary file, no file under a mangled name.
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 7);
+        const test::ProcessResult r = here ? RunHere({"info", Utf8(missing)}) : Cli({"info", Utf8(missing)});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "loamgraft-cli: Cannot open file " + Utf8(missing) + "\n");
     }
-    const fs::path missing = folder / fs::path(u8"chybí ž.MVAproject");
-    const auto r = Cli({"info", Utf8(missing)});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "loamgraft-cli: Cannot open file " + Utf8(missing) + "\n");
 }
 
 }  // namespace

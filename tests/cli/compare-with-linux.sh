@@ -42,7 +42,9 @@ cases=0
 cd "$work/linux" || exit 1
 
 # run NAME ARGS...: one command line on both programs, from a fresh out/ folder that holds a
-# copy of the example project (for saves over an existing file).
+# copy of the example project (for saves over an existing file). Standard input is empty, or
+# the file that `given` names for the case.
+given=/dev/null
 run() {
   local name=$1
   shift
@@ -59,7 +61,7 @@ run() {
       else
         "$wine_run" "$windows_cli" "$@"
       fi
-    ) >"$dir/stdout" 2>"$dir/stderr" </dev/null
+    ) >"$dir/stdout" 2>"$dir/stderr" <"$given"
     echo $? >"$dir/status"
   done
   local differs=()
@@ -115,6 +117,29 @@ run "info, a name in other scripts" info --json "../in/Trasa łódź/tor Жук.
 run "inject, names in other scripts" inject "../in/Trasa łódź/tor Жук.MVAproject" ../in/terrain.png -o "out/José nový.MVAproject"
 run "extract, names in other scripts" extract "../in/Trasa łódź/tor Жук.MVAproject" -o "out/mapa č.tga"
 run "a missing name in other scripts" info "../in/Trasa łódź/chybí.MVAproject"
+
+# Standard output for outputs (binary, byte for byte), standard input for inputs.
+run "extract to standard output" extract ../in/sample.MVAproject -o -
+run "extract --perimeter to standard output" extract --perimeter ../in/sample.MVAproject -o -
+run "inject to standard output" inject ../in/sample.MVAproject ../in/terrain.tga -o -
+run "decode to standard output" decode ../in/terrain.tga -o - --mode 1
+run "heightmap to standard output" heightmap ../in/terrain.png -o -
+run "extract, names in other scripts, to standard output" extract "../in/Trasa łódź/tor Жук.MVAproject" -o -
+run "a damaged project to standard output" extract ../in/cut.MVAproject -o -
+given=$in/sample.MVAproject
+run "info --json of standard input" info --json -
+run "extract of standard input" extract - -o out/map.tga
+run "inject into standard input" inject - ../in/terrain.tga -o out/new.MVAproject
+run "standard input to standard output" inject - ../in/terrain.png -o -
+run "standard input twice" inject - - -o out/new.MVAproject
+given=$in/terrain.png
+run "inject a map from standard input" inject ../in/sample.MVAproject - -o out/new.MVAproject
+run "heightmap of standard input" heightmap - -o out/h.tga
+given=$in/terrain.tga
+run "decode of standard input" decode - -o out/picture.bmp --mode 2
+given=$in/cut.png
+run "a damaged map from standard input" inject ../in/sample.MVAproject - -o out/new.MVAproject
+given=/dev/null
 
 for png in ../in/terrain.png ../in/*_16.png ../in/cut.png ../in/terrain.tga ../in/missing.png; do
   [ -e "$png" ] || [ "$png" = ../in/missing.png ] || continue

@@ -9,7 +9,9 @@ namespace loamgraft::test {
 
 HeldFile::HeldFile(const std::filesystem::path& path, Sharing sharing)
 {
-    const DWORD share = sharing == Sharing::Readers ? FILE_SHARE_READ : 0;
+    const DWORD share = sharing == Sharing::Readers             ? FILE_SHARE_READ
+                        : sharing == Sharing::ReadersAndWriters ? FILE_SHARE_READ | FILE_SHARE_WRITE
+                                                                : 0;
     FHandle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL, nullptr);
     if (FHandle == INVALID_HANDLE_VALUE)

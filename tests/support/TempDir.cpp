@@ -39,6 +39,12 @@ std::vector<std::string> TempDir::Entries() const
     return names;
 }
 
+std::string Utf8(const fs::path& path)
+{
+    const std::u8string name = path.u8string();
+    return std::string(name.begin(), name.end());
+}
+
 Bytes ReadFileBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);

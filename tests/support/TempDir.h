@@ -27,6 +27,9 @@ private:
     std::filesystem::path FPath;
 };
 
+// A path as the program names files: UTF-8 on every platform.
+std::string Utf8(const std::filesystem::path& path);
+
 Bytes ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const Bytes& bytes);
 

@@ -3,8 +3,9 @@
 // What the file helper needs of the operating system, one small call each. Files.cpp holds what
 // a read and a save do, in portable code; FilesPosix.cpp and FilesWin32.cpp each provide these
 // calls for their system, and nothing else in the program talks to the system about files.
-// Handles are small integers (a descriptor on POSIX, a C runtime handle on Windows); -1 is no
-// handle. Names are in the encoding the rest of the program uses for file names.
+// Handles are small integers (a descriptor on POSIX, a number standing for a system handle on
+// Windows); -1 is no handle. Names are UTF-8, as everywhere in the program; a name that is not
+// valid UTF-8 where the system needs it converted (Windows) names no file.
 
 #include <cstdint>
 #include <string>
@@ -45,23 +46,30 @@ enum class TargetKind {
 TargetKind KindOfTarget(const std::string& name);
 
 // Whether the process may write the existing file `name`, as an open for writing would decide
-// (permissions, read-only attribute, read-only file system).
+// (permissions, read-only attribute, read-only file system, and on Windows another program
+// holding the file open without letting others write).
 bool MayWrite(const std::string& name);
+
+// The name of the file a save to `name` replaces: `name` itself, or where its symbolic links
+// lead (a link to a file not made yet leads to that file's name). The caller has made sure
+// that the links end (KindOfTarget is not Loop). Empty when the links cannot be read.
+std::string FileBehindLinks(const std::string& name);
 
 // Creates the temporary file `name` for writing, only if nothing of that name exists; it is
 // readable and writable by its owner alone until GiveAttributesOf sets its final permissions.
 // From the moment it exists, an interruption of the process (Ctrl+C, a termination request,
-// the end of the session) removes it before the process ends as that interruption ends it;
-// no interruption can fall between the two. Returns -1 on failure, with `nameTaken` set when
+// the end of the session; on Windows the console's Ctrl+C, Ctrl+Break and close events)
+// removes it before the process ends as that interruption ends it; no interruption can fall
+// between the two. Returns -1 on failure, with `nameTaken` set when
 // the name was taken (and then nothing was armed).
 int CreateTemporary(const std::string& name, bool& nameTaken);
 
 // Ends what CreateTemporary armed: the file is renamed or removed.
 void DisarmInterruptCleanup();
 
-// Gives the new file `handle` the owner, group and permissions of the existing file `replaced`,
-// as far as the process may; when `replaced` does not exist, the permissions a plain create
-// would give.
+// Gives the new file `handle` the owner, group and permissions (on Windows: the attributes and
+// the creation time) of the existing file `replaced`, as far as the process may; when
+// `replaced` does not exist, what a plain create would give.
 void GiveAttributesOf(int handle, const std::string& replaced);
 
 // Opens an existing non-regular file (a device, a pipe) for writing, without creating or

@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// File names are UTF-8 on every platform (on Windows the program's manifest makes UTF-8 the
-// code page of the narrow file calls); std::filesystem takes them as such only as char8_t.
+// File names are UTF-8 on every platform; std::filesystem takes them as such only as char8_t
+// (on Windows it turns them into the system's UTF-16 names, whatever the code page).
 fs::path PathOf(const std::string& name) { return fs::path(std::u8string(name.begin(), name.end())); }
 
 std::string NameOf(const fs::path& path)
@@ -36,9 +36,6 @@ constexpr std::int64_t kMaxTransfer = std::int64_t{1} << 30;
 // The first block for data of unknown size (a pipe); it doubles as the data comes.
 constexpr std::int64_t kFirstStreamBlock = 65536;
 
-// As many links as the system itself follows before it calls a chain a loop.
-constexpr int kMaxLinkHops = 40;
-
 // Blocks from this size on are asked for in huge pages.
 constexpr std::int64_t kHugeBlock = std::int64_t{4} << 20;
 
@@ -50,19 +47,13 @@ void Passed(SaveStep step)
         saveStepHook(step);
 }
 
-// The file a name ends at once its symbolic links are followed, so that saving through a link
-// replaces the file it points to, not the link itself. The caller has made sure the chain ends.
-fs::path FollowLinks(const std::string& fileName)
+// The file a save replaces: the one the name's symbolic links lead to, never a link itself.
+fs::path BehindLinks(const std::string& fileName)
 {
-    fs::path path = PathOf(fileName);
-    std::error_code ec;
-    for (int hops = 0; fs::is_symlink(path, ec); ++hops) {
-        const fs::path link = fs::read_symlink(path, ec);
-        if (ec || hops == kMaxLinkHops)
-            throw EFCreateError(fileName);
-        path = link.is_absolute() ? link : path.parent_path() / link;
-    }
-    return path;
+    const std::string name = os::FileBehindLinks(fileName);
+    if (name.empty())
+        throw EFCreateError(fileName);
+    return PathOf(name);
 }
 
 fs::path FolderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
@@ -271,9 +262,9 @@ void WriteFileReplacing(const std::string& fileName, const void* data, std::int6
         // The rename would replace a file the user may not write; refuse it as an open would.
         if (!os::MayWrite(fileName))
             throw EFCreateError(fileName);
-        ReplaceAtomically(fileName, FollowLinks(fileName), data, size);
+        ReplaceAtomically(fileName, BehindLinks(fileName), data, size);
         return;
-    case os::TargetKind::Missing: ReplaceAtomically(fileName, FollowLinks(fileName), data, size); return;
+    case os::TargetKind::Missing: ReplaceAtomically(fileName, BehindLinks(fileName), data, size); return;
     case os::TargetKind::Folder:
     case os::TargetKind::Loop:
     case os::TargetKind::Unreachable: break;

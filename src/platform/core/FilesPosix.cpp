@@ -2,6 +2,8 @@
 
 #include "FilePrimitives.h"
 
+#include "ScopeExit.h"
+
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,21 +89,18 @@ void InstallHandlers()
     }
 }
 
-// Keeps the interruptions waiting while the temporary file and its name are set up together.
-class InterruptionsHeld {
-public:
-    InterruptionsHeld()
-    {
-        const sigset_t set = InterruptionSet();
-        ::pthread_sigmask(SIG_BLOCK, &set, &FPrevious);
-    }
-    ~InterruptionsHeld() { ::pthread_sigmask(SIG_SETMASK, &FPrevious, nullptr); }
-    InterruptionsHeld(const InterruptionsHeld&) = delete;
-    InterruptionsHeld& operator=(const InterruptionsHeld&) = delete;
+// Keeps the interruptions waiting while the temporary file and its name are set up together;
+// they arrive once the returned guard ends.
+[[nodiscard]] auto HoldInterruptions()
+{
+    sigset_t previous;
+    const sigset_t set = InterruptionSet();
+    ::pthread_sigmask(SIG_BLOCK, &set, &previous);
+    return ScopeExit([previous] { ::pthread_sigmask(SIG_SETMASK, &previous, nullptr); });
+}
 
-private:
-    sigset_t FPrevious;
-};
+// As many links as the system itself follows before it calls a chain a loop.
+constexpr int kMaxLinkHops = 40;
 
 // Huge pages for large blocks where the system has them.
 constexpr std::int64_t kHugePage = std::int64_t{2} << 20;
@@ -161,6 +161,20 @@ bool MayWrite(const std::string& name)
     return ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
+std::string FileBehindLinks(const std::string& name)
+{
+    namespace fs = std::filesystem;
+    fs::path path = name;
+    std::error_code ec;
+    for (int hops = 0; fs::is_symlink(path, ec); ++hops) {
+        const fs::path link = fs::read_symlink(path, ec);
+        if (ec || hops == kMaxLinkHops)
+            return {};
+        path = link.is_absolute() ? link : path.parent_path() / link;
+    }
+    return path.string();
+}
+
 int CreateTemporary(const std::string& name, bool& nameTaken)
 {
     nameTaken = false;
@@ -168,7 +182,7 @@ int CreateTemporary(const std::string& name, bool& nameTaken)
         errno = ENAMETOOLONG;
         return -1;
     }
-    const InterruptionsHeld held;
+    const auto held = HoldInterruptions();
     const int fd = RetryInterrupted(
         [&] { return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); });
     if (fd < 0) {
@@ -183,7 +197,7 @@ int CreateTemporary(const std::string& name, bool& nameTaken)
 
 void DisarmInterruptCleanup()
 {
-    const InterruptionsHeld held;
+    const auto held = HoldInterruptions();
     temporaryArmed = 0;
     for (int i = 0; i < kInterruptionCount; ++i) {
         if (handlerInstalled[i]) {
