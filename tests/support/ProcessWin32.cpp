@@ -9,6 +9,7 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <thread>
 
@@ -58,10 +59,26 @@ void Drain(HANDLE pipe, std::string& sink)
     CloseHandle(pipe);
 }
 
+// Feeds the bytes into the child's standard input, then closes it.
+void Feed(HANDLE pipe, const Bytes* bytes)
+{
+    for (std::size_t at = 0; at < bytes->size();) {
+        DWORD n = 0;
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes->size() - at, 1 << 20));
+        if (!WriteFile(pipe, bytes->data() + at, chunk, &n, nullptr) || n == 0)
+            break;
+        at += n;
+    }
+    CloseHandle(pipe);
+}
+
 }  // namespace
 
-ProcessResult RunProcess(const std::vector<std::string>& argv)
+ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessInput& input,
+                         std::chrono::milliseconds deadline)
 {
+    if (input.descriptor3)
+        throw std::invalid_argument("a descriptor 3 of its own is a POSIX matter");
     std::wstring line;
     for (const std::string& argument : argv) {
         if (!line.empty())
@@ -75,11 +92,17 @@ ProcessResult RunProcess(const std::vector<std::string>& argv)
         throw std::runtime_error("CreatePipe failed");
     SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+    HANDLE inRead = GetStdHandle(STD_INPUT_HANDLE), inWrite = nullptr;
+    if (input.standardInput) {
+        if (!CreatePipe(&inRead, &inWrite, &inherit, 0))
+            throw std::runtime_error("CreatePipe failed");
+        SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
+    }
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdInput = inRead;
     startup.hStdOutput = outWrite;
     startup.hStdError = errWrite;
     PROCESS_INFORMATION process{};
@@ -88,21 +111,40 @@ ProcessResult RunProcess(const std::vector<std::string>& argv)
                                         &startup, &process);
     CloseHandle(outWrite);
     CloseHandle(errWrite);
+    if (inWrite)
+        CloseHandle(inRead);
     ProcessResult result;
     if (!started) {
         CloseHandle(outRead);
         CloseHandle(errRead);
+        if (inWrite)
+            CloseHandle(inWrite);
         result.exitCode = 127;
         return result;
     }
+    std::thread feeder;
+    if (inWrite)
+        feeder = std::thread(Feed, inWrite, &*input.standardInput);
     std::thread errReader(Drain, errRead, std::ref(result.err));
-    Drain(outRead, result.out);
+    std::thread outReader(Drain, outRead, std::ref(result.out));
+    const bool hung = WaitForSingleObject(process.hProcess, static_cast<DWORD>(deadline.count())) == WAIT_TIMEOUT;
+    if (hung) {
+        TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, INFINITE);
+    }
+    // The pipes end with the program; the threads end with them.
+    outReader.join();
     errReader.join();
-    WaitForSingleObject(process.hProcess, INFINITE);
+    if (feeder.joinable())
+        feeder.join();
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
+    if (hung) {
+        throw std::runtime_error(argv[0] + " did not end within " + std::to_string(deadline.count()) +
+                                 " ms and was killed");
+    }
     result.exitCode = static_cast<int>(code);
     return result;
 }
