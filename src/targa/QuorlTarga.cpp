@@ -5,7 +5,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/LittleEndian.h"
 #include "platform/core/ScopeExit.h"
-#include "project/MVAStrings.h"
+#include "strings/MVAStrings.h"
 
 #include <algorithm>
 #include <cassert>

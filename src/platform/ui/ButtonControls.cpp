@@ -147,7 +147,12 @@ void TButtonControl::DoExit()
 
 IndicatorState TButtonControl::CurrentIndicatorState() const
 {
-    return {.checked = FChecked, .enabled = Enabled(), .pushed = Pushed(), .hot = FHot};
+    return {.checked = FChecked,
+            .enabled = Enabled(),
+            .pushed = Pushed(),
+            .hot = FHot,
+            .face = Color(),
+            .ink = Font().Color()};
 }
 
 void TButtonControl::Paint()
@@ -162,8 +167,10 @@ void TButtonControl::Paint()
     if (!Enabled())
         canvas.Font().SetColor(clGrayText);
     canvas.Brush().SetStyle(TBrushStyle::bsClear);
+    // Unclipped: the edge of a letter may reach left of the caption box, and the system's own
+    // buttons draw it whole.
     TRect textArea{textLeft, 0, Width(), Height()};
-    canvas.DrawText(Caption(), textArea, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    canvas.DrawText(Caption(), textArea, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOCLIP);
 
     const TForm* form = GetParentForm(this);
     if (!Focused() || !form || !form->Active())
