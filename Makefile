@@ -16,8 +16,9 @@ ASAN_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
 WIN_BUILD ?= build-windows
 DIST ?= dist
-# What the Windows build needs beyond the Linux build's packages.
-WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
+# What the Windows build needs beyond the Linux build's packages (its window tests run in a
+# virtual X server).
+WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 xvfb
 # What packing the Debian package needs: dpkg-shlibdeps works out its dependencies.
 PACKAGE_PACKAGES = dpkg-dev file
 FUZZ_SECONDS ?= 60
