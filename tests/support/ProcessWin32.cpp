@@ -1,5 +1,6 @@
 // Running a program on Windows: one command line built as the C runtime splits it again, both
-// output pipes read by threads of their own so that neither can fill up and stall the child.
+// output pipes read and the input pipe fed by threads of their own so that none can fill up and
+// stall the child.
 
 #include "Process.h"
 
@@ -9,6 +10,7 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <thread>
 
@@ -49,6 +51,17 @@ void AppendQuoted(std::wstring& line, const std::wstring& argument)
     line += L'"';
 }
 
+void Feed(HANDLE pipe, const Bytes& bytes)
+{
+    std::size_t fed = 0;
+    DWORD n = 0;
+    while (fed < bytes.size() &&
+           WriteFile(pipe, bytes.data() + fed, static_cast<DWORD>(std::min<std::size_t>(bytes.size() - fed, 65536)), &n,
+                     nullptr))
+        fed += n;
+    CloseHandle(pipe);
+}
+
 void Drain(HANDLE pipe, std::string& sink)
 {
     char buffer[65536];
@@ -60,8 +73,12 @@ void Drain(HANDLE pipe, std::string& sink)
 
 }  // namespace
 
-ProcessResult RunProcess(const std::vector<std::string>& argv)
+ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessInput& input,
+                         std::chrono::milliseconds deadline)
 {
+    // Windows programs have no descriptors beyond the standard three to be given.
+    if (input.descriptor3)
+        throw std::runtime_error("a descriptor 3 cannot be given to a Windows program");
     std::wstring line;
     for (const std::string& argument : argv) {
         if (!line.empty())
@@ -75,11 +92,17 @@ ProcessResult RunProcess(const std::vector<std::string>& argv)
         throw std::runtime_error("CreatePipe failed");
     SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+    HANDLE inRead = nullptr, inWrite = nullptr;
+    if (input.standardInput) {
+        if (!CreatePipe(&inRead, &inWrite, &inherit, 0))
+            throw std::runtime_error("CreatePipe failed");
+        SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
+    }
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdInput = input.standardInput ? inRead : GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = outWrite;
     startup.hStdError = errWrite;
     PROCESS_INFORMATION process{};
@@ -88,21 +111,38 @@ ProcessResult RunProcess(const std::vector<std::string>& argv)
                                         &startup, &process);
     CloseHandle(outWrite);
     CloseHandle(errWrite);
+    if (inRead)
+        CloseHandle(inRead);
     ProcessResult result;
     if (!started) {
         CloseHandle(outRead);
         CloseHandle(errRead);
+        if (inWrite)
+            CloseHandle(inWrite);
         result.exitCode = 127;
         return result;
     }
     std::thread errReader(Drain, errRead, std::ref(result.err));
-    Drain(outRead, result.out);
+    std::thread outReader(Drain, outRead, std::ref(result.out));
+    std::thread feeder;
+    if (inWrite)
+        feeder = std::thread(Feed, inWrite, std::cref(*input.standardInput));
+    const bool ended = WaitForSingleObject(process.hProcess, static_cast<DWORD>(deadline.count())) == WAIT_OBJECT_0;
+    if (!ended) {
+        TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, INFINITE);
+    }
+    // The pipes close with the program (and with whatever it started that still holds them).
     errReader.join();
-    WaitForSingleObject(process.hProcess, INFINITE);
+    outReader.join();
+    if (feeder.joinable())
+        feeder.join();
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
+    if (!ended)
+        throw std::runtime_error(argv.at(0) + " did not end in time");
     result.exitCode = static_cast<int>(code);
     return result;
 }
