@@ -424,5 +424,35 @@ TEST_F(Win32Window, At200PercentEachPixelBecomesASquareOfFour)
     EXPECT_EQ(tool.rect.bottom, 126);
 }
 
+// Moved to a monitor of another scale, the window takes the new scale and the form keeps its
+// size: the client area grows, the form hears of no change.
+TEST_F(Win32Window, OnAMonitorOfAnotherScaleTheFormKeepsItsSize)
+{
+    peer.reset();
+    backend = CreateWin32Backend(0);
+    peer = backend->CreateWindowPeer(events);
+    window = static_cast<HWND>(NativeWindowOf(peer.get()));
+    peer->SetBounds(100, 100, 200, 120);
+    peer->SetVisible(true);
+    PumpFor(50ms);
+    RECT client;
+    ::GetClientRect(window, &client);
+    ASSERT_EQ(client.right, 200) << "this test runs at 100 %";
+    events.log.clear();
+    RECT suggested{150, 160, 500, 500};
+    ::SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+    ::GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 400);
+    EXPECT_EQ(client.bottom, 240);
+    RECT frame;
+    ::GetWindowRect(window, &frame);
+    EXPECT_EQ(frame.left, 150);
+    EXPECT_EQ(frame.top, 160);
+    for (const std::string& line : events.Lines("resize"))
+        EXPECT_EQ(line, "resize 200,120");
+    Post(WM_MOUSEMOVE, 0, At(399, 239));
+    EXPECT_EQ(events.Lines("move"), std::vector<std::string>{"move 199,119 []"});
+}
+
 }  // namespace
 }  // namespace loamgraft::test

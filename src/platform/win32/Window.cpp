@@ -244,6 +244,9 @@ private:
     bool CharacterTyped(WPARAM unit, bool alt);
     void FilesDropped(HDROP drop);
     void CheckPointerLeft();
+    // Places the frame at (left, top) around a client area of the form's size.
+    void Place(int left, int top);
+    void ClientResized(int width, int height);
     void DpiChanged(int dpi, const RECT& suggested);
     void ApplyCursor();
     void PlaceHintTool();
@@ -256,6 +259,8 @@ private:
     // The form's client size, as last set or reported.
     int FClientWidth = 0;
     int FClientHeight = 0;
+    // Set while the window takes the size the form asked for.
+    bool FPlacing = false;
     // Set while the window is going: its last messages reach the form no more.
     bool FClosing = false;
     // The form asked to keep the pointer, and the release is our own.
@@ -344,9 +349,38 @@ void FormWindow::SetBounds(int left, int top, int clientWidth, int clientHeight)
 {
     FClientWidth = clientWidth;
     FClientHeight = clientHeight;
-    const RECT frame = FrameFor(Physical(clientWidth), Physical(clientHeight), FrameDpi());
+    Place(left, top);
+}
+
+void FormWindow::Place(int left, int top)
+{
+    // The frame the system gives a window can differ from what it computes beforehand (after a
+    // change of scale, say); a second step makes up the difference. Sizes on the way are no news
+    // to the form.
+    const int width = Physical(FClientWidth), height = Physical(FClientHeight);
+    const RECT frame = FrameFor(width, height, FrameDpi());
+    FPlacing = true;
     ::SetWindowPos(FHandle, nullptr, left, top, frame.right - frame.left, frame.bottom - frame.top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client, outer;
+    ::GetClientRect(FHandle, &client);
+    if ((client.right != width || client.bottom != height) && !::IsIconic(FHandle) && !::IsZoomed(FHandle)) {
+        ::GetWindowRect(FHandle, &outer);
+        ::SetWindowPos(FHandle, nullptr, 0, 0, outer.right - outer.left + width - client.right,
+                       outer.bottom - outer.top + height - client.bottom, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+        ::GetClientRect(FHandle, &client);
+    }
+    FPlacing = false;
+    // Where the system would not give the size asked for, the form takes what it got.
+    if (!::IsIconic(FHandle) && (client.right != width || client.bottom != height))
+        ClientResized(client.right, client.bottom);
+}
+
+void FormWindow::ClientResized(int width, int height)
+{
+    FClientWidth = LogicalSize(width, FClientWidth);
+    FClientHeight = LogicalSize(height, FClientHeight);
+    FEvents.Resized(FClientWidth, FClientHeight);
 }
 
 void FormWindow::SetVisible(bool visible) { ::ShowWindow(FHandle, visible ? SW_SHOW : SW_HIDE); }
@@ -444,11 +478,8 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         FEvents.CloseRequested();
         return 0;
     case WM_SIZE:
-        if (wParam != SIZE_MINIMIZED) {
-            FClientWidth = LogicalSize(LOWORD(lParam), FClientWidth);
-            FClientHeight = LogicalSize(HIWORD(lParam), FClientHeight);
-            FEvents.Resized(FClientWidth, FClientHeight);
-        }
+        if (wParam != SIZE_MINIMIZED && !FPlacing)
+            ClientResized(LOWORD(lParam), HIWORD(lParam));
         return 0;
     case WM_MOVE:
         if (!::IsIconic(FHandle)) {
@@ -684,9 +715,7 @@ void FormWindow::DpiChanged(int dpi, const RECT& suggested)
     if (FFixedDpi || dpi <= 0)
         return;
     FDpi = dpi;
-    const RECT frame = FrameFor(Physical(FClientWidth), Physical(FClientHeight), FrameDpi());
-    ::SetWindowPos(FHandle, nullptr, suggested.left, suggested.top, frame.right - frame.left,
-                   frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    Place(suggested.left, suggested.top);
     ::InvalidateRect(FHandle, nullptr, FALSE);
     PlaceHintTool();
 }
