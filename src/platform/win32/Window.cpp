@@ -223,7 +223,7 @@ public:
 private:
     static void RegisterWindowClass();
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleInput(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
 
     // Client pixels of the window and of the form, which differ when the display is scaled.
@@ -455,14 +455,14 @@ LRESULT CALLBACK FormWindow::Procedure(HWND window, UINT message, WPARAM wParam,
     // Nothing may unwind through the system's frames; the form guards its own handlers, and
     // anything of ours that fails is shown as they are.
     try {
-        return self->Handle(message, wParam, lParam);
+        return self->HandleMessage(message, wParam, lParam);
     } catch (...) {
         HandleCurrentException();
         return 0;
     }
 }
 
-LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     bool handled = true;
     const LRESULT result = HandleInput(message, wParam, lParam, handled);
