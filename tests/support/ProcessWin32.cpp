@@ -1,6 +1,5 @@
 // Running a program on Windows: one command line built as the C runtime splits it again, both
-// output pipes read and the input pipe fed by threads of their own so that none can fill up and
-// stall the child.
+// output pipes read by threads of their own so that neither can fill up and stall the child.
 
 #include "Process.h"
 
@@ -51,17 +50,6 @@ void AppendQuoted(std::wstring& line, const std::wstring& argument)
     line += L'"';
 }
 
-void Feed(HANDLE pipe, const Bytes& bytes)
-{
-    std::size_t fed = 0;
-    DWORD n = 0;
-    while (fed < bytes.size() &&
-           WriteFile(pipe, bytes.data() + fed, static_cast<DWORD>(std::min<std::size_t>(bytes.size() - fed, 65536)), &n,
-                     nullptr))
-        fed += n;
-    CloseHandle(pipe);
-}
-
 void Drain(HANDLE pipe, std::string& sink)
 {
     char buffer[65536];
@@ -71,14 +59,26 @@ void Drain(HANDLE pipe, std::string& sink)
     CloseHandle(pipe);
 }
 
+// Feeds the bytes into the child's standard input, then closes it.
+void Feed(HANDLE pipe, const Bytes* bytes)
+{
+    for (std::size_t at = 0; at < bytes->size();) {
+        DWORD n = 0;
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes->size() - at, 1 << 20));
+        if (!WriteFile(pipe, bytes->data() + at, chunk, &n, nullptr) || n == 0)
+            break;
+        at += n;
+    }
+    CloseHandle(pipe);
+}
+
 }  // namespace
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessInput& input,
                          std::chrono::milliseconds deadline)
 {
-    // Windows programs have no descriptors beyond the standard three to be given.
     if (input.descriptor3)
-        throw std::runtime_error("a descriptor 3 cannot be given to a Windows program");
+        throw std::invalid_argument("a descriptor 3 of its own is a POSIX matter");
     std::wstring line;
     for (const std::string& argument : argv) {
         if (!line.empty())
@@ -92,7 +92,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessInpu
         throw std::runtime_error("CreatePipe failed");
     SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
-    HANDLE inRead = nullptr, inWrite = nullptr;
+    HANDLE inRead = GetStdHandle(STD_INPUT_HANDLE), inWrite = nullptr;
     if (input.standardInput) {
         if (!CreatePipe(&inRead, &inWrite, &inherit, 0))
             throw std::runtime_error("CreatePipe failed");
@@ -102,7 +102,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessInpu
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = input.standardInput ? inRead : GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdInput = inRead;
     startup.hStdOutput = outWrite;
     startup.hStdError = errWrite;
     PROCESS_INFORMATION process{};
@@ -111,7 +111,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessInpu
                                         &startup, &process);
     CloseHandle(outWrite);
     CloseHandle(errWrite);
-    if (inRead)
+    if (inWrite)
         CloseHandle(inRead);
     ProcessResult result;
     if (!started) {
@@ -122,27 +122,29 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessInpu
         result.exitCode = 127;
         return result;
     }
-    std::thread errReader(Drain, errRead, std::ref(result.err));
-    std::thread outReader(Drain, outRead, std::ref(result.out));
     std::thread feeder;
     if (inWrite)
-        feeder = std::thread(Feed, inWrite, std::cref(*input.standardInput));
-    const bool ended = WaitForSingleObject(process.hProcess, static_cast<DWORD>(deadline.count())) == WAIT_OBJECT_0;
-    if (!ended) {
+        feeder = std::thread(Feed, inWrite, &*input.standardInput);
+    std::thread errReader(Drain, errRead, std::ref(result.err));
+    std::thread outReader(Drain, outRead, std::ref(result.out));
+    const bool hung = WaitForSingleObject(process.hProcess, static_cast<DWORD>(deadline.count())) == WAIT_TIMEOUT;
+    if (hung) {
         TerminateProcess(process.hProcess, 1);
         WaitForSingleObject(process.hProcess, INFINITE);
     }
-    // The pipes close with the program (and with whatever it started that still holds them).
-    errReader.join();
+    // The pipes end with the program; the threads end with them.
     outReader.join();
+    errReader.join();
     if (feeder.joinable())
         feeder.join();
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
-    if (!ended)
-        throw std::runtime_error(argv.at(0) + " did not end in time");
+    if (hung) {
+        throw std::runtime_error(argv[0] + " did not end within " + std::to_string(deadline.count()) +
+                                 " ms and was killed");
+    }
     result.exitCode = static_cast<int>(code);
     return result;
 }
