@@ -3,11 +3,13 @@
 // "Open with" names them) are opened once the window shows, as its steps open them.
 
 #include "main.h"
-#include "platform/qt/Application.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/PlatformBackend.h"
 #include "project/MVAStrings.h"
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,7 +34,7 @@ bool AsksForHelp(int argc, char** argv)
     return false;
 }
 
-// The file names left once Qt has taken its own options. `ok` turns false, with a message on
+// The file names left once the window system has taken its own options. `ok` turns false, with a message on
 // stderr, when the command line is not understood.
 std::vector<std::string> FilesOf(int argc, char** argv, bool& ok)
 {
@@ -64,12 +66,13 @@ std::vector<std::string> FilesOf(int argc, char** argv, bool& ok)
 int main(int argc, char** argv)
 {
     using namespace loamgraft;
-    // Before the application object, which needs a display.
+    // Before the window system, which needs a display.
     if (AsksForHelp(argc, argv)) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    TApplication application(argc, argv);
+    const std::unique_ptr<Backend> backend = CreatePlatformBackend(argc, argv);
+    TApplication application(*backend, argc, argv);
     bool understood = true;
     const std::vector<std::string> files = FilesOf(argc, argv, understood);
     if (!understood) {

@@ -1,10 +1,9 @@
 #include "Pictures.h"
 
+#include "BuiltInFiles.h"
 #include "platform/core/Bitmap.h"
 #include "platform/core/Errors.h"
 #include "platform/core/MemoryStream.h"
-
-#include <QFile>
 
 #include <string>
 
@@ -12,13 +11,11 @@ namespace loamgraft {
 
 std::unique_ptr<TBitmap> LoadPicture(std::string_view name)
 {
-    const std::string path = ":/pictures/" + std::string(name);
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(path);
-    const QByteArray bytes = file.readAll();
+    const std::span<const std::uint8_t> bytes = BuiltInFile(name);
+    if (bytes.empty())
+        throw EFOpenError(std::string(name));
     TMemoryStream stream;
-    stream.Assign(bytes.constData(), bytes.size());
+    stream.Assign(bytes.data(), static_cast<std::int64_t>(bytes.size()));
     auto picture = std::make_unique<TBitmap>();
     picture->LoadFromStream(stream);
     return picture;

@@ -6,10 +6,10 @@
 #include "heightfield/HeightField.h"
 #include "platform/core/Bitmap.h"
 #include "platform/core/MessageBox.h"
-#include "platform/qt/ButtonControls.h"
-#include "platform/qt/Dialogs.h"
-#include "platform/qt/Image.h"
-#include "platform/qt/Label.h"
+#include "platform/ui/ButtonControls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
 #include "project/MVAPrjFile.h"
 #include "project/MVAStrings.h"
 #include "targa/QuorlTarga.h"
@@ -34,13 +34,17 @@ constexpr std::uint16_t kTargaTrueColour = 2;
 
 }  // namespace
 
-TForm1::TForm1(QWidget* owner) : TForm(owner)
+TForm1::TForm1(TComponent* owner) : TForm(owner)
 {
     SetCaption(kProgramTitle);
     SetBounds(455, 184, 518, kStepsHeight);
     CreateComponents();
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
     OnDestroy = [this](TObject* Sender) { FormDestroy(Sender); };
+    // Files from a file manager.
+    SetAcceptFiles(true);
+    OnDragFiles = [this](TObject*, const std::vector<std::string>& files, bool& Accept) { Accept = CanDropFiles(files); };
+    OnDropFiles = [this](TObject*, const std::vector<std::string>& files, int, int) { DropFiles(files); };
     DoCreate();
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/Forms.h"
+#include "platform/ui/Forms.h"
 
 namespace loamgraft {
 
@@ -26,7 +26,7 @@ class TSaveDialog;
 class TForm1 : public TForm {
 public:
     // Builds the window with its controls; the window owns them all.
-    explicit TForm1(QWidget* owner = nullptr);
+    explicit TForm1(TComponent* owner = nullptr);
     ~TForm1() override;
 
     // The components. All but the panel and the two dialogs lie on the panel.
@@ -67,8 +67,8 @@ public:
     void OpenFiles(const std::string& projectFile, const std::string& heightMapFile);
     // Dragged files are taken when one is a project (*.MVAproject), or a height map (*.tga,
     // *.png) while the height-map step is enabled; dropping them opens them as above.
-    bool CanDropFiles(const std::vector<std::string>& files) const override;
-    void DropFiles(const std::vector<std::string>& files) override;
+    bool CanDropFiles(const std::vector<std::string>& files) const;
+    void DropFiles(const std::vector<std::string>& files);
 
     // What the window holds, for those who look at it from outside.
     const TMVAProject* Project() const { return FProject.get(); }

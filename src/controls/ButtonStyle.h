@@ -8,7 +8,7 @@
 
 #include "platform/core/Classes.h"
 #include "platform/core/Color.h"
-#include "platform/qt/Controls.h"
+#include "platform/ui/Controls.h"
 
 namespace loamgraft {
 

@@ -6,8 +6,6 @@
 #include "platform/core/MessageBox.h"
 #include "project/MVAStrings.h"
 
-#include <QPointer>
-
 #include <string>
 #include <utility>
 
@@ -20,7 +18,7 @@ using enum TPixelFormat;
 // ---------------------------------------------------------------------------------------------
 // State
 
-TQuorlButton::TQuorlButton(QWidget* parent) : TSpeedButton(parent)
+TQuorlButton::TQuorlButton(TWinControl* parent) : TSpeedButton(parent)
 {
     FOverStyle.SetBevel(bvRaised);
     FDownStyle.SetBevel(bvLowered);
@@ -111,7 +109,7 @@ bool TQuorlButton::SetMouseInside(bool inside)
 {
     if (inside == FMouseInside)
         return true;
-    const QPointer<TQuorlButton> self(this);
+    const ComponentPointer<TQuorlButton> self(this);
     if (inside)
         DoCursorOver();
     else
@@ -137,7 +135,7 @@ void TQuorlButton::MouseMove(TShiftState Shift, int X, int Y)
     if (!FLatched && FPressed) {
         // A release at (0, 0), which the speed button counts as over it: the button comes up
         // and clicks as the pointer crosses the edge.
-        const QPointer<TQuorlButton> self(this);
+        const ComponentPointer<TQuorlButton> self(this);
         MouseUp(mbLeft, Shift, 0, 0);
         if (!self)
             return;
@@ -147,7 +145,7 @@ void TQuorlButton::MouseMove(TShiftState Shift, int X, int Y)
 
 void TQuorlButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
-    const QPointer<TQuorlButton> self(this);
+    const ComponentPointer<TQuorlButton> self(this);
     if (Button == mbLeft) {
         const bool allowed = FCanLatch && DoLatchChanging();
         if (!self)

@@ -16,7 +16,7 @@
 #include <functional>
 
 #include "ButtonStyle.h"
-#include "platform/qt/SpeedButton.h"
+#include "platform/ui/SpeedButton.h"
 
 namespace loamgraft {
 
@@ -29,7 +29,7 @@ class TQuorlButton : public TSpeedButton {
 public:
     // A 35 x 35 button on `parent`, which owns it. It is not opaque: every repaint starts from
     // the parent's picture beneath it.
-    explicit TQuorlButton(QWidget* parent = nullptr);
+    explicit TQuorlButton(TWinControl* parent = nullptr);
     ~TQuorlButton() override;
 
     // Inset of the caption box and of the glyph's vertical place in the classic look. A write

@@ -26,7 +26,7 @@ struct DisplayContextDeleter {
 
 }  // namespace
 
-TQuorlPanel::TQuorlPanel(QWidget* parent) : TPanel(parent) {}
+TQuorlPanel::TQuorlPanel(TWinControl* parent) : TPanel(parent) {}
 
 TQuorlPanel::~TQuorlPanel() = default;
 

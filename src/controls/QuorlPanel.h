@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/qt/Panel.h"
+#include "platform/ui/Panel.h"
 
 namespace loamgraft {
 
@@ -15,7 +15,7 @@ enum class TShowBitmap : std::uint8_t { sbCentered, sbTopLeft, sbTiled, sbRandom
 
 class TQuorlPanel : public TPanel {
 public:
-    explicit TQuorlPanel(QWidget* parent = nullptr);
+    explicit TQuorlPanel(TWinControl* parent = nullptr);
     ~TQuorlPanel() override;
 
     // The seed of the random scattering; a change repaints.

@@ -1,5 +1,6 @@
-// The main window driven as a user drives it: the real dialogs and message boxes, answered from
-// their own event loops, and real files.
+// The main window driven as a user drives it, on a window system made for tests: the pointer
+// moved and clicked over the window, dialogs answered with names, message boxes recorded, and
+// real files.
 
 #include "main.h"
 
@@ -10,24 +11,19 @@
 #include "platform/core/Errors.h"
 #include "platform/core/MemoryStream.h"
 #include "platform/core/MessageBox.h"
-#include "platform/qt/Application.h"
-#include "platform/qt/ButtonControls.h"
-#include "platform/qt/Dialogs.h"
-#include "platform/qt/Image.h"
-#include "platform/qt/Label.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ButtonControls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
 #include "project/MVAPrjFile.h"
 #include "project/MVAStrings.h"
 
+#include "FakeBackend.h"
 #include "PngWriter.h"
 #include "ProjectBuilder.h"
 #include "TempDir.h"
 #include "TgaWriter.h"
-#include "qt/ModalAnswers.h"
-
-#include <QMimeData>
-#include <QTest>
-#include <QUrl>
-#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -38,8 +34,9 @@ namespace loamgraft {
 namespace {
 
 using test::Bytes;
+using test::FakeBackend;
+using test::FakeWindow;
 using test::PngKind;
-using test::ModalAnswers;
 using test::ProjectBuilder;
 using test::TempDir;
 using test::TgaWriter;
@@ -84,19 +81,23 @@ std::vector<float> MapOf(const std::string& projectFile, bool track)
     return map;
 }
 
-// The window as the program makes it, shown, with the application object behind it.
+// The window as the program makes it, shown on the test window system, with the application
+// object behind it.
 class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
         char* argv[] = {FProgramName.data(), nullptr};
-        FApplication = std::make_unique<TApplication>(FArgc, argv);
+        FApplication = std::make_unique<TApplication>(backend, 1, argv);
         Application->Initialize();
         Application->SetTitle(kProgramTitle);
         Application->CreateForm(Form1);
         form = Form1;
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        form->Show();
+        window = FakeBackend::WindowOf(*form);
+        ASSERT_NE(window, nullptr);
+        window->events.ActiveChanged(true);
+        window->Paint();
 
         project = (folder / "track.MVAproject").string();
         test::TypicalProject("Test Level").WriteTo(project);
@@ -108,9 +109,8 @@ protected:
     {
         FApplication.reset();  // frees the window
         Form1 = nullptr;
-        SetMessageBoxHandler(nullptr);
-        EXPECT_TRUE(answers.AllGiven());
-        EXPECT_EQ(answers.unexpected, 0);
+        EXPECT_TRUE(backend.AllAnswersTaken());
+        EXPECT_EQ(backend.unexpectedDialogs, 0);
     }
 
     enum class Step { OpenProject, OpenMap, Save, Exit };
@@ -126,41 +126,44 @@ protected:
         return nullptr;
     }
 
+    // The middle of a control, in the window's client pixels.
+    static TPoint MiddleOf(const TControl& control)
+    {
+        const TPoint origin = control.FormOrigin();
+        return {origin.X + control.Width() / 2, origin.Y + control.Height() / 2};
+    }
+
     // Clicks a step's button as a user does: the pointer comes over it, presses and lets go.
     void Do(Step step)
     {
-        TQuorlButton* button = ButtonOf(step);
-        const QPoint middle(button->Width() / 2, button->Height() / 2);
-        QTest::mouseMove(button, middle);
-        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, middle);
+        const TPoint middle = MiddleOf(*ButtonOf(step));
+        window->Move(middle.X, middle.Y);
+        window->Click(middle.X, middle.Y);
+        window->Paint();
     }
 
-    // Each step's dialog is answered with `path`; a message box that should follow it with OK.
+    // Each step's dialog is answered with `path`; a message box must follow it, or none.
     enum class Then { Nothing, Box };
-    void OpenProject(const std::string& path, Then then = Then::Nothing)
+    void Answered(Step step, const std::string& path, Then then)
     {
-        answers.ChooseFile(path);
-        if (then == Then::Box)
-            answers.PressOk();
-        Do(Step::OpenProject);
+        backend.AnswerFileDialog(path);
+        const std::size_t boxes = backend.boxes.size();
+        Do(step);
+        EXPECT_EQ(backend.boxes.size(), boxes + (then == Then::Box ? 1 : 0));
     }
-    void OpenMap(const std::string& path, Then then = Then::Nothing)
+    void OpenProject(const std::string& path, Then then = Then::Nothing) { Answered(Step::OpenProject, path, then); }
+    void OpenMap(const std::string& path, Then then = Then::Nothing) { Answered(Step::OpenMap, path, then); }
+    void SaveAs(const std::string& path) { Answered(Step::Save, path, Then::Nothing); }
+    // Clicks on a choice's caption.
+    void ClickOn(TButtonControl* control)
     {
-        answers.ChooseFile(path);
-        if (then == Then::Box)
-            answers.PressOk();
-        Do(Step::OpenMap);
+        const TPoint middle = MiddleOf(*control);
+        window->Click(middle.X, middle.Y);
     }
-    void SaveAs(const std::string& path)
-    {
-        answers.ChooseFile(path);
-        Do(Step::Save);
-    }
-    static void ClickOn(TButtonControl* control) { QTest::mouseClick(control->Button(), Qt::LeftButton); }
 
     // The window's state that the commands change.
     struct State {
-        QString caption;
+        std::string caption;
         int clientHeight;
         bool holdsProject;
         bool heightMapEnabled;
@@ -186,18 +189,29 @@ protected:
     }
 
     // The title as the window system shows it.
-    QString ShownTitle() const { return form->windowHandle()->title(); }
+    std::string ShownTitle() const { return window->caption; }
 
-    ModalAnswers::Seen LastSeen() const { return answers.seen.empty() ? ModalAnswers::Seen{} : answers.seen.back(); }
+    FakeBackend::DialogSeen LastDialog() const
+    {
+        return backend.dialogs.empty() ? FakeBackend::DialogSeen{} : backend.dialogs.back();
+    }
+    FakeBackend::BoxSeen LastBox() const { return backend.boxes.empty() ? FakeBackend::BoxSeen{} : backend.boxes.back(); }
 
+    // What the preview shows, painted over the panel.
+    Bytes PreviewShown() const
+    {
+        form->Image1->PaintToCanvas();
+        return form->Image1->Canvas()->Target()->SaveToBytes();
+    }
+
+    FakeBackend backend;
     TempDir folder;
     std::string project, map;
-    ModalAnswers answers;
     TForm1* form = nullptr;
+    FakeWindow* window = nullptr;
 
 private:
     std::string FProgramName = "loamgraft";
-    int FArgc = 1;
     std::unique_ptr<TApplication> FApplication;
 };
 
@@ -212,22 +226,22 @@ TEST_F(MainWindow, StartsWithItsComponentsInPlace)
 
     struct Placed {
         TControl* control;
-        QRect bounds;
+        TRect bounds;
     };
     const Placed placed[] = {
-        {form->OpenPRJBtn, {18, 52, 48, 43}},    {form->OpenTGAbtn, {19, 102, 48, 43}},
-        {form->SavePRJbtn, {19, 154, 48, 43}},   {form->ExitBtn, {19, 210, 48, 43}},
-        {form->QuorlPanel1, {0, 0, 518, 265}},   {form->Label1, {29, 13, 493, 32}},
-        {form->TrackSelect, {75, 78, 113, 17}},  {form->PerimSelect, {198, 78, 113, 17}},
-        {form->Label2, {76, 53, 418, 24}},       {form->Label3, {76, 108, 418, 32}},
-        {form->Label4, {76, 164, 418, 24}},      {form->Label5, {76, 220, 418, 24}},
-        {form->Image1, {19, 268, 257, 257}},     {form->POVChk, {289, 267, 97, 17}},
-        {form->Label6, {288, 294, 203, 190}},
+        {form->OpenPRJBtn, Bounds(18, 52, 48, 43)},    {form->OpenTGAbtn, Bounds(19, 102, 48, 43)},
+        {form->SavePRJbtn, Bounds(19, 154, 48, 43)},   {form->ExitBtn, Bounds(19, 210, 48, 43)},
+        {form->QuorlPanel1, Bounds(0, 0, 518, 265)},   {form->Label1, Bounds(29, 13, 493, 32)},
+        {form->TrackSelect, Bounds(75, 78, 113, 17)},  {form->PerimSelect, Bounds(198, 78, 113, 17)},
+        {form->Label2, Bounds(76, 53, 418, 24)},       {form->Label3, Bounds(76, 108, 418, 32)},
+        {form->Label4, Bounds(76, 164, 418, 24)},      {form->Label5, Bounds(76, 220, 418, 24)},
+        {form->Image1, Bounds(19, 268, 257, 257)},     {form->POVChk, Bounds(289, 267, 97, 17)},
+        {form->Label6, Bounds(288, 294, 203, 190)},
     };
     for (const Placed& p : placed) {
-        SCOPED_TRACE(p.bounds.x() * 1000 + p.bounds.y());
-        EXPECT_EQ(p.control->geometry(), p.bounds);
-        EXPECT_EQ(p.control->parentWidget(), p.control == form->QuorlPanel1 ? static_cast<QWidget*>(form) : form->QuorlPanel1);
+        SCOPED_TRACE(p.bounds.Left * 1000 + p.bounds.Top);
+        EXPECT_EQ(p.control->BoundsRect(), p.bounds);
+        EXPECT_EQ(p.control->Parent(), p.control == form->QuorlPanel1 ? static_cast<TWinControl*>(form) : form->QuorlPanel1);
     }
 
     struct Button {
@@ -294,7 +308,9 @@ TEST_F(MainWindow, StartsWithItsComponentsInPlace)
     EXPECT_EQ(panel.Mask(), 0x02001020);
     EXPECT_EQ(panel.Glyph()->Width(), 8);
 
-    EXPECT_EQ(form->windowIcon().availableSizes(), (QList<QSize>{QSize(32, 32), QSize(128, 128)}));
+    EXPECT_EQ(window->iconSizes, (std::vector<TPoint>{Point(32, 32), Point(128, 128)}));
+    // Files from a file manager are taken.
+    EXPECT_TRUE(window->acceptsFiles);
 }
 
 TEST_F(MainWindow, TheBuiltInPicturesAreWhatTheWindowNeeds)
@@ -336,13 +352,14 @@ TEST_F(MainWindow, OpeningAProjectShowsItsLevelName)
 {
     struct Case {
         std::string levelName;
-        QString caption;
+        std::string caption;
     };
     const Case cases[] = {
         {"Test Level", "Loamgraft [Test Level]"},
         {"", "Loamgraft []"},
-        {"Caf\xE9 Hill", QString::fromUtf8("Loamgraft [Caf\xC3\xA9 Hill]")},  // windows-1252 text
-        // Qt's mark of a modified document, "[*]", is shown as the name holds it.
+        {"Caf\xE9 Hill", "Loamgraft [Caf\xE9 Hill]"},  // windows-1252 text
+        // A window system's placeholders mean nothing in the title: "[*]" is shown as the name
+        // holds it.
         {"Dune [*] X", "Loamgraft [Dune [*] X]"},
         {"*", "Loamgraft [*]"},
         {"[*][*]", "Loamgraft [[*][*]]"},
@@ -357,11 +374,12 @@ TEST_F(MainWindow, OpeningAProjectShowsItsLevelName)
         ASSERT_NE(form->Project(), nullptr);
         EXPECT_EQ(form->Project()->FFileName, file);
     }
-    const ModalAnswers::Seen& dialog = answers.seen.front();
-    EXPECT_TRUE(dialog.fileDialog);
-    EXPECT_EQ(dialog.title, "Open Mva Project file");
-    EXPECT_EQ(dialog.nameFilters, QStringList{"MVA Project (*.MVAproject)"});
-    EXPECT_FALSE(dialog.saving);
+    ASSERT_FALSE(backend.dialogs.empty());
+    const FakeBackend::DialogSeen& dialog = backend.dialogs.front();
+    EXPECT_EQ(dialog.owner, window);
+    EXPECT_EQ(dialog.options.title, "Open Mva Project file");
+    EXPECT_EQ(dialog.options.filter, "MVA Project (*.MVAproject)|*.MVAproject");
+    EXPECT_FALSE(dialog.options.forSaving);
     EXPECT_EQ(form->ClientHeight(), 265);  // the project step leaves the height alone
 }
 
@@ -372,7 +390,8 @@ TEST_F(MainWindow, AProjectWithAFaultIsHeldButNotNamed)
     EXPECT_FALSE(form->OpenTGAbtn->Enabled());
     ASSERT_NE(form->Project(), nullptr);
     EXPECT_EQ(form->Project()->FErrorCode, -2);
-    EXPECT_EQ(answers.seen.size(), 1u);  // the fault's message is not shown
+    EXPECT_EQ(backend.dialogs.size(), 1u);
+    EXPECT_TRUE(backend.boxes.empty());  // the fault's message is not shown
 }
 
 TEST_F(MainWindow, AMapAcceptedEarlierIsSavedIntoTheProjectOpenedNext)
@@ -391,18 +410,18 @@ TEST_F(MainWindow, DisabledButtonsTakeNoClicks)
 {
     Do(Step::OpenMap);
     Do(Step::Save);
-    EXPECT_TRUE(answers.seen.empty());  // no dialog came
-    EXPECT_EQ(answers.unexpected, 0);
+    EXPECT_TRUE(backend.dialogs.empty());  // no dialog came
 }
 
 TEST_F(MainWindow, AHeightMapOf257By257IsPreviewedAndSavedWithEachChoice)
 {
     OpenProject(project);
     OpenMap(map);
-    const ModalAnswers::Seen& dialog = answers.seen.back();
-    EXPECT_EQ(dialog.title, "Inject Displacement map");
+    const FakeBackend::DialogSeen dialog = LastDialog();
+    EXPECT_EQ(dialog.options.title, "Inject Displacement map");
     // Targa files first, and by default; POV-Ray's 16-bit PNG height fields second.
-    EXPECT_EQ(dialog.nameFilters, (QStringList{"POV ray map (*.tga)", "PNG height field (*.png)"}));
+    EXPECT_EQ(dialog.options.filter, "POV ray map (*.tga)|*.tga|PNG height field (*.png)|*.png");
+    EXPECT_FALSE(dialog.options.forSaving);
     EXPECT_EQ(form->ClientHeight(), 547);
     EXPECT_TRUE(form->SavePRJbtn->Enabled());
     const TBitmap* preview = form->Image1->Picture().Graphic();
@@ -426,8 +445,9 @@ TEST_F(MainWindow, AHeightMapOf257By257IsPreviewedAndSavedWithEachChoice)
             ClickOn(form->POVChk);
         const std::string output = (folder / (std::string("out") + (c.track ? "T" : "P") + (c.povMap ? "1" : "0"))).string();
         SaveAs(output);
-        EXPECT_EQ(answers.seen.back().nameFilters, QStringList{"MVA Project (*.MVAproject)"});
-        EXPECT_TRUE(answers.seen.back().saving);
+        EXPECT_EQ(LastDialog().options.filter, "MVA Project (*.MVAproject)|*.MVAproject");
+        EXPECT_EQ(LastDialog().options.title, "");  // the system's own
+        EXPECT_TRUE(LastDialog().options.forSaving);
         const std::vector<float> written = MapOf(output, c.track);
         ASSERT_EQ(written.size(), std::size_t{kMapSide * kMapSide});
         for (const auto& [row, column] : {std::pair{0, 0}, std::pair{0, 256}, std::pair{100, 37}, std::pair{256, 256}})
@@ -442,7 +462,7 @@ TEST_F(MainWindow, MapsOfAnotherSizeAndInvalidFilesAreRefused)
 {
     OpenProject(project);
     OpenMap(map);
-    const QImage accepted = form->Image1->grab().toImage();
+    const Bytes accepted = PreviewShown();
     struct Case {
         const char* name;
         std::function<void(const std::filesystem::path&)> write;
@@ -458,15 +478,15 @@ TEST_F(MainWindow, MapsOfAnotherSizeAndInvalidFilesAreRefused)
         SCOPED_TRACE(c.name);
         c.write(folder / c.name);
         OpenMap((folder / c.name).string(), Then::Box);
-        const ModalAnswers::Seen& box = LastSeen();
-        EXPECT_EQ(box.title, "Wrong size map");
+        const FakeBackend::BoxSeen box = LastBox();
+        EXPECT_EQ(box.caption, "Wrong size map");
         EXPECT_EQ(box.text, "The displacement map isn't 257x257.");
-        EXPECT_EQ(box.buttons, 1);
-        EXPECT_FALSE(box.owned);
+        EXPECT_EQ(box.flags, MB_OK);  // one OK button, no icon
+        EXPECT_EQ(box.owner, nullptr);
         EXPECT_EQ(form->ClientHeight(), 268);
         EXPECT_FALSE(form->SavePRJbtn->Enabled());
         // The preview keeps the accepted map, out of sight.
-        EXPECT_EQ(form->Image1->grab().toImage(), accepted);
+        EXPECT_EQ(PreviewShown(), accepted);
     }
 }
 
@@ -546,9 +566,9 @@ TEST_F(MainWindow, PngsThatAreNoHeightFieldsAreRefusedAndChangeNothing)
         const std::string file = (folder / c.name).string();
         c.write(file);
         OpenMap(file, Then::Box);
-        EXPECT_EQ(LastSeen().title, "Loamgraft");
-        EXPECT_EQ(LastSeen().icon, QMessageBox::Critical);
-        EXPECT_TRUE(LastSeen().text.startsWith(QString::fromStdString(file + " " + c.says))) << LastSeen().text.toStdString();
+        EXPECT_EQ(LastBox().caption, "Loamgraft");
+        EXPECT_EQ(LastBox().flags, MB_OK | MB_ICONERROR);
+        EXPECT_EQ(LastBox().text.rfind(file + " " + c.says, 0), 0u) << LastBox().text;
         EXPECT_EQ(StateNow(), before);
         EXPECT_EQ(form->HeightMap()->SaveToBytes(), mapBefore);
     }
@@ -556,26 +576,19 @@ TEST_F(MainWindow, PngsThatAreNoHeightFieldsAreRefusedAndChangeNothing)
     const std::string small = (folder / "small.png").string();
     WriteHeightField(small, 256, 256, 16, [](int, int) { return 0; });
     OpenMap(small, Then::Box);
-    EXPECT_EQ(LastSeen().title, "Wrong size map");
+    EXPECT_EQ(LastBox().caption, "Wrong size map");
     EXPECT_FALSE(form->SavePRJbtn->Enabled());
 }
 
 TEST_F(MainWindow, FilesDroppedOnTheWindowOpenAsTheStepsOpenThem)
 {
-    // What a file manager's drag brings: the files' addresses.
+    // A file manager's drag: the window is asked whether it takes the files, and they are
+    // dropped if it does.
     const auto drop = [this](const std::vector<std::string>& files) {
-        QMimeData data;
-        QList<QUrl> urls;
-        for (const std::string& file : files)
-            urls << QUrl::fromLocalFile(QString::fromStdString(file));
-        data.setUrls(urls);
-        QDragEnterEvent enter(QPoint(200, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form, &enter);
-        if (!enter.isAccepted())
+        if (!window->events.FilesDragged({200, 100}, files))
             return false;
-        QDropEvent dropped(QPointF(200, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form, &dropped);
-        QApplication::processEvents();
+        window->events.FilesDropped({200, 100}, files);
+        window->Paint();
         return true;
     };
     const std::string other = (folder / "notes.txt").string();
@@ -585,7 +598,10 @@ TEST_F(MainWindow, FilesDroppedOnTheWindowOpenAsTheStepsOpenThem)
 
     EXPECT_FALSE(drop({map}));  // the height-map step is not enabled yet
     EXPECT_FALSE(drop({other}));
+    // A window system that drops without asking first: nothing opens either.
+    window->events.FilesDropped({200, 100}, {map, other});
     EXPECT_EQ(form->Project(), nullptr);
+    EXPECT_EQ(form->ClientHeight(), 265);
     EXPECT_TRUE(drop({project}));
     EXPECT_EQ(ShownTitle(), "Loamgraft [Test Level]");
     ASSERT_NE(form->Project(), nullptr);
@@ -599,15 +615,16 @@ TEST_F(MainWindow, FilesDroppedOnTheWindowOpenAsTheStepsOpenThem)
     test::TypicalProject("Second").WriteTo(second);
     const std::string small = (folder / "small.tga").string();
     WriteMap(small, 256, 256);
-    answers.PressOk();
+    const std::size_t boxes = backend.boxes.size();
     EXPECT_TRUE(drop({small, second}));
     EXPECT_EQ(ShownTitle(), "Loamgraft [Second]");
-    EXPECT_EQ(LastSeen().title, "Wrong size map");
+    ASSERT_EQ(backend.boxes.size(), boxes + 1);
+    EXPECT_EQ(LastBox().caption, "Wrong size map");
     EXPECT_FALSE(form->SavePRJbtn->Enabled());
     // The dialog starts where the dropped files were.
-    answers.CancelFile();
+    backend.AnswerFileDialog(std::nullopt);
     Do(Step::OpenMap);
-    EXPECT_EQ(LastSeen().selectedAtStart, QStringList{QString::fromStdString(small)});
+    EXPECT_EQ(LastDialog().options.fileName, small);
 }
 
 TEST_F(MainWindow, AMissingProjectFileIsReportedAndNoProjectIsHeld)
@@ -616,10 +633,11 @@ TEST_F(MainWindow, AMissingProjectFileIsReportedAndNoProjectIsHeld)
     const State before = StateNow();
     const std::string missing = (folder / "gone.MVAproject").string();
     OpenProject(missing, Then::Box);
-    const ModalAnswers::Seen& box = LastSeen();
-    EXPECT_EQ(box.title, "Loamgraft");
-    EXPECT_EQ(box.text, QString::fromStdString("Cannot open file " + missing + "."));
-    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    const FakeBackend::BoxSeen box = LastBox();
+    EXPECT_EQ(box.caption, "Loamgraft");
+    EXPECT_EQ(box.text, "Cannot open file " + missing + ".");
+    EXPECT_EQ(box.flags, MB_OK | MB_ICONERROR);
+    EXPECT_EQ(box.owner, window);  // over the main window
     EXPECT_EQ(StateNow(), (State{before.caption, before.clientHeight, false, true, false}));
 
     // The window goes on: a project opens again.
@@ -636,7 +654,7 @@ TEST_F(MainWindow, SaveWithNoProjectHeldShowsTheDialogAndWritesNothing)
     ASSERT_TRUE(form->SavePRJbtn->Enabled());
     const std::vector<std::string> before = folder.Entries();
     SaveAs((folder / "out.MVAproject").string());
-    EXPECT_TRUE(LastSeen().saving);
+    EXPECT_TRUE(LastDialog().options.forSaving);
     EXPECT_EQ(folder.Entries(), before);
 }
 
@@ -648,7 +666,7 @@ TEST_F(MainWindow, CancellingADialogChangesNothing)
     const TMVAProject* held = form->Project();
     const std::vector<std::string> files = folder.Entries();
     for (Step step : {Step::OpenProject, Step::OpenMap, Step::Save}) {
-        answers.CancelFile();
+        backend.AnswerFileDialog(std::nullopt);
         Do(step);
         EXPECT_EQ(StateNow(), before);
         EXPECT_EQ(form->Project(), held);
@@ -661,9 +679,9 @@ TEST_F(MainWindow, OneOpenDialogKeepsTheLastNameChosenForBothSteps)
     OpenProject(project);
     OpenMap(map);
     OpenProject(project);
-    ASSERT_EQ(answers.seen.size(), 3u);
-    EXPECT_EQ(answers.seen[1].selectedAtStart, QStringList{QString::fromStdString(project)});
-    EXPECT_EQ(answers.seen[2].selectedAtStart, QStringList{QString::fromStdString(map)});
+    ASSERT_EQ(backend.dialogs.size(), 3u);
+    EXPECT_EQ(backend.dialogs[1].options.fileName, project);
+    EXPECT_EQ(backend.dialogs[2].options.fileName, map);
 }
 
 TEST_F(MainWindow, ErrorsOfTheDecoderAreReportedAndTheWindowKeepsItsState)
@@ -675,8 +693,8 @@ TEST_F(MainWindow, ErrorsOfTheDecoderAreReportedAndTheWindowKeepsItsState)
     const std::string huge = (folder / "huge.tga").string();
     TgaWriter().Size(65535, 65535).PixelDepth(24).WriteTo(huge);
     OpenMap(huge, Then::Box);
-    EXPECT_EQ(LastSeen().title, "Loamgraft");
-    EXPECT_EQ(LastSeen().text, "Out of memory.");
+    EXPECT_EQ(LastBox().caption, "Loamgraft");
+    EXPECT_EQ(LastBox().text, "Out of memory.");
     EXPECT_EQ(StateNow(), before);
     EXPECT_EQ(form->HeightMap()->Width(), 257);
     // Saving still writes the map accepted before.
@@ -686,40 +704,50 @@ TEST_F(MainWindow, ErrorsOfTheDecoderAreReportedAndTheWindowKeepsItsState)
 }
 
 // The colour of the background panel's tile grid at a point of the client area.
-QRgb TileAt(int x, int y) { return y % 8 == 0 || x % 8 == 7 ? qRgb(45, 22, 0) : qRgb(32, 16, 0); }
+TColor TileAt(int x, int y) { return y % 8 == 0 || x % 8 == 7 ? RGB(45, 22, 0) : RGB(32, 16, 0); }
 
 // The whole window as the screen shows it, saved under the build folder for a person to see.
-QImage Screenshot(QWidget& window, const char* name)
+TBitmap& Screenshot(FakeWindow& window, const char* name)
 {
-    const QImage shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    shot.save(QString(LOAMGRAFT_BUILD_DIR "/") + name);
+    window.Paint();
+    TBitmap& shot = window.screen;
+    std::vector<std::uint16_t> samples;
+    for (int y = 0; y < shot.Height(); ++y)
+        for (int x = 0; x < shot.Width(); ++x) {
+            const TColor c = shot.Canvas()->Pixels(x, y);
+            samples.insert(samples.end(), {GetRValue(c), GetGValue(c), GetBValue(c)});
+        }
+    test::WritePng(std::filesystem::path(LOAMGRAFT_BUILD_DIR) / name, shot.Width(), shot.Height(), PngKind::Rgb, 8,
+                   samples);
     return shot;
 }
 
 // The pixels of a rectangle that differ from what `expected` gives.
-int Mismatches(const QImage& shot, const QRect& area, const std::function<QRgb(int x, int y)>& expected)
+int Mismatches(TBitmap& shot, const TRect& area, const std::function<TColor(int x, int y)>& expected)
 {
     int mismatches = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            mismatches += shot.pixel(x, y) != expected(x, y);
+    for (int y = area.Top; y < area.Bottom; ++y)
+        for (int x = area.Left; x < area.Right; ++x)
+            mismatches += shot.Canvas()->Pixels(x, y) != expected(x, y);
     return mismatches;
 }
 
 // The pixels that differ by more than rounding from what a button should show at (9, 6) inside
 // it: cell `cell` of its glyph, blended by its premultiplied alpha over the tiles.
-int GlyphMismatches(const QImage& shot, TQuorlButton& button, int cell)
+int GlyphMismatches(TBitmap& shot, TQuorlButton& button, int cell)
 {
     TBitmap& glyph = *button.Glyph();
+    const TPoint origin = button.FormOrigin();
     int mismatches = 0;
     for (int v = 0; v < 30; ++v)
         for (int u = 0; u < 30; ++u) {
-            const int x = button.Left() + 9 + u, y = button.Top() + 6 + v;
+            const int x = origin.X + 9 + u, y = origin.Y + 6 + v;
             const std::uint8_t* p = glyph.ScanLine(v) + 4 * (cell * 30 + u);  // blue, green, red, alpha
-            const QRgb under = TileAt(x, y), shown = shot.pixel(x, y);
-            const int expected[] = {p[2] + qRed(under) * (255 - p[3]) / 255, p[1] + qGreen(under) * (255 - p[3]) / 255,
-                                    p[0] + qBlue(under) * (255 - p[3]) / 255};
-            const int actual[] = {qRed(shown), qGreen(shown), qBlue(shown)};
+            const TColor under = TileAt(x, y), shown = shot.Canvas()->Pixels(x, y);
+            const int expected[] = {p[2] + GetRValue(under) * (255 - p[3]) / 255,
+                                    p[1] + GetGValue(under) * (255 - p[3]) / 255,
+                                    p[0] + GetBValue(under) * (255 - p[3]) / 255};
+            const int actual[] = {GetRValue(shown), GetGValue(shown), GetBValue(shown)};
             for (int c = 0; c < 3; ++c)
                 if (std::abs(actual[c] - expected[c]) > 1) {
                     ++mismatches;
@@ -731,76 +759,89 @@ int GlyphMismatches(const QImage& shot, TQuorlButton& button, int cell)
 
 TEST_F(MainWindow, TheButtonsShowTheCellOfTheirLookOverTheTiles)
 {
-    const QImage start = Screenshot(*form, "main-window-buttons.png");
+    TBitmap& start = Screenshot(*window, "main-window-buttons.png");
     EXPECT_EQ(GlyphMismatches(start, *form->OpenPRJBtn, 0), 0);
     EXPECT_EQ(GlyphMismatches(start, *form->OpenTGAbtn, 3), 0);  // disabled: the grey cell
     EXPECT_EQ(GlyphMismatches(start, *form->SavePRJbtn, 3), 0);
     EXPECT_EQ(GlyphMismatches(start, *form->ExitBtn, 0), 0);
     // Around the cell the button shows the panel's tiles.
     TQuorlButton& exit = *form->ExitBtn;
-    EXPECT_EQ(Mismatches(start, QRect(exit.Left(), exit.Top(), 48, 6), TileAt), 0);
-    EXPECT_EQ(Mismatches(start, QRect(exit.Left(), exit.Top(), 9, 43), TileAt), 0);
+    EXPECT_EQ(Mismatches(start, Bounds(exit.Left(), exit.Top(), 48, 6), TileAt), 0);
+    EXPECT_EQ(Mismatches(start, Bounds(exit.Left(), exit.Top(), 9, 43), TileAt), 0);
 
     OpenProject(project);
     OpenMap(map);
     // The pointer over the exit button, then the project button held down.
-    QTest::mouseMove(form->ExitBtn, QPoint(24, 21));
-    const QImage over = Screenshot(*form, "main-window-over.png");
+    const TPoint overExit{exit.Left() + 24, exit.Top() + 21};
+    window->Move(overExit.X, overExit.Y);
+    TBitmap& over = Screenshot(*window, "main-window-over.png");
     EXPECT_EQ(GlyphMismatches(over, *form->OpenTGAbtn, 0), 0);
     EXPECT_EQ(GlyphMismatches(over, *form->SavePRJbtn, 0), 0);
     EXPECT_EQ(GlyphMismatches(over, *form->ExitBtn, 1), 0);
-    QTest::mouseMove(form->OpenPRJBtn, QPoint(24, 21));
-    QTest::mousePress(form->OpenPRJBtn, Qt::LeftButton, Qt::NoModifier, QPoint(24, 21));
-    const QImage down = Screenshot(*form, "main-window-down.png");
+    const TPoint overProject{form->OpenPRJBtn->Left() + 24, form->OpenPRJBtn->Top() + 21};
+    window->Move(overProject.X, overProject.Y);
+    window->Press(TMouseButton::mbLeft, overProject.X, overProject.Y);
+    TBitmap& down = Screenshot(*window, "main-window-down.png");
     EXPECT_EQ(GlyphMismatches(down, *form->OpenPRJBtn, 2), 0);
     EXPECT_EQ(GlyphMismatches(down, *form->ExitBtn, 0), 0);
-    answers.CancelFile();
-    QTest::mouseRelease(form->OpenPRJBtn, Qt::LeftButton, Qt::NoModifier, QPoint(24, 21));
+    backend.AnswerFileDialog(std::nullopt);
+    window->Release(TMouseButton::mbLeft, overProject.X, overProject.Y);
 }
 
 TEST_F(MainWindow, ShowsTheTiledPanelTheLabelsAndThePreview)
 {
-    const QImage start = Screenshot(*form, "main-window-start.png");
-    ASSERT_EQ(start.size(), QSize(518, 265));
+    TBitmap& start = Screenshot(*window, "main-window-start.png");
+    ASSERT_EQ(start.Width(), 518);
+    ASSERT_EQ(start.Height(), 265);
     // The tiles show wherever no control lies: left of the buttons, right of the labels.
-    EXPECT_EQ(Mismatches(start, QRect(0, 0, 18, 265), TileAt), 0);
-    EXPECT_EQ(Mismatches(start, QRect(500, 48, 18, 217), TileAt), 0);
+    EXPECT_EQ(Mismatches(start, Bounds(0, 0, 18, 265), TileAt), 0);
+    EXPECT_EQ(Mismatches(start, Bounds(500, 48, 18, 217), TileAt), 0);
     // The labels are transparent: light text over the tiles.
-    const QRect intro(29, 13, 518 - 29, 32);  // the label reaches past the window's edge
+    const TRect intro = Bounds(29, 13, 518 - 29, 32);  // the label reaches past the window's edge
     const int letters = Mismatches(start, intro, TileAt);
     EXPECT_GT(letters, 200);
-    EXPECT_LT(letters, intro.width() * intro.height() / 3);
+    EXPECT_LT(letters, intro.Width() * intro.Height() / 3);
     int light = 0;
-    for (int y = intro.top(); y <= intro.bottom(); ++y)
-        for (int x = intro.left(); x < 518; ++x)
-            light += qRed(start.pixel(x, y)) > 200 && qGreen(start.pixel(x, y)) > 200;
+    for (int y = intro.Top; y < intro.Bottom; ++y)
+        for (int x = intro.Left; x < 518; ++x) {
+            const TColor c = start.Canvas()->Pixels(x, y);
+            light += GetRValue(c) > 200 && GetGValue(c) > 200;
+        }
     EXPECT_GT(light, 100);
 
     OpenProject(project);
     OpenMap(map);
-    const QImage preview = Screenshot(*form, "main-window-preview.png");
-    ASSERT_EQ(preview.size(), QSize(518, 547));
-    EXPECT_EQ(Mismatches(preview, QRect(19, 268, 257, 257), [](int x, int y) {
+    TBitmap& preview = Screenshot(*window, "main-window-preview.png");
+    ASSERT_EQ(preview.Width(), 518);
+    ASSERT_EQ(preview.Height(), 547);
+    EXPECT_EQ(Mismatches(preview, Bounds(19, 268, 257, 257), [](int x, int y) {
                   const Rgb p = MapPixel(x - 19, y - 268);
-                  return qRgb(p.r, p.g, p.b);
+                  return RGB(p.r, p.g, p.b);
               }), 0);
-    EXPECT_EQ(Mismatches(preview, QRect(0, 265, 18, 282), TileAt), 0);
+    EXPECT_EQ(Mismatches(preview, Bounds(0, 265, 18, 282), TileAt), 0);
 }
 
 TEST_F(MainWindow, TheExitButtonOrTheCloseBoxEndsTheRun)
 {
-    const QPointer<TForm1> window = form;
     for (const bool byButton : {true, false}) {
         SCOPED_TRACE(byButton ? "exit button" : "close box");
-        QTimer::singleShot(0, [&] {
+        // A program's run ends once: the second way gets a window of its own.
+        if (!byButton) {
+            TearDown();
+            SetUp();
+        }
+        const ComponentPointer<TForm1> shown = form;
+        backend.Post([&] {
             if (byButton)
                 Do(Step::Exit);
             else
-                form->close();
+                window->events.CloseRequested();
         });
         EXPECT_EQ(Application->Run(), 0);
-        ASSERT_FALSE(window.isNull());
-        EXPECT_FALSE(window->isVisible());
+        EXPECT_FALSE(backend.ranDry);  // it ended because the window closed
+        ASSERT_TRUE(shown);
+        EXPECT_FALSE(shown->Visible());
+        EXPECT_FALSE(window->visible);
     }
 }
 

@@ -5,7 +5,7 @@
 
 #include "controls/QuorlPanel.h"
 
-#include <QPointer>
+#include "platform/ui/Forms.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,7 @@ struct Step {
 };
 
 // Runs one step; false when the button is gone.
-bool RunStep(const QPointer<TQuorlButton>& button, const Step& s)
+bool RunStep(const ComponentPointer<TQuorlButton>& button, const Step& s)
 {
     switch (s.act) {
     case Act::Move: button->MouseMove({}, s.x, s.y); break;
@@ -80,7 +80,7 @@ bool RunStep(const QPointer<TQuorlButton>& button, const Step& s)
     case Act::WriteLatched: button->SetLatched(true); break;
     case Act::WriteCanLatchOff: button->SetCanLatch(false); break;
     }
-    return !button.isNull();
+    return static_cast<bool>(button);
 }
 
 constexpr Step kMoveIn{Act::Move};
@@ -126,7 +126,7 @@ TEST_P(QuorlButtonSequence, GivesTheStateAndTheEvents)
             log.push_back("changed " + std::to_string(latch));
             latch = !latch;
         };
-    const QPointer<TQuorlButton> guard(button.get());
+    const ComponentPointer<TQuorlButton> guard(button.get());
     for (const Step& s : c.steps)
         ASSERT_TRUE(RunStep(guard, s));
     EXPECT_EQ(button->Pressed(), c.pressed);
@@ -394,12 +394,12 @@ TEST(QuorlButton, AHandlerMayFreeTheButton)
         panel.SetBounds(0, 0, 100, 100);
         auto* raw = new TQuorlButton(&panel);
         raw->SetBounds(0, 0, 48, 43);
-        const QPointer<TQuorlButton> button(raw);
+        const ComponentPointer<TQuorlButton> button(raw);
         c.bind(*raw, [raw] { delete raw; });
         for (const Step& s : c.steps)
             if (!RunStep(button, s))
                 break;
-        EXPECT_TRUE(button.isNull());
+        EXPECT_FALSE(button);
         EXPECT_EQ(GetCaptureControl(), nullptr);
     }
 }
@@ -424,13 +424,15 @@ TEST(QuorlButton, TakesItsAcceleratorWhileItAndItsParentAreVisible)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TQuorlPanel window;
-        window.show();
-        auto button = std::make_unique<TQuorlButton>(c.parented ? &window : nullptr);
+        // A panel on a shown form, which needs no window system for that.
+        TForm form;
+        form.Show();
+        auto* window = new TQuorlPanel(&form);
+        auto button = std::make_unique<TQuorlButton>(c.parented ? window : nullptr);
         button->SetCaption(c.caption);
         button->SetVisible(c.visible);
         button->SetEnabled(c.enabled);
-        window.SetVisible(c.parentVisible);
+        window->SetVisible(c.parentVisible);
         int clicks = 0;
         button->OnClick = [&](TObject*) { ++clicks; };
         TCMDialogChar message;

@@ -118,14 +118,16 @@ public:
     int ScreenDepth() override { return screenDepth; }
     IndicatorPainter* Indicators() override { return indicators; }
 
-    // A step for the event loop.
-    void Post(std::function<void()> step) { FSteps.push_back(std::move(step)); }
+    // A step for the event loop; tests post the user's actions this way.
+    void Post(std::function<void()> step) override { FSteps.push_back(std::move(step)); }
 
     // The next file dialog chooses `name` (nothing: the user cancels); `meanwhile` runs while
     // it is open.
     void AnswerFileDialog(std::optional<std::string> name, std::function<void()> meanwhile = {});
     // Runs while the next message box is open.
     void WhileNextBox(std::function<void()> meanwhile) { FBoxActions.push_back(std::move(meanwhile)); }
+    // Whether every answer given has been taken by a dialog.
+    bool AllAnswersTaken() const { return FDialogAnswers.empty(); }
 
     // The window lent to a form, or null.
     static FakeWindow* WindowOf(const TForm& form) { return static_cast<FakeWindow*>(form.Peer()); }

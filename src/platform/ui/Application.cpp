@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <new>
 #include <optional>
+#include <utility>
 
 namespace loamgraft {
 
@@ -146,6 +147,10 @@ int TApplication::Run()
     CallGuarded([main] { main->Show(); });
     if (FTerminated)
         return 0;
+    // The step holds the handler itself, not the application, which may be gone by the time a
+    // loop runs it.
+    if (OnStart)
+        FBackend.Post([start = std::exchange(OnStart, nullptr)] { CallGuarded(start); });
     FRunning = true;
     FBackend.Run();
     FRunning = false;

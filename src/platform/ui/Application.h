@@ -4,6 +4,7 @@
 // event loop, and is where every error raised inside an event handler ends up, shown in the
 // platform's error box.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,10 @@ public:
     // Shows the main form and runs the event loop until it closes (at once when it closed
     // already). Returns the exit code.
     int Run();
+    // Raised once, from the event loop once it runs with the main form shown: the place for
+    // work that may bring dialogs or boxes over the window, such as opening files named at
+    // start.
+    std::function<void()> OnStart;
     // Ends Run once the handler running now returns.
     void Terminate();
     bool Terminated() const { return FTerminated; }

@@ -19,6 +19,7 @@
 // includes <windows.h> after every header of ours.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -75,6 +76,14 @@ public:
     // after its KeyDown, with ssAlt when typed with Alt held. True when the tree used it.
     virtual bool CharTyped(std::uint8_t ansiChar, TShiftState shift) = 0;
 
+    // Files the user drags over the window at `at`: whether the window would take them, for a
+    // system that shows that before the drop. A system that does not ask drops them all.
+    virtual bool FilesDragged(TPoint at, const std::vector<std::string>& fileNames)
+    {
+        (void)at;
+        (void)fileNames;
+        return true;
+    }
     // Files the user dropped on the window at `at`.
     virtual void FilesDropped(TPoint at, const std::vector<std::string>& fileNames) = 0;
 
@@ -144,6 +153,10 @@ struct IndicatorState {
     bool enabled = true;
     bool pushed = false;  // held down by the mouse or the Space key
     bool hot = false;     // the pointer is over the control
+    // The control's colour around the indicator and its caption's colour, which a system's look
+    // may shade its indicator from.
+    TColor face = clBtnFace;
+    TColor ink = clWindowText;
     friend bool operator==(const IndicatorState&, const IndicatorState&) = default;
 };
 
@@ -173,6 +186,10 @@ public:
     // returns.
     virtual void Run() = 0;
     virtual void Quit() = 0;
+    // Runs `step` from the event loop, after the handler running now (if any) has returned and
+    // after what was waiting to be handled; steps run in the order they were posted. Nothing
+    // runs while no loop does.
+    virtual void Post(std::function<void()> step) = 0;
 
     // Shows a modal file dialog over `owner` (or over nothing) and waits. The chosen name, as
     // typed or picked: no test that it exists, no extension added, no question before an

@@ -147,7 +147,12 @@ void TButtonControl::DoExit()
 
 IndicatorState TButtonControl::CurrentIndicatorState() const
 {
-    return {.checked = FChecked, .enabled = Enabled(), .pushed = Pushed(), .hot = FHot};
+    return {.checked = FChecked,
+            .enabled = Enabled(),
+            .pushed = Pushed(),
+            .hot = FHot,
+            .face = Color(),
+            .ink = Font().Color()};
 }
 
 void TButtonControl::Paint()

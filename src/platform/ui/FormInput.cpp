@@ -180,6 +180,20 @@ bool FormInput::CharTyped(std::uint8_t ansiChar, TShiftState shift)
     return used;
 }
 
+bool FormInput::FilesDragged(TPoint, const std::vector<std::string>& fileNames)
+{
+    bool accept = FForm.AcceptFiles();
+    if (!accept || !FForm.OnDragFiles)
+        return accept;
+    // A handler that raised an error takes nothing.
+    bool answered = false;
+    CallGuarded([&] {
+        FForm.OnDragFiles(&FForm, fileNames, accept);
+        answered = true;
+    });
+    return answered && accept;
+}
+
 void FormInput::FilesDropped(TPoint at, const std::vector<std::string>& fileNames)
 {
     CallGuarded([&] {

@@ -28,6 +28,7 @@ public:
     bool KeyDown(std::uint16_t key, TShiftState shift) override;
     bool KeyUp(std::uint16_t key, TShiftState shift) override;
     bool CharTyped(std::uint8_t ansiChar, TShiftState shift) override;
+    bool FilesDragged(TPoint at, const std::vector<std::string>& fileNames) override;
     void FilesDropped(TPoint at, const std::vector<std::string>& fileNames) override;
     void CloseRequested() override;
     void Resized(int clientWidth, int clientHeight) override;

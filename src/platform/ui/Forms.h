@@ -30,6 +30,9 @@ class WindowPeer;
 // Files dropped on a form at (X, Y) of its client area, named in the system's encoding.
 using TDropFilesEvent =
     std::function<void(TObject* Sender, const std::vector<std::string>& FileNames, int X, int Y)>;
+// Files dragged over a form: Accept comes in true, and false refuses them.
+using TDragFilesEvent =
+    std::function<void(TObject* Sender, const std::vector<std::string>& FileNames, bool& Accept)>;
 
 class TForm : public TWinControl {
 public:
@@ -41,6 +44,9 @@ public:
     TNotifyEvent OnDestroy;
     // Raised while AcceptFiles is set.
     TDropFilesEvent OnDropFiles;
+    // Asked while AcceptFiles is set, on a system that shows before the drop whether dragged
+    // files would be taken; unassigned, they are.
+    TDragFilesEvent OnDragFiles;
 
     // Shows the window; the first time, the control that comes first in tab order among those
     // with TabStop takes the focus.

@@ -1,4 +1,4 @@
-// The tests of the controls run with a QApplication, on Qt's offscreen platform unless another
+// The tests of the Qt backend run with a QApplication, on Qt's offscreen platform unless another
 // one is asked for.
 
 #include <QApplication>

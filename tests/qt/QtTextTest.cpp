@@ -1,7 +1,9 @@
+// Text through Qt: measured and drawn with the system's fonts on our bitmaps, and the
+// conversions between our 8-bit texts and Qt's.
+
 #include "platform/qt/QtText.h"
 
 #include "platform/core/Gdi.h"
-#include "platform/qt/Application.h"
 
 #include "BitmapFixtures.h"
 
@@ -12,9 +14,15 @@ namespace {
 
 using test::MakeBitmap;
 
+// The canvases draw their text through Qt while a test runs.
 class QtText : public ::testing::Test {
 protected:
-    void SetUp() override { InstallQtDrawing(); }
+    void SetUp() override { FPrevious = SetTextRenderer(&FRenderer); }
+    void TearDown() override { SetTextRenderer(FPrevious); }
+
+private:
+    QtTextRenderer FRenderer;
+    TextRenderer* FPrevious = nullptr;
 };
 
 // The smallest rectangle holding every pixel that is not `background`.
