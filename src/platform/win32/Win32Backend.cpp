@@ -5,12 +5,21 @@
 #include "Unicode.h"
 #include "Window.h"
 
+#include "platform/ui/Application.h"
+#include "platform/ui/PlatformBackend.h"
+
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
 #define WIN32_LEAN_AND_MEAN
 #ifndef NOMINMAX
 #define NOMINMAX  // keep std::min and std::max usable
 #endif
 #include <windows.h>
 #include <objbase.h>
+#include <shellapi.h>
 
 namespace loamgraft {
 
@@ -66,6 +75,68 @@ private:
     }
 };
 
+// Steps posted to the event loop wait in a queue of their own; a message to a window of the
+// backend's (never seen by the user) tells the loop that one is due. A window and not the thread
+// itself takes it, so that the loops of dialogs and boxes run the steps too instead of dropping
+// the message.
+class StepQueue {
+public:
+    StepQueue()
+    {
+        static const bool registered = [] {
+            WNDCLASSEXW windowClass{};
+            windowClass.cbSize = sizeof windowClass;
+            windowClass.lpfnWndProc = &StepQueue::Procedure;
+            windowClass.hInstance = ::GetModuleHandleW(nullptr);
+            windowClass.lpszClassName = kClass;
+            return ::RegisterClassExW(&windowClass) != 0;
+        }();
+        (void)registered;
+        FWindow = ::CreateWindowExW(0, kClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ::GetModuleHandleW(nullptr),
+                                    nullptr);
+        if (FWindow)
+            ::SetWindowLongPtrW(FWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~StepQueue()
+    {
+        if (FWindow)
+            ::DestroyWindow(FWindow);
+    }
+    StepQueue(const StepQueue&) = delete;
+    StepQueue& operator=(const StepQueue&) = delete;
+
+    void Post(std::function<void()> step)
+    {
+        if (!FWindow || !step)
+            return;
+        FSteps.push_back(std::move(step));
+        if (!::PostMessageW(FWindow, kRunStep, 0, 0))
+            FSteps.pop_back();
+    }
+
+private:
+    static constexpr wchar_t kClass[] = L"LoamgraftSteps";
+    static constexpr UINT kRunStep = WM_APP + 1;
+
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        auto* self = reinterpret_cast<StepQueue*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (message != kRunStep || !self)
+            return ::DefWindowProcW(window, message, wParam, lParam);
+        // One message a step, so the steps keep their order among everything else that waits.
+        if (self->FSteps.empty())
+            return 0;
+        std::function<void()> step = std::move(self->FSteps.front());
+        self->FSteps.pop_front();
+        // Nothing may unwind through the system's frames.
+        CallGuarded(step);
+        return 0;
+    }
+
+    HWND FWindow = nullptr;
+    std::deque<std::function<void()>> FSteps;
+};
+
 UINT MessageBoxStyleOf(unsigned flags, bool owned)
 {
     // One OK button and the icon asked for. A box without an owner still keeps the user from the
@@ -114,6 +185,8 @@ public:
         ::PostThreadMessageW(::GetCurrentThreadId(), WM_NULL, 0, 0);
     }
 
+    void Post(std::function<void()> step) override { FSteps.Post(std::move(step)); }
+
     std::optional<std::string> ExecuteFileDialog(WindowPeer* owner, const FileDialogOptions& options) override
     {
         const ModalScope modal;
@@ -140,12 +213,34 @@ public:
 
     IndicatorPainter* Indicators() override { return &FIndicators; }
 
+    // The C runtime hands the program its arguments in the system's code page, which need not
+    // hold every letter of a file name; they are taken again, as UTF-16, from the command line
+    // the process was started with, and given on as UTF-8 like every file name inside, kept as
+    // long as the backend is. Only where both split the command line alike; otherwise the
+    // runtime's words stay.
+    void TakeArguments(int argc, char** argv)
+    {
+        int count = 0;
+        LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+        if (!wide)
+            return;
+        if (count == argc) {
+            for (int i = 0; i < count; ++i)
+                FArguments.push_back(Utf8OfWide(wide[i]));
+            for (int i = 0; i < count; ++i)
+                argv[i] = FArguments[static_cast<std::size_t>(i)].data();
+        }
+        ::LocalFree(wide);
+    }
+
 private:
     int FDpi;
     bool FCom;
     bool FQuit = false;
     GdiTextRenderer FText;
     SystemIndicatorPainter FIndicators;
+    StepQueue FSteps;
+    std::vector<std::string> FArguments;
 };
 
 }  // namespace
@@ -153,6 +248,13 @@ private:
 }  // namespace win32
 
 std::unique_ptr<Backend> CreateWin32Backend(int dpi) { return std::make_unique<win32::Win32Backend>(dpi); }
+
+std::unique_ptr<Backend> CreatePlatformBackend(int& argc, char** argv)
+{
+    auto backend = std::make_unique<win32::Win32Backend>(0);
+    backend->TakeArguments(argc, argv);
+    return backend;
+}
 
 void* NativeWindowOf(const WindowPeer* peer) { return win32::HandleOf(peer); }
 
