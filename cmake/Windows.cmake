@@ -39,6 +39,9 @@ endmacro()
 
 # The Linux build's loamgraft-cli, which the Windows one is compared with (tests/cli).
 set(LOAMGRAFT_LINUX_CLI "" CACHE FILEPATH "The Linux loamgraft-cli to compare the Windows one with")
+# The Linux build's real-window tests, which drive loamgraft.exe under wine as they drive the
+# Linux window (tests/win32).
+set(LOAMGRAFT_LINUX_REALWINDOW_TESTS "" CACHE FILEPATH "The Linux realwindow_tests to drive loamgraft.exe with")
 
 # GoogleTest built for Windows from the sources Debian's libgtest-dev ships.
 macro(loamgraft_googletest_from_source)
