@@ -105,12 +105,14 @@ protected:
             const QImage tree = TreeLookOf<Control>(look, form);
             ASSERT_EQ(tree.size(), qt.size());
             int different = 0;
-            for (int y = indicator.top(); y <= indicator.bottom(); ++y)
+            for (int y = indicator.top(); y <= indicator.bottom(); ++y) {
                 for (int x = indicator.left(); x <= indicator.right(); ++x)
                     different += tree.pixel(x, y) != qt.pixel(x, y);
+            }
             EXPECT_EQ(different, 0);
-            if (look.enabled)  // Qt greys a disabled caption its own way
+            if (look.enabled) {  // Qt greys a disabled caption its own way
                 EXPECT_EQ(InkRight(tree, indicator.right() + 1), InkRight(qt, indicator.right() + 1));
+            }
         }
     }
 

@@ -269,13 +269,19 @@ TEST_F(QtPointer, TheHintShowsAsATooltipWhereThePointerRests)
         Send(QEvent::MouseMove, Qt::NoButton, at);
         QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
         QApplication::sendEvent(widget, &help);
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
-    EXPECT_EQ(rest({55, 15}), "Open the project file");
+    // Qt lets a tooltip go after a short fade, not at once.
+    const auto gone = [] { return QTest::qWaitFor([] { return !QToolTip::isVisible(); }); };
+    rest({55, 15});
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), "Open the project file");
     Send(QEvent::MouseMove, Qt::NoButton, {90, 50});
-    EXPECT_FALSE(QToolTip::isVisible());  // gone when the pointer left the control
-    EXPECT_EQ(rest({90, 50}), "");
-    EXPECT_EQ(rest({55, 15}), "Open the project file");
+    EXPECT_TRUE(gone());  // gone when the pointer left the control
+    rest({90, 50});
+    EXPECT_TRUE(gone());
+    rest({55, 15});
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), "Open the project file");
     QToolTip::hideText();
 }
 

@@ -288,7 +288,13 @@ TEST_F(ButtonControls, TheIndicatorShowsTheStateAndTheCaptionFollowsIt)
     // Centred on the control's height, at its left edge.
     EXPECT_EQ(drawn.rect, Bounds(0, 3, 11, 11));
     EXPECT_EQ(drawn.kind, CheckBox);
-    EXPECT_EQ(drawn.state, (IndicatorState{.checked = true, .enabled = true, .pushed = false, .hot = false}));
+    // The system's look is told the colours around the indicator: the control's face and ink.
+    EXPECT_EQ(drawn.state, (IndicatorState{.checked = true,
+                                           .enabled = true,
+                                           .pushed = false,
+                                           .hot = false,
+                                           .face = kGround,
+                                           .ink = kInk}));
     ASSERT_FALSE(backend.text.lines.empty());
     const BlockText::Line caption = backend.text.lines.back();
     EXPECT_EQ(caption.text, "POV Ray map");

@@ -11,6 +11,11 @@ namespace loamgraft {
 
 inline constexpr unsigned MB_OK = 0x00000000;
 inline constexpr unsigned MB_ICONERROR = 0x00000010;
+inline constexpr unsigned MB_ICONQUESTION = 0x00000020;
+inline constexpr unsigned MB_ICONWARNING = 0x00000030;
+inline constexpr unsigned MB_ICONINFORMATION = 0x00000040;
+// The bits that choose the icon.
+inline constexpr unsigned MB_ICONMASK = 0x000000F0;
 inline constexpr int IDOK = 1;
 
 // Texts are 8-bit, in the Windows ANSI code page (windows-1252).

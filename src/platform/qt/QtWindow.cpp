@@ -316,7 +316,10 @@ void FormWidget::resizeEvent(QResizeEvent*)
 
 void FormWidget::moveEvent(QMoveEvent*)
 {
-    if (FEvents)
+    // While the window is being made, Qt reports the client area's place as it stood before
+    // the frame was known, and then puts the frame where the form asked; only the moves of a
+    // shown window are the user's.
+    if (FEvents && isVisible())
         FEvents->Moved(x(), y());
 }
 
