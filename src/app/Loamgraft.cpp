@@ -5,7 +5,7 @@
 #include "main.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/PlatformBackend.h"
-#include "project/MVAStrings.h"
+#include "strings/MVAStrings.h"
 
 #include <cstdio>
 #include <cstring>

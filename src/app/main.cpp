@@ -11,7 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "project/MVAPrjFile.h"
-#include "project/MVAStrings.h"
+#include "strings/MVAStrings.h"
 #include "targa/QuorlTarga.h"
 
 #include <cctype>

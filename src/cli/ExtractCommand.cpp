@@ -4,7 +4,7 @@
 #include "platform/core/LittleEndian.h"
 #include "platform/core/MemoryStream.h"
 #include "project/MVAPrjFile.h"
-#include "project/MVAStrings.h"
+#include "strings/MVAStrings.h"
 
 #include <CLI/CLI.hpp>
 

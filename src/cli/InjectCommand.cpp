@@ -4,7 +4,7 @@
 #include "platform/core/Bitmap.h"
 #include "platform/core/MemoryStream.h"
 #include "project/MVAPrjFile.h"
-#include "project/MVAStrings.h"
+#include "strings/MVAStrings.h"
 #include "targa/QuorlTarga.h"
 
 #include <CLI/CLI.hpp>

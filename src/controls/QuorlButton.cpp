@@ -4,7 +4,7 @@
 
 #include "platform/core/Gdi.h"
 #include "platform/core/MessageBox.h"
-#include "project/MVAStrings.h"
+#include "strings/MVAStrings.h"
 
 #include <string>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "MVAPrjFile.h"
 
-#include "MVAStrings.h"
+#include "strings/MVAStrings.h"
 #include "platform/core/Bitmap.h"
 #include "platform/core/Errors.h"
 #include "platform/core/LittleEndian.h"

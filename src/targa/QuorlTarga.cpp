@@ -3,7 +3,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Files.h"
 #include "platform/core/ScopeExit.h"
-#include "project/MVAStrings.h"
+#include "strings/MVAStrings.h"
 
 #include <algorithm>
 #include <cstring>

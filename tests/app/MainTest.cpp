@@ -17,7 +17,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "project/MVAPrjFile.h"
-#include "project/MVAStrings.h"
+#include "strings/MVAStrings.h"
 
 #include "FakeBackend.h"
 #include "PngWriter.h"

@@ -1,4 +1,4 @@
-#include "project/MVAStrings.h"
+#include "strings/MVAStrings.h"
 
 #include <gtest/gtest.h>
 

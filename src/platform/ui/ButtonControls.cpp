@@ -167,8 +167,10 @@ void TButtonControl::Paint()
     if (!Enabled())
         canvas.Font().SetColor(clGrayText);
     canvas.Brush().SetStyle(TBrushStyle::bsClear);
+    // Unclipped: the edge of a letter may reach left of the caption box, and the system's own
+    // buttons draw it whole.
     TRect textArea{textLeft, 0, Width(), Height()};
-    canvas.DrawText(Caption(), textArea, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    canvas.DrawText(Caption(), textArea, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOCLIP);
 
     const TForm* form = GetParentForm(this);
     if (!Focused() || !form || !form->Active())
