@@ -4,10 +4,12 @@
 #   make test   installs what is missing, builds, runs every test (also under ASan/UBSan)
 #   make bench  builds optimised and runs the benchmarks
 #   make fuzz   builds the fuzzers with clang and runs each for FUZZ_SECONDS (default 60)
-#   make windows       cross-builds loamgraft-cli.exe with mingw-w64 into build-windows/ and packs
-#                      dist/loamgraft-VERSION-windows-x64.zip
-#   make test-windows  builds the Windows tests and runs them under wine, and compares the
-#                      Windows program's results with the Linux program's
+#   make windows       cross-builds loamgraft.exe and loamgraft-cli.exe with mingw-w64 into
+#                      build-windows/ and packs dist/loamgraft-VERSION-windows-x64.zip and the
+#                      installer dist/loamgraft-VERSION-windows-x64-setup.exe
+#   make test-windows  builds the Windows tests and runs them under wine, compares the Windows
+#                      programs' results with the Linux programs', and drives loamgraft.exe under
+#                      wine in a virtual X server with the Linux build's real-window tests
 #   make package       builds the Debian package dist/loamgraft_VERSION_amd64.deb
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -16,8 +18,9 @@ ASAN_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
 WIN_BUILD ?= build-windows
 DIST ?= dist
-# What the Windows build needs beyond the Linux build's packages.
-WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
+# What the Windows build needs beyond the Linux build's packages (its window tests run in a
+# virtual X server; the installer is made with NSIS).
+WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 xvfb nsis
 # What packing the Debian package needs: dpkg-shlibdeps works out its dependencies.
 PACKAGE_PACKAGES = dpkg-dev file
 FUZZ_SECONDS ?= 60
@@ -80,19 +83,21 @@ deps-windows:
 $(WIN_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DCMAKE_BUILD_TYPE=Release -DLOAMGRAFT_WERROR=ON \
-	  -DLOAMGRAFT_LINUX_CLI=$(CURDIR)/$(BUILD)/src/cli/loamgraft-cli $(CMAKE_FLAGS)
+	  -DLOAMGRAFT_LINUX_CLI=$(CURDIR)/$(BUILD)/src/cli/loamgraft-cli \
+	  -DLOAMGRAFT_LINUX_REALWINDOW_TESTS=$(CURDIR)/$(BUILD)/tests/realwindow/realwindow_tests $(CMAKE_FLAGS)
 
 windows: deps-windows $(WIN_BUILD)/CMakeCache.txt
-	cmake --build $(WIN_BUILD) -j $(JOBS) --target loamgraft-cli
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target loamgraft loamgraft-cli
 	rm -rf $(WIN_BUILD)/cpack
-	cd $(WIN_BUILD) && cpack -G ZIP -B $(CURDIR)/$(WIN_BUILD)/cpack
+	cd $(WIN_BUILD) && cpack -G "ZIP;NSIS" -B $(CURDIR)/$(WIN_BUILD)/cpack
 	@mkdir -p $(DIST)
-	cp $(WIN_BUILD)/cpack/*.zip $(DIST)/
-	@ls -l $(DIST)/*windows-x64.zip
+	cp $(WIN_BUILD)/cpack/*windows-x64.zip $(WIN_BUILD)/cpack/*windows-x64-setup.exe $(DIST)/
+	@ls -l $(DIST)/*windows-x64.zip $(DIST)/*windows-x64-setup.exe
 
-# The comparison with the Linux program needs that program too.
+# The comparisons with the Linux programs need those programs too: the command-line tool, and the
+# real-window tests, which drive the Windows window as they drive the Linux one.
 test-windows: windows $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS) --target loamgraft-cli
+	cmake --build $(BUILD) -j $(JOBS) --target loamgraft-cli realwindow_tests
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 	cd $(WIN_BUILD) && ctest --output-on-failure -j $(JOBS)
 

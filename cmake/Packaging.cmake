@@ -6,12 +6,54 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_STRIP_FILES ON)
 # Packing installs what is built; it does not build everything else (the tests) first.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
+# The values reach the packers as written here (the installer's commands hold backslashes and
+# quotes).
+set(CPACK_VERBATIM_VARIABLES ON)
 
 if(WIN32)
-  # A zip of the program and a README at its top level, for unpacking anywhere.
-  set(CPACK_GENERATOR ZIP)
+  # A zip of the programs and a README at its top level, for unpacking anywhere; and an
+  # installer (NSIS) of the same files, loamgraft-VERSION-windows-x64-setup.exe, with a Start
+  # menu entry, an uninstaller and "Open with" for project files.
+  set(CPACK_GENERATOR ZIP NSIS)
   set(CPACK_PACKAGE_FILE_NAME loamgraft-${PROJECT_VERSION}-windows-x64)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/CPackWindows.cmake.in ${CMAKE_BINARY_DIR}/CPackWindows.cmake @ONLY)
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackWindows.cmake)
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY Loamgraft)
+  set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Loamgraft)
+  set(CPACK_NSIS_PACKAGE_NAME Loamgraft)
+  set(CPACK_NSIS_DISPLAY_NAME "Loamgraft ${PROJECT_VERSION}")
+  set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+  set(CPACK_NSIS_MUI_ICON ${CMAKE_SOURCE_DIR}/src/app/icons/loamgraft.ico)
+  set(CPACK_NSIS_MUI_UNIICON ${CMAKE_SOURCE_DIR}/src/app/icons/loamgraft.ico)
+  set(CPACK_NSIS_INSTALLED_ICON_NAME loamgraft.exe)
+  set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+  # A 64-bit installer, like the programs it installs (and it runs where they run, wine64 too).
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+  # A newer version replaces an older one instead of landing beside it.
+  set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+  # The Start menu entry; the programs lie at the top of the installation folder.
+  set(CPACK_PACKAGE_EXECUTABLES loamgraft Loamgraft)
+  set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+  # "Open with" for *.MVAproject: the program registered as an application that opens them,
+  # for all users or for the installing user as the installation is (SHCTX).
+  string(CONCAT CPACK_NSIS_EXTRA_INSTALL_COMMANDS
+    "WriteRegStr SHCTX 'Software\\Classes\\Applications\\loamgraft.exe' 'FriendlyAppName' 'Loamgraft'\n"
+    "WriteRegStr SHCTX 'Software\\Classes\\Applications\\loamgraft.exe\\SupportedTypes' '.MVAproject' ''\n"
+    "WriteRegStr SHCTX 'Software\\Classes\\Applications\\loamgraft.exe\\DefaultIcon' '' '$INSTDIR\\loamgraft.exe,0'\n"
+    "WriteRegStr SHCTX 'Software\\Classes\\Applications\\loamgraft.exe\\shell\\open\\command' '' '\"$INSTDIR\\loamgraft.exe\" \"%1\"'\n"
+    "WriteRegStr SHCTX 'Software\\Classes\\Loamgraft.MVAproject' '' 'MVA Project'\n"
+    "WriteRegStr SHCTX 'Software\\Classes\\Loamgraft.MVAproject\\DefaultIcon' '' '$INSTDIR\\loamgraft.exe,0'\n"
+    "WriteRegStr SHCTX 'Software\\Classes\\Loamgraft.MVAproject\\shell\\open\\command' '' '\"$INSTDIR\\loamgraft.exe\" \"%1\"'\n"
+    "WriteRegStr SHCTX 'Software\\Classes\\.MVAproject\\OpenWithProgids' 'Loamgraft.MVAproject' ''\n"
+    "System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'\n")
+  string(CONCAT CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
+    "DeleteRegKey SHCTX 'Software\\Classes\\Applications\\loamgraft.exe'\n"
+    "DeleteRegKey SHCTX 'Software\\Classes\\Loamgraft.MVAproject'\n"
+    "DeleteRegValue SHCTX 'Software\\Classes\\.MVAproject\\OpenWithProgids' 'Loamgraft.MVAproject'\n"
+    "DeleteRegKey /ifempty SHCTX 'Software\\Classes\\.MVAproject\\OpenWithProgids'\n"
+    "DeleteRegKey /ifempty SHCTX 'Software\\Classes\\.MVAproject'\n"
+    "System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'\n")
 else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -39,6 +39,9 @@ endmacro()
 
 # The Linux build's loamgraft-cli, which the Windows one is compared with (tests/cli).
 set(LOAMGRAFT_LINUX_CLI "" CACHE FILEPATH "The Linux loamgraft-cli to compare the Windows one with")
+# The Linux build's real-window tests, which drive loamgraft.exe under wine as they drive the
+# Linux window (tests/win32).
+set(LOAMGRAFT_LINUX_REALWINDOW_TESTS "" CACHE FILEPATH "The Linux realwindow_tests to drive loamgraft.exe with")
 
 # GoogleTest built for Windows from the sources Debian's libgtest-dev ships.
 macro(loamgraft_googletest_from_source)
@@ -50,3 +53,22 @@ macro(loamgraft_googletest_from_source)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
   add_subdirectory(${LOAMGRAFT_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 endmacro()
+
+# The window program: the GUI subsystem (no console comes up with it), and its resources: the
+# icon Explorer shows, the version in the file's properties, and the manifest (common controls
+# 6, the display's scale, UTF-8 as the code page; see src/app/loamgraft.manifest.in).
+function(loamgraft_windows_program target)
+  set(app ${CMAKE_SOURCE_DIR}/src/app)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}-resources)
+  set(LOAMGRAFT_ICON ${app}/icons/loamgraft.ico)
+  set(LOAMGRAFT_MANIFEST ${out}/loamgraft.manifest)
+  set(LOAMGRAFT_VERSION_COMMAS "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
+  set(LOAMGRAFT_VERSION_QUAD "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0")
+  configure_file(${app}/loamgraft.manifest.in ${LOAMGRAFT_MANIFEST} @ONLY)
+  configure_file(${app}/ResourcesWin32.rc.in ${out}/Resources.rc @ONLY)
+  target_sources(${target} PRIVATE ${out}/Resources.rc)
+  # windres sees neither file as a dependency of its own.
+  set_property(SOURCE ${out}/Resources.rc APPEND PROPERTY OBJECT_DEPENDS ${LOAMGRAFT_ICON} ${LOAMGRAFT_MANIFEST})
+  set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE TRUE)
+  install(TARGETS ${target} RUNTIME DESTINATION .)
+endfunction()

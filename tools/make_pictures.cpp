@@ -6,6 +6,8 @@
 //   pictures/tile.bmp                      the background panel's 8 x 8 tile, 24 bits a pixel
 //   pictures/icon32.bmp, icon128.bmp       the window's icon, 32-bit premultiplied alpha
 //   icons/loamgraft-32.png, -128.png       the same icon for the desktop's icon theme
+//   icons/loamgraft.ico                    the same icon for Windows (the program file's own),
+//                                          in the sizes Windows shows from 100 % to 200 %
 //
 // Shapes are anti-aliased by sampling each pixel 8 x 8 times. The output is the same on every
 // run.
@@ -14,12 +16,14 @@
 
 #include "platform/core/Bitmap.h"
 
+#include "ByteWriter.h"
 #include "PngWriter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <numbers>
@@ -462,6 +466,57 @@ Picture Icon(int size)
     return icon;
 }
 
+// ---------------------------------------------------------------------------------------------
+// The Windows icon file: a directory of pictures, one per size. The largest is stored as PNG, the
+// others as the bitmaps every version of Windows reads: straight-alpha colour rows bottom up,
+// then a 1-bit mask (all 0: the alpha decides), both rows padded to 4 bytes.
+
+test::Bytes IcoBitmap(int size, const std::vector<std::uint16_t>& rgba)
+{
+    test::ByteWriter out;
+    out.U32(40);                                      // header size
+    out.U32(static_cast<std::uint32_t>(size));        // width
+    out.U32(static_cast<std::uint32_t>(2 * size));    // height of colour and mask together
+    out.U16(1);                                       // planes
+    out.U16(32);                                      // bits a pixel
+    out.U32(0);                                       // no compression
+    const int maskRow = (size + 31) / 32 * 4;
+    out.U32(static_cast<std::uint32_t>(size * size * 4 + maskRow * size));  // image size
+    out.U32(0).U32(0).U32(0).U32(0);  // resolution, colours
+    for (int y = size - 1; y >= 0; --y)
+        for (int x = 0; x < size; ++x) {
+            const std::size_t i = 4 * (static_cast<std::size_t>(y) * size + x);
+            out.U8(rgba[i + 2]).U8(rgba[i + 1]).U8(rgba[i]).U8(rgba[i + 3]);
+        }
+    out.Fill(static_cast<std::size_t>(maskRow) * size, 0);
+    return out.Data();
+}
+
+void WriteIco(const std::vector<int>& sizes, const std::filesystem::path& path)
+{
+    std::vector<test::Bytes> images;
+    for (const int size : sizes) {
+        const std::vector<std::uint16_t> rgba = Icon(size).StraightSamples();
+        images.push_back(size >= 256 ? test::PngBytes(size, size, test::PngKind::RgbAlpha, 8, rgba)
+                                     : IcoBitmap(size, rgba));
+    }
+    test::ByteWriter out;
+    out.U16(0).U16(1).U16(static_cast<std::uint16_t>(sizes.size()));  // reserved, icon, count
+    std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(sizes.size());
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const auto side = static_cast<std::uint8_t>(sizes[i] >= 256 ? 0 : sizes[i]);  // 0 stands for 256
+        out.U8(side).U8(side).U8(0).U8(0);  // width, height, no palette, reserved
+        out.U16(1).U16(32);                 // planes, bits a pixel
+        out.U32(static_cast<std::uint32_t>(images[i].size())).U32(offset);
+        offset += static_cast<std::uint32_t>(images[i].size());
+    }
+    for (const test::Bytes& image : images)
+        out.Raw(image);
+    const test::Bytes& bytes = out.Data();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -485,5 +540,6 @@ int main(int argc, char** argv)
         test::WritePng(icons / ("loamgraft-" + std::to_string(size) + ".png"), size, size, test::PngKind::RgbAlpha, 8,
                        icon.StraightSamples());
     }
+    WriteIco({16, 20, 24, 32, 40, 48, 64, 96, 128, 256}, icons / "loamgraft.ico");
     return 0;
 }

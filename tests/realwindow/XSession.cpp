@@ -339,6 +339,18 @@ void XSession::Click(unsigned long window, int x, int y)
     Pause(50ms);
 }
 
+void XSession::ButtonDown()
+{
+    XTestFakeButtonEvent(FConnection->display, 1, True, CurrentTime);
+    Pause(70ms);
+}
+
+void XSession::ButtonUp()
+{
+    XTestFakeButtonEvent(FConnection->display, 1, False, CurrentTime);
+    Pause(50ms);
+}
+
 void XSession::TapKeycode(unsigned keycode, bool shift)
 {
     Display* display = FConnection->display;
@@ -415,6 +427,30 @@ void XSession::SaveScreenshot(const std::filesystem::path& file) const
     XDestroyImage(image);
     std::filesystem::create_directories(file.parent_path());
     WritePng(file, attributes.width, attributes.height, PngKind::Rgb, 8, samples);
+}
+
+std::vector<std::uint32_t> XSession::ClientPixels(unsigned long window) const
+{
+    const std::optional<ScreenRect> area = ClientArea(window);
+    if (!area || area->width <= 0 || area->height <= 0)
+        return {};
+    Display* display = FConnection->display;
+    // Read from the screen, as a person sees it: a window's own contents may be stale or kept
+    // elsewhere.
+    XImage* image = XGetImage(display, FConnection->Root(), area->x, area->y, static_cast<unsigned>(area->width),
+                              static_cast<unsigned>(area->height), AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    std::vector<std::uint32_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(area->width) * area->height);
+    for (int y = 0; y < area->height; ++y)
+        for (int x = 0; x < area->width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            pixels.push_back(static_cast<std::uint32_t>((pixel & image->red_mask) | (pixel & image->green_mask) |
+                                                        (pixel & image->blue_mask)));
+        }
+    XDestroyImage(image);
+    return pixels;
 }
 
 }  // namespace loamgraft::test

@@ -9,6 +9,7 @@
 // the test process, however that ends).
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -62,6 +63,9 @@ public:
     void MovePointer(unsigned long window, int x, int y);
     // Moves there, presses and releases the left button.
     void Click(unsigned long window, int x, int y);
+    // Presses or releases the left button where the pointer is.
+    void ButtonDown();
+    void ButtonUp();
     // Types printable ASCII text key by key, with the shift key where the keyboard needs it.
     void Type(const std::string& text);
     // Presses and releases one key, given by its X key name ("Return", "Escape", "Tab").
@@ -73,6 +77,8 @@ public:
 
     // Saves the whole screen as a PNG file.
     void SaveScreenshot(const std::filesystem::path& file) const;
+    // What the window's client area shows, row by row, as 0xRRGGBB; empty when it is gone.
+    std::vector<std::uint32_t> ClientPixels(unsigned long window) const;
 
 private:
     struct Connection;

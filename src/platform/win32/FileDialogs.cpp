@@ -1,0 +1,84 @@
+#include "FileDialogs.h"
+
+#include "Unicode.h"
+
+#include "platform/ui/Dialogs.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX  // keep std::min and std::max usable
+#endif
+#include <windows.h>
+#include <commdlg.h>
+#include <cderr.h>
+
+namespace loamgraft::win32 {
+
+namespace {
+
+// Room for the longest path the system takes.
+constexpr std::size_t kNameRoom = 32768;
+
+}  // namespace
+
+std::wstring DialogFilterOf(std::string_view filter)
+{
+    std::wstring out;
+    for (const FileFilter& entry : FileFiltersOf(filter)) {
+        std::string patterns;
+        for (const std::string& pattern : entry.patternList)
+            patterns += (patterns.empty() ? "" : ";") + pattern;
+        out += WideOfAnsi(entry.description.empty() ? patterns : entry.description);
+        out += L'\0';
+        out += WideOfAnsi(patterns);
+        out += L'\0';
+    }
+    if (!out.empty())
+        out += L'\0';
+    return out;
+}
+
+std::optional<std::string> ShowFileDialog(void* owner, const FileDialogOptions& options)
+{
+    const std::wstring filter = DialogFilterOf(options.filter);
+    const std::wstring title = WideOfAnsi(options.title);
+    // The dialog starts in the folder of the name given, with the name itself selected.
+    const std::filesystem::path given(WideOfUtf8(options.fileName));
+    const std::wstring folder = given.has_parent_path() ? given.parent_path().wstring() : std::wstring();
+    std::wstring start = given.filename().wstring();
+    std::vector<wchar_t> name(kNameRoom, L'\0');
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::fill(name.begin(), name.end(), L'\0');
+        if (start.size() < name.size())
+            std::copy(start.begin(), start.end(), name.begin());
+        OPENFILENAMEW dialog{};
+        dialog.lStructSize = sizeof dialog;
+        dialog.hwndOwner = static_cast<HWND>(owner);
+        dialog.lpstrFilter = filter.empty() ? nullptr : filter.c_str();
+        dialog.nFilterIndex = 1;
+        dialog.lpstrFile = name.data();
+        dialog.nMaxFile = static_cast<DWORD>(name.size());
+        dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+        dialog.lpstrTitle = title.empty() ? nullptr : title.c_str();
+        // The name is taken as typed: whether it exists is for whoever opens it to find out, no
+        // extension is added, and an existing file is chosen without a question. The program's
+        // working folder stays where it was.
+        dialog.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | OFN_HIDEREADONLY | OFN_ENABLESIZING;
+        const BOOL chosen = options.forSaving ? ::GetSaveFileNameW(&dialog) : ::GetOpenFileNameW(&dialog);
+        if (chosen)
+            return Utf8OfWide(name.data());
+        // A starting name the dialog refuses (a character no file name may hold) must not keep
+        // the user from choosing another one.
+        if (::CommDlgExtendedError() != FNERR_INVALIDFILENAME || start.empty())
+            return std::nullopt;
+        start.clear();
+    }
+    return std::nullopt;
+}
+
+}  // namespace loamgraft::win32
