@@ -3,11 +3,7 @@
 // input, each against what the same command gives with regular files. Nodes are made in a
 // private folder, never the system's own.
 
-#include "CliRunner.h"
-#include "PngWriter.h"
-#include "ProjectBuilder.h"
-#include "TempDir.h"
-#include "TgaWriter.h"
+#include "StreamInputs.h"
 
 #include <gtest/gtest.h>
 
@@ -23,60 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Bytes;
+using test::BytesOf;
 using test::Cli;
+using test::Expand;
+using test::kWritingCommands;
 
-Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-// Replaces every "{name}" in the arguments by the file of that name in the folder, or by what
-// `given` says for one of them.
-std::vector<std::string> Expand(std::vector<std::string> args, const fs::path& dir, const std::string& name = "",
-                                const std::string& given = "")
-{
-    for (std::string& a : args) {
-        if (a.size() > 2 && a.front() == '{' && a.back() == '}') {
-            const std::string file = a.substr(1, a.size() - 2);
-            a = file == name ? given : (dir / file).string();
-        }
-    }
-    return args;
-}
-
-class Streams : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        test::ProjectBuilder b;
-        b.Header().Level("Through a pipe");
-        b.Land([](int r, int c) { return static_cast<float>(r * 257 + c) / 66049.0f; });
-        b.StaticLibrary(1).Static({{"rock"}}, [](int r, int c) { return static_cast<float>(r + c) / 512.0f; });
-        b.WriteTo(FDir / "p.MVAproject");
-
-        test::TgaWriter tga;
-        tga.Size(257, 257).PixelDepth(24);
-        for (int i = 0; i < 257 * 257; ++i)
-            tga.U8(i % 251).U8(i % 241).U8(i % 239);
-        tga.WriteTo(FDir / "map.tga");
-
-        std::vector<std::uint16_t> heights;
-        for (int i = 0; i < 257 * 257; ++i)
-            heights.push_back(static_cast<std::uint16_t>(i * 31));
-        test::WritePng(FDir / "map.png", 257, 257, test::PngKind::Grey, 16, heights);
-    }
-
-    // What the command writes to a regular file.
-    Bytes Reference(const std::vector<std::string>& args)
-    {
-        std::vector<std::string> withOutput = Expand(args, FDir.Path());
-        withOutput.insert(withOutput.end(), {"-o", (FDir / "reference").string()});
-        const auto r = Cli(withOutput);
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        const Bytes bytes = test::ReadFileBytes(FDir / "reference");
-        fs::remove(FDir / "reference");
-        return bytes;
-    }
-
-    test::TempDir FDir;
-};
+class Streams : public test::StreamInputs {};
 
 // Reads everything a FIFO is given, as another program at its other end would.
 class FifoReader {
@@ -134,13 +82,6 @@ public:
 
 private:
     std::thread FThread;
-};
-
-const std::vector<std::string> kWritingCommands[] = {
-    {"inject", "{p.MVAproject}", "{map.tga}"},
-    {"extract", "{p.MVAproject}", "--perimeter"},
-    {"decode", "{map.tga}"},
-    {"heightmap", "{map.png}"},
 };
 
 // Each output kind gets exactly the bytes a regular file would, and stays what it was.
