@@ -107,8 +107,18 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessInpu
     startup.hStdError = errWrite;
     PROCESS_INFORMATION process{};
     const std::wstring program = Wide(argv.at(0));
-    const BOOL started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                        &startup, &process);
+    // Under wine on a loaded machine a start fails now and then for reasons of wine's own; a few
+    // tries tell that apart from a program that cannot start at all.
+    BOOL started = FALSE;
+    DWORD startError = 0;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        if (attempt > 0)
+            Sleep(200);
+        started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                 &process);
+        if (!started)
+            startError = GetLastError();
+    }
     CloseHandle(outWrite);
     CloseHandle(errWrite);
     if (inWrite)
@@ -119,8 +129,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessInpu
         CloseHandle(errRead);
         if (inWrite)
             CloseHandle(inWrite);
-        result.exitCode = 127;
-        return result;
+        throw std::runtime_error(argv[0] + " could not be started (Windows error " + std::to_string(startError) + ")");
     }
     std::thread feeder;
     if (inWrite)
