@@ -43,6 +43,24 @@ inline const std::vector<std::string> kWritingCommands[] = {
     {"heightmap", "{map.png}"},
 };
 
+// An input of a command that comes through a pipe (or standard input) instead of its file.
+struct PipedInput {
+    std::vector<std::string> args;
+    std::string piped;  // the file that comes through the pipe
+    bool writes;        // the command writes a file, else it prints
+};
+
+// Every kind of input each command reads: projects, Targa and PNG maps.
+inline const PipedInput kPipedInputs[] = {
+    {{"info", "--json", "{p.MVAproject}"}, "p.MVAproject", false},
+    {{"extract", "{p.MVAproject}"}, "p.MVAproject", true},
+    {{"inject", "{p.MVAproject}", "{map.tga}"}, "p.MVAproject", true},
+    {{"inject", "{p.MVAproject}", "{map.tga}", "--perimeter"}, "map.tga", true},
+    {{"inject", "{p.MVAproject}", "{map.png}"}, "map.png", true},
+    {{"decode", "{map.tga}"}, "map.tga", true},
+    {{"heightmap", "{map.png}"}, "map.png", true},
+};
+
 class StreamInputs : public ::testing::Test {
 protected:
     void SetUp() override

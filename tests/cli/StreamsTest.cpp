@@ -158,22 +158,8 @@ TEST_F(Streams, OutputsThatAreNoRegularFilesGetTheBytesAndStayWhatTheyWere)
 // it) or a FIFO gives what the file gives.
 TEST_F(Streams, InputsThroughPipesGiveWhatTheFilesGive)
 {
-    struct Case {
-        std::vector<std::string> args;
-        std::string piped;  // the file that comes through the pipe
-        bool writes;        // the command writes a file, else it prints
-    };
-    const Case cases[] = {
-        {{"info", "--json", "{p.MVAproject}"}, "p.MVAproject", false},
-        {{"extract", "{p.MVAproject}"}, "p.MVAproject", true},
-        {{"inject", "{p.MVAproject}", "{map.tga}"}, "p.MVAproject", true},
-        {{"inject", "{p.MVAproject}", "{map.tga}", "--perimeter"}, "map.tga", true},
-        {{"inject", "{p.MVAproject}", "{map.png}"}, "map.png", true},
-        {{"decode", "{map.tga}"}, "map.tga", true},
-        {{"heightmap", "{map.png}"}, "map.png", true},
-    };
     enum class Way { StandardInput, Descriptor3, Fifo };
-    for (const Case& c : cases) {
+    for (const test::PipedInput& c : test::kPipedInputs) {
         const Bytes piped = test::ReadFileBytes(FDir / c.piped);
         const std::string file = (FDir / c.piped).string();
         Bytes reference;

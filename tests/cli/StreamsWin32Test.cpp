@@ -77,21 +77,7 @@ TEST_F(StreamsOnWindows, OutputsThatAreNoRegularFilesGetTheBytesAndStayWhatTheyW
 // Each input read through standard input gives what the file gives.
 TEST_F(StreamsOnWindows, InputsThroughStandardInputGiveWhatTheFilesGive)
 {
-    struct Case {
-        std::vector<std::string> args;
-        std::string piped;  // the file that comes through the pipe
-        bool writes;        // the command writes a file, else it prints
-    };
-    const Case cases[] = {
-        {{"info", "--json", "{p.MVAproject}"}, "p.MVAproject", false},
-        {{"extract", "{p.MVAproject}"}, "p.MVAproject", true},
-        {{"inject", "{p.MVAproject}", "{map.tga}"}, "p.MVAproject", true},
-        {{"inject", "{p.MVAproject}", "{map.tga}", "--perimeter"}, "map.tga", true},
-        {{"inject", "{p.MVAproject}", "{map.png}"}, "map.png", true},
-        {{"decode", "{map.tga}"}, "map.tga", true},
-        {{"heightmap", "{map.png}"}, "map.png", true},
-    };
-    for (const Case& c : cases) {
+    for (const test::PipedInput& c : test::kPipedInputs) {
         SCOPED_TRACE(testing::Message() << c.args[0] << " " << c.piped << " through standard input");
         Bytes reference;
         std::string printed;
