@@ -38,8 +38,10 @@ all: build
 deps:
 	@scripts/install-deps.sh
 
+# The benchmarks are compiled with everything else so that a change cannot break them unseen;
+# `make bench` runs them from an optimised build of its own.
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOAMGRAFT_WERROR=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOAMGRAFT_WERROR=ON -DLOAMGRAFT_BENCH=ON $(CMAKE_FLAGS)
 
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)

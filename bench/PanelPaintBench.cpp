@@ -7,8 +7,6 @@
 #include "platform/core/Bitmap.h"
 #include "platform/core/Canvas.h"
 
-#include <QApplication>
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -69,10 +67,6 @@ void FillWithOneColour(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    QApplication application(qtArgc, argv);
     benchmark::RegisterBenchmark("panel 518x547 tiled:ours", PaintTiledPanel)->Unit(benchmark::kMicrosecond)->UseRealTime();
     benchmark::RegisterBenchmark("panel 518x547 tiled:peer", FillWithOneColour)->Unit(benchmark::kMicrosecond)->UseRealTime();
     return loamgraft::bench::RunWithRatios(
