@@ -15,6 +15,10 @@
 #include <emmintrin.h>
 #define LOAMGRAFT_HAVE_SSE2 1
 #endif
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define LOAMGRAFT_HAVE_AVX2 1
+#endif
 
 namespace loamgraft {
 
@@ -46,12 +50,13 @@ bool EqualsIgnoringAsciiCase(const std::uint8_t* bytes, std::string_view name)
 }
 
 // Every tag name starts with "CMVA" in some letter case, so a tag can only start where a 'C'
-// or 'c' is followed by an 'M' or 'm'. Finds the next such place at or after `from` (or the size
-// of the data if there is none), sixteen bytes at a time where the processor allows.
-std::int64_t NextTagStart(const std::uint8_t* data, std::int64_t size, std::int64_t from)
-{
-    std::int64_t i = from;
+// or 'c' is followed by an 'M' or 'm'. The search passes over every byte of the file, which makes
+// it the larger part of a load: it looks at 16 bytes a step, or 64 where the processor has AVX2.
+bool MayStartTag(const std::uint8_t* at) { return (at[0] | 0x20) == 'c' && (at[1] | 0x20) == 'm'; }
+
 #ifdef LOAMGRAFT_HAVE_SSE2
+std::int64_t NextTagStartSse2(const std::uint8_t* data, std::int64_t size, std::int64_t i)
+{
     const __m128i caseBit = _mm_set1_epi8(0x20);
     const __m128i c = _mm_set1_epi8('c');
     const __m128i m = _mm_set1_epi8('m');
@@ -63,9 +68,61 @@ std::int64_t NextTagStart(const std::uint8_t* data, std::int64_t size, std::int6
         if (hits != 0)
             return i + std::countr_zero(static_cast<unsigned>(hits));
     }
+    return i;
+}
+#endif
+
+#ifdef LOAMGRAFT_HAVE_AVX2
+__attribute__((target("avx2"))) std::int64_t NextTagStartAvx2(const std::uint8_t* data, std::int64_t size, std::int64_t i)
+{
+    const __m256i caseBit = _mm256_set1_epi8(0x20);
+    const __m256i c = _mm256_set1_epi8('c');
+    const __m256i m = _mm256_set1_epi8('m');
+    // As above, one byte past each block of 64.
+    for (; i + 65 <= size; i += 64) {
+        const std::uint8_t* p = data + i;
+        const __m256i here0 = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), caseBit);
+        const __m256i next0 = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1)), caseBit);
+        const __m256i here1 = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), caseBit);
+        const __m256i next1 = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 33)), caseBit);
+        const __m256i low = _mm256_and_si256(_mm256_cmpeq_epi8(here0, c), _mm256_cmpeq_epi8(next0, m));
+        const __m256i high = _mm256_and_si256(_mm256_cmpeq_epi8(here1, c), _mm256_cmpeq_epi8(next1, m));
+        const __m256i any = _mm256_or_si256(low, high);
+        if (_mm256_testz_si256(any, any))
+            continue;
+        const std::uint64_t hits = static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+                                   std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << 32;
+        return i + std::countr_zero(hits);
+    }
+    return i;
+}
+
+bool HaveAvx2()
+{
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+#endif
+
+// Finds the next place at or after `from` where a tag may start, or the size of the data if
+// there is none.
+std::int64_t NextTagStart(const std::uint8_t* data, std::int64_t size, std::int64_t from)
+{
+    std::int64_t i = from;
+#ifdef LOAMGRAFT_HAVE_AVX2
+    if (HaveAvx2()) {
+        i = NextTagStartAvx2(data, size, i);
+        if (i + 65 <= size)
+            return i;
+    }
+#endif
+#ifdef LOAMGRAFT_HAVE_SSE2
+    i = NextTagStartSse2(data, size, i);
+    if (i + 17 <= size)
+        return i;
 #endif
     for (; i + 1 < size; ++i)
-        if ((data[i] | 0x20) == 'c' && (data[i + 1] | 0x20) == 'm')
+        if (MayStartTag(data + i))
             return i;
     return size;
 }
@@ -124,21 +181,31 @@ void TMVAProject::ReadProject(TMemoryStream& stream)
     ReadFixed(stream, FHeader);
     std::int64_t p = stream.Position();
     FSeenBlocks = 0;
+    // Each Texture body replaces the bitmap of the one before, and a large project holds dozens
+    // of them: only the last is built, once the reading is over. The others are still checked
+    // as they are met, so a malformed one raises as it would if it were built.
+    std::optional<std::int64_t> lastTexture;
     for (;;) {
         const std::optional<int> tag = FindNextTag(p, stream, FSeenBlocks);
         if (!tag)
             break;
-        ReadBody(*tag, stream);
+        ReadBody(*tag, stream, lastTexture);
         // NOTE: the next search resumes right after the tag's name, not after its body, so tags
         // inside a body are found too; only a body that reaches the last byte ends the reading.
         if (stream.Position() >= stream.Size() - 1)
             break;
     }
+    if (lastTexture) {
+        stream.SetPosition(*lastTexture);
+        auto texture = std::make_unique<TBitmap>();
+        texture->LoadFromStream(stream);
+        FTexture = std::move(texture);
+    }
 }
 
 TMVAProject::~TMVAProject() = default;
 
-void TMVAProject::ReadBody(int tag, TMemoryStream& stream)
+void TMVAProject::ReadBody(int tag, TMemoryStream& stream, std::optional<std::int64_t>& lastTexture)
 {
     switch (static_cast<TBlockTag>(tag)) {
     case TBlockTag::Level: ReadLevel(stream); break;
@@ -158,7 +225,7 @@ void TMVAProject::ReadBody(int tag, TMemoryStream& stream)
         ReadFixed(stream, FRaceTail);
         break;
     case TBlockTag::Track: ReadTrack(stream); break;
-    case TBlockTag::Texture: ReadTexture(stream); break;
+    case TBlockTag::Texture: lastTexture = PassTexture(stream); break;
     case TBlockTag::Region: ReadFixed(stream, FRegion); break;
     case TBlockTag::Land: ReadFixed(stream, FLand); break;
     case TBlockTag::StaticLibrary: ReadFixed(stream, FStaticLibrary); break;
@@ -191,13 +258,13 @@ void TMVAProject::ReadTrack(TMemoryStream& stream)
     stream.Read(FTrackData.get(), count);
 }
 
-void TMVAProject::ReadTexture(TMemoryStream& stream)
+std::int64_t TMVAProject::PassTexture(TMemoryStream& stream)
 {
     ReadFixed(stream, FTextureHead);
-    auto texture = std::make_unique<TBitmap>();
-    texture->LoadFromStream(stream);
-    FTexture = std::move(texture);
+    const std::int64_t bitmapAt = stream.Position();
+    TBitmap::SkipInStream(stream);
     ReadFixed(stream, FTextureTail);
+    return bitmapAt;
 }
 
 ShortText TMVAProject::ReadShortText(TMemoryStream& stream)

@@ -116,10 +116,11 @@ public:
 
 private:
     void ReadProject(TMemoryStream& stream);
-    void ReadBody(int tag, TMemoryStream& stream);
+    void ReadBody(int tag, TMemoryStream& stream, std::optional<std::int64_t>& lastTexture);
     void ReadLevel(TMemoryStream& stream);
     void ReadTrack(TMemoryStream& stream);
-    void ReadTexture(TMemoryStream& stream);
+    // Reads a Texture body's items and passes over its bitmap; gives where the bitmap starts.
+    std::int64_t PassTexture(TMemoryStream& stream);
     bool SearchForTag(TBlockTag tag, TMemoryStream& data, std::int64_t& p);
     bool FindTrackMap(TMemoryStream& data, std::int64_t& p);
     bool FindPerimeterMap(TMemoryStream& data, std::int64_t& p);

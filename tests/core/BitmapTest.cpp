@@ -205,6 +205,33 @@ TEST(Bitmap, AllColoursUsedAreConsumedAndTheFirstBecomeThePalette)
     EXPECT_EQ(bmp.Palette()->entries[1], (TPaletteEntry{11, 5, 3, 0}));  // stored blue, green, red
 }
 
+// A project holds many embedded images and builds only the last: passing over the others must
+// leave the stream exactly where loading them would.
+TEST(Bitmap, SkippingEndsWhereLoadingEnds)
+{
+    const std::pair<const char*, Bytes> images[] = {
+        {"info24", BmpBuilder().Size(5, 3).Bits(24).Build()},
+        {"core4", BmpBuilder().Kind(Kind::Core).Size(5, 3).Bits(4).Build()},
+        {"v5 masks", BmpBuilder().Kind(Kind::V5).Size(5, 3).Bits(16).Compression(3).Masks(0xF800, 0x07E0, 0x1F).Build()},
+        {"top-down", BmpBuilder().Size(2, -3).Bits(24).Build()},
+        {"size field short", BmpBuilder().Size(4, 4).Bits(24).SizeImage(5).Build()},
+        {"size field past the data", BmpBuilder().Size(4, 4).Bits(24).SizeImage(1000).Build()},
+        {"pixels cut off", BmpBuilder().Size(4, 2).Bits(24).Pixels(Bytes(12, 0x77)).Build()},
+        {"run length", BmpBuilder().Size(4, 2).Bits(8).Compression(1).SizeImage(12).Pixels({4, 5, 0, 0, 0, 1}).Build()},
+        {"more colours than 256", BmpBuilder().Size(1, 1).Bits(24).ColorsUsed(300).Build()},
+        {"no pixels, size field set", BmpBuilder().Size(0, 3).Bits(24).SizeImage(11).Pixels(Bytes(11, 5)).Build()},
+    };
+    for (const auto& [name, image] : images) {
+        SCOPED_TRACE(name);
+        TMemoryStream loaded = StreamWith(image);
+        TBitmap bmp;
+        bmp.LoadFromStream(loaded);
+        TMemoryStream skipped = StreamWith(image);
+        TBitmap::SkipInStream(skipped);
+        EXPECT_EQ(skipped.Position(), loaded.Position());
+    }
+}
+
 struct BadCase {
     const char* name;
     Bytes image;
@@ -240,6 +267,8 @@ TEST_P(BitmapMalformed, RaisesBitmapImageIsNotValid)
     } catch (const EInvalidGraphic& e) {
         EXPECT_EQ(e.Message(), "Bitmap image is not valid");
     }
+    TMemoryStream again = StreamWith(GetParam().image, 0, {});
+    EXPECT_THROW(TBitmap::SkipInStream(again), EInvalidGraphic);
 }
 
 const Bytes kGood = BmpBuilder().Size(2, 2).Bits(8).Build();
@@ -268,6 +297,7 @@ TEST(Bitmap, PixelsBeyondTheBlockLimitRaiseOutOfMemoryBeforeAllocating)
         TMemoryStream s = StreamWith(image);
         TBitmap bmp;
         EXPECT_THROW(bmp.LoadFromStream(s), EOutOfMemory);
+        EXPECT_THROW(TBitmap::SkipInStream(s), EOutOfMemory);
     }
     TBitmap bmp;
     bmp.SetPixelFormat(TPixelFormat::pf32bit);

@@ -302,6 +302,25 @@ TEST_F(ProjectFile, AMalformedEmbeddedBitmapRaises)
     ProjectBuilder b;
     b.Header().Level("Fine").Tag("CMVATexture").Fill(12).Raw(BmpBuilder().Signature("XX").Build());
     EXPECT_THROW(Load(b), EInvalidGraphic);
+    // Also when a good texture follows, whose bitmap is the one that stands.
+    b.Tag("CMVATexture").Fill(12).Raw(BmpBuilder().Size(9, 3).Bits(24).Build()).Raw("TAIL").Region();
+    EXPECT_THROW(Load(b), EInvalidGraphic);
+}
+
+TEST_F(ProjectFile, TheLastOfSeveralTexturesStands)
+{
+    ProjectBuilder b;
+    b.Header();
+    for (int side : {4, 7, 5})
+        b.Tag("CMVATexture").Fill(12, static_cast<std::uint8_t>(side)).Raw(BmpBuilder().Size(side, side + 1).Bits(24).Build()).Raw("TL" + std::to_string(side) + "!");
+    b.Region();
+    const auto p = Load(b);
+    ASSERT_TRUE(p->FTexture);
+    EXPECT_EQ(p->FTexture->Width(), 5);
+    EXPECT_EQ(p->FTexture->Height(), 6);
+    EXPECT_EQ(p->FTextureHead[0], 5);
+    EXPECT_EQ(std::string(p->FTextureTail.begin(), p->FTextureTail.end()), "TL5!");
+    EXPECT_EQ(p->FSeenBlocks, Bit(TBlockTag::Texture) | Bit(TBlockTag::Region));
 }
 
 TEST_F(ProjectFile, AFileShorterThanEightBytesFillsPartOfTheHeader)
@@ -349,8 +368,9 @@ TEST(FindNextTag, LeavesPositionAfterTheNameAndAddsTheBit)
     EXPECT_EQ(TMVAProject::FindNextTag(p, s, seen), std::nullopt);
 }
 
-// The search skips through the data with memchr; compare it with a plain byte-by-byte walk
-// on data dense with 'C' and 'c' and with length words, beyond the search window.
+// The search looks at many bytes a step; compare it with a plain byte-by-byte walk on data
+// dense with 'C' and 'c' and with length words, with names starting at every place within a
+// step and one ending with the data.
 TEST(FindNextTag, AgreesWithAByteByByteSearch)
 {
     Bytes data(200000);
@@ -361,12 +381,15 @@ TEST(FindNextTag, AgreesWithAByteByByteSearch)
         byte = r < 3 ? 'C' : r < 6 ? 'c' : r < 9 ? 10 : r < 10 ? 0 : static_cast<std::uint8_t>(state >> 8);
     }
     const char* names[] = {"CMVARegion", "cmvaland", "CMVAStatic", "CMVAStaticLibrary", "CmVaTrAcK"};
-    for (std::size_t at = 100, i = 0; at < data.size() - 40; at += 9000 + i * 1777, ++i) {
-        const std::string name = names[i % 5];
+    auto place = [&](std::size_t at, const std::string& name) {
         data[at] = static_cast<std::uint8_t>(name.size());
         data[at + 1] = 0;
         std::copy(name.begin(), name.end(), data.begin() + static_cast<std::ptrdiff_t>(at + 2));
-    }
+    };
+    std::size_t i = 0;
+    for (std::size_t at = 100; at < data.size() - 40; at += 1901 + i * 7, ++i)
+        place(at, names[i % 5]);
+    place(data.size() - 2 - std::string("cmvaland").size(), "cmvaland");
     auto reference = [&](std::int64_t& p) -> std::optional<int> {
         for (; p < static_cast<std::int64_t>(data.size()); ++p) {
             if ((data[p] == 'C' || data[p] == 'c') && p >= 2) {
@@ -403,7 +426,7 @@ TEST(FindNextTag, AgreesWithAByteByByteSearch)
         ASSERT_EQ(p, q);
         ++found;
     }
-    EXPECT_GE(found, 10);
+    EXPECT_GE(found, 90);
 }
 
 }  // namespace

@@ -113,6 +113,9 @@ public:
     // byte it took. Raises EInvalidGraphic for a malformed image and EOutOfMemory when its
     // pixels would pass the block limit.
     void LoadFromStream(TMemoryStream& stream);
+    // Passes over one BMP image as LoadFromStream would, raising the same errors for a malformed
+    // one, but builds no pixels: for an image whose bytes are needed only to find what follows.
+    static void SkipInStream(TMemoryStream& stream);
 
     // The bitmap as a BMP file image, rows bottom-up, in its own pixel format.
     std::vector<std::uint8_t> SaveToBytes() const;

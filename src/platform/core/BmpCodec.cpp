@@ -159,10 +159,25 @@ void DecodeRunLength(const std::uint8_t* data, std::int64_t size, bool fourBit, 
     }
 }
 
-}  // namespace
+// Where one BMP image lies in the stream and how its pixels are laid out, found and checked
+// without touching the pixels.
+struct BmpLayout {
+    BmpHeader h;
+    std::int64_t colors = 0;
+    int entrySize = 4;
+    const std::uint8_t* table = nullptr;
+    std::int64_t rows = 0;
+    std::int64_t rowBytes = 0;
+    std::int64_t pixelBytes = 0;  // the decoded pixels
+    std::int64_t imageBytes = 0;  // the pixel bytes the image takes from the stream
+    const std::uint8_t* pixels = nullptr;
+    bool runLength = false;
+    std::int64_t end = 0;  // the stream position after the image's last byte
+};
 
-void TBitmap::LoadFromStream(TMemoryStream& stream)
+BmpLayout LayOut(const TMemoryStream& stream)
 {
+    BmpLayout l;
     const std::int64_t start = stream.Position();
     const std::int64_t left = start >= 0 && start < stream.Size() ? stream.Size() - start : 0;
     ByteCursor reader(left > 0 ? stream.Memory() + start : nullptr, static_cast<std::size_t>(left));
@@ -170,36 +185,49 @@ void TBitmap::LoadFromStream(TMemoryStream& stream)
     const std::uint8_t* fileHeader = Take(reader, kFileHeaderSize);
     if (fileHeader[0] != 'B' || fileHeader[1] != 'M')
         throw EInvalidGraphic();
-    const BmpHeader h = ReadInfoHeader(reader);
+    const BmpHeader& h = l.h = ReadInfoHeader(reader);
 
     // The colour table: the colours used, or every colour an indexed pixel can name.
-    std::int64_t colors = h.colorsUsed;
-    if (colors == 0 && h.bitCount <= 8)
-        colors = std::int64_t{1} << h.bitCount;
-    const int entrySize = h.core ? 3 : 4;
-    const std::uint8_t* table = Take(reader, colors * entrySize);
+    l.colors = h.colorsUsed;
+    if (l.colors == 0 && h.bitCount <= 8)
+        l.colors = std::int64_t{1} << h.bitCount;
+    l.entrySize = h.core ? 3 : 4;
+    l.table = Take(reader, l.colors * l.entrySize);
 
-    const TPixelFormat format = FormatOf(h);
-    const std::int64_t rows = h.height < 0 ? -h.height : h.height;
-    if (rows > INT32_MAX)
+    l.rows = h.height < 0 ? -h.height : h.height;
+    if (l.rows > INT32_MAX)
         throw EInvalidGraphic();
-    const std::int64_t rowBytes = BytesPerRow(h.width, h.bitCount);
-    const bool runLength = h.compression == BI_RLE8 || h.compression == BI_RLE4;
+    l.rowBytes = BytesPerRow(h.width, h.bitCount);
+    l.runLength = h.compression == BI_RLE8 || h.compression == BI_RLE4;
     // Raises before anything else when the pixels would pass the block limit.
-    const std::int64_t pixelBytes = BlockBytes(rows, rowBytes);
-    std::int64_t imageBytes = h.core || h.sizeImage == 0 ? pixelBytes : std::int64_t{h.sizeImage};
+    l.pixelBytes = BlockBytes(l.rows, l.rowBytes);
+    l.imageBytes = h.core || h.sizeImage == 0 ? l.pixelBytes : std::int64_t{h.sizeImage};
     const auto remaining = static_cast<std::int64_t>(reader.Remaining());
-    if (runLength || imageBytes > remaining)
-        imageBytes = remaining;
+    if (l.runLength || l.imageBytes > remaining)
+        l.imageBytes = remaining;
+    l.pixels = Take(reader, l.imageBytes);
+    l.end = start + static_cast<std::int64_t>(reader.Position());
+    return l;
+}
+
+}  // namespace
+
+void TBitmap::SkipInStream(TMemoryStream& stream) { stream.SetPosition(LayOut(stream).end); }
+
+void TBitmap::LoadFromStream(TMemoryStream& stream)
+{
+    const BmpLayout l = LayOut(stream);
+    const BmpHeader& h = l.h;
+    const std::int64_t rows = l.rows, rowBytes = l.rowBytes, imageBytes = l.imageBytes;
+    const std::uint8_t* pixels = l.pixels;
     // Pixels the data does not reach stay zero.
-    const bool complete = !runLength && imageBytes >= pixelBytes;
-    MemoryBlock bits = AllocateBlock(pixelBytes, !complete);
-    const std::uint8_t* pixels = Take(reader, imageBytes);
+    const bool complete = !l.runLength && imageBytes >= l.pixelBytes;
+    MemoryBlock bits = AllocateBlock(l.pixelBytes, !complete);
 
     // Runs are decoded where they fit the pixel size and the rows run bottom-up, as they must;
     // any other run-length image still takes its bytes but leaves the pixels zero.
     const bool decodable = (h.compression == BI_RLE8 && h.bitCount == 8) || (h.compression == BI_RLE4 && h.bitCount == 4);
-    if (runLength) {
+    if (l.runLength) {
         if (decodable && h.height > 0)
             DecodeRunLength(pixels, imageBytes, h.compression == BI_RLE4, bits.get(), h.width, rows, rowBytes);
     } else {
@@ -211,10 +239,10 @@ void TBitmap::LoadFromStream(TMemoryStream& stream)
     }
 
     HPALETTE palette;
-    if (colors > 0) {
+    if (l.colors > 0) {
         palette = std::make_unique<TPalette>();
-        for (std::int64_t i = 0; i < std::min<std::int64_t>(colors, 256); ++i) {
-            const std::uint8_t* e = table + i * entrySize;
+        for (std::int64_t i = 0; i < std::min<std::int64_t>(l.colors, 256); ++i) {
+            const std::uint8_t* e = l.table + i * l.entrySize;
             palette->entries.push_back({e[2], e[1], e[0], 0});
         }
     }
@@ -222,11 +250,11 @@ void TBitmap::LoadFromStream(TMemoryStream& stream)
     FBits = std::move(bits);
     FWidth = static_cast<int>(h.width);
     FHeight = static_cast<int>(rows);
-    FPixelFormat = format;
+    FPixelFormat = FormatOf(h);
     FPalette = std::move(palette);
     FBlank = false;
     FLoadedBitCount = h.bitCount;
-    stream.SetPosition(start + static_cast<std::int64_t>(reader.Position()));
+    stream.SetPosition(l.end);
 }
 
 std::vector<std::uint8_t> TBitmap::SaveToBytes() const
