@@ -181,8 +181,8 @@ void TMVAProject::ReadProject(TMemoryStream& stream)
     ReadFixed(stream, FHeader);
     std::int64_t p = stream.Position();
     FSeenBlocks = 0;
-    // Each Texture body replaces the bitmap of the one before, and a large project holds dozens
-    // of them: only the last is built, once the reading is over. The others are still checked
+    // Each Texture body replaces the bitmap of the one before, and a project may hold many of
+    // them: only the last is built, once the reading is over. The others are still checked
     // as they are met, so a malformed one raises as it would if it were built.
     std::optional<std::int64_t> lastTexture;
     for (;;) {
