@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -117,6 +118,16 @@ bool ProgramInPath(const std::string& name)
         start = end + 1;
     }
     return false;
+}
+
+std::vector<std::string> SplitCommand(const std::string& words)
+{
+    std::vector<std::string> argv;
+    std::stringstream in(words);
+    for (std::string word; std::getline(in, word, ';');)
+        if (!word.empty())
+            argv.push_back(word);
+    return argv;
 }
 
 }  // namespace loamgraft::test

@@ -46,4 +46,8 @@ private:
 // Whether a program is found in PATH.
 bool ProgramInPath(const std::string& name);
 
+// The words of a command given in one environment variable, separated by ';' (a path may hold
+// spaces): LOAMGRAFT_WINDOW_COMMAND. Empty words are dropped.
+std::vector<std::string> SplitCommand(const std::string& words);
+
 }  // namespace loamgraft::test

@@ -23,7 +23,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <thread>
 
@@ -49,16 +48,6 @@ constexpr Point kProjectButton{18 + 24, 52 + 21};
 constexpr Point kMapButton{19 + 24, 102 + 21};
 constexpr Point kSaveButton{19 + 24, 154 + 21};
 constexpr Point kExitButton{19 + 24, 210 + 21};
-
-std::vector<std::string> SplitCommand(const std::string& words)
-{
-    std::vector<std::string> argv;
-    std::stringstream in(words);
-    for (std::string word; std::getline(in, word, ';');)
-        if (!word.empty())
-            argv.push_back(word);
-    return argv;
-}
 
 std::vector<std::string> ProgramCommand()
 {

@@ -62,16 +62,6 @@ bool IsText(int x, int y)
 
 using Picture = std::vector<std::uint32_t>;
 
-std::vector<std::string> SplitCommand(const std::string& words)
-{
-    std::vector<std::string> argv;
-    std::stringstream in(words);
-    for (std::string word; std::getline(in, word, ';');)
-        if (!word.empty())
-            argv.push_back(word);
-    return argv;
-}
-
 void SavePicture(const Picture& picture, const std::filesystem::path& file)
 {
     std::vector<std::uint16_t> samples;
