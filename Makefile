@@ -101,7 +101,10 @@ windows: deps-windows $(WIN_BUILD)/CMakeCache.txt
 test-windows: windows $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target loamgraft-cli realwindow_tests
 	cmake --build $(WIN_BUILD) -j $(JOBS)
-	cd $(WIN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(WIN_BUILD) && { ctest --output-on-failure -j $(JOBS); status=$$?; \
+	  if [ -s wine-prefix.restarts ]; then \
+	    echo "Test programs that wine failed to start and started again:"; cat wine-prefix.restarts; \
+	  fi; exit $$status; }
 
 package: build
 	@scripts/install-deps.sh $(PACKAGE_PACKAGES)
