@@ -7,7 +7,6 @@
 #include "platform/ui/PlatformBackend.h"
 #include "strings/MVAStrings.h"
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -34,13 +33,12 @@ bool AsksForHelp(int argc, char** argv)
     return false;
 }
 
-// The file names left once the window system has taken its own options. `ok` turns false, with a message on
-// stderr, when the command line is not understood.
-std::vector<std::string> FilesOf(int argc, char** argv, bool& ok)
+// The file names left once the window system has taken its own options. What is not understood
+// on the command line is added to `complaints`, a line each.
+std::vector<std::string> FilesOf(int argc, char** argv, std::string& complaints)
 {
     std::vector<std::string> files;
     bool options = true;
-    ok = true;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (options && argument == "--") {
@@ -48,16 +46,13 @@ std::vector<std::string> FilesOf(int argc, char** argv, bool& ok)
             continue;
         }
         if (options && argument.size() > 1 && argument[0] == '-') {
-            std::fprintf(stderr, "loamgraft: unknown option %s\n", argument.c_str());
-            ok = false;
+            complaints += "loamgraft: unknown option " + argument + "\n";
             continue;
         }
         files.push_back(argument);
     }
-    if (files.size() > 2) {
-        std::fprintf(stderr, "loamgraft: at most a project and a height map may be named\n");
-        ok = false;
-    }
+    if (files.size() > 2)
+        complaints += "loamgraft: at most a project and a height map may be named\n";
     return files;
 }
 
@@ -68,15 +63,15 @@ int main(int argc, char** argv)
     using namespace loamgraft;
     // Before the window system, which needs a display.
     if (AsksForHelp(argc, argv)) {
-        std::fputs(kUsage, stdout);
+        ShowStartupText("", kUsage, kProgramTitle);
         return 0;
     }
     const std::unique_ptr<Backend> backend = CreatePlatformBackend(argc, argv);
     TApplication application(*backend, argc, argv);
-    bool understood = true;
-    const std::vector<std::string> files = FilesOf(argc, argv, understood);
-    if (!understood) {
-        std::fputs(kUsage, stderr);
+    std::string complaints;
+    const std::vector<std::string> files = FilesOf(argc, argv, complaints);
+    if (!complaints.empty()) {
+        ShowStartupText(complaints, kUsage, kProgramTitle);
         return 2;
     }
     Application->Initialize();

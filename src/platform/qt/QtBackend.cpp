@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <cstdio>
+
 namespace loamgraft {
 
 namespace {
@@ -19,6 +21,13 @@ QWidget* WidgetOf(WindowPeer* window) { return window ? static_cast<QtWindow*>(w
 std::unique_ptr<Backend> CreatePlatformBackend(int& argc, char** argv)
 {
     return std::make_unique<QtBackend>(argc, argv);
+}
+
+void ShowStartupText(const std::string& complaints, const std::string& usage, const char* /*caption*/)
+{
+    std::FILE* const stream = complaints.empty() ? stdout : stderr;
+    std::fputs(complaints.c_str(), stream);
+    std::fputs(usage.c_str(), stream);
 }
 
 QtBackend::QtBackend(int& argc, char** argv)

@@ -8,6 +8,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/PlatformBackend.h"
 
+#include <cstdio>
 #include <deque>
 #include <string>
 #include <utility>
@@ -254,6 +255,32 @@ std::unique_ptr<Backend> CreatePlatformBackend(int& argc, char** argv)
     auto backend = std::make_unique<win32::Win32Backend>(0);
     backend->TakeArguments(argc, argv);
     return backend;
+}
+
+void ShowStartupText(const std::string& complaints, const std::string& usage, const char* caption)
+{
+    // A window program gets standard handles only where its starter gave it some: a redirection,
+    // a pipe, or a console program such as wine's loader that passes its own on.
+    const bool error = !complaints.empty();
+    const HANDLE stream = ::GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    if (stream && stream != INVALID_HANDLE_VALUE && ::GetFileType(stream) != FILE_TYPE_UNKNOWN) {
+        std::FILE* const out = error ? stderr : stdout;
+        std::fputs(complaints.c_str(), out);
+        std::fputs(usage.c_str(), out);
+        return;
+    }
+    // The box wraps its text itself: the usage's lines, broken for a terminal, join up within
+    // their paragraphs. Each complaint keeps its line.
+    std::string text = complaints;
+    if (error)
+        text += '\n';
+    for (std::size_t i = 0; i < usage.size(); ++i) {
+        const bool inParagraph = usage[i] == '\n' && i > 0 && usage[i - 1] != '\n' && i + 1 < usage.size() &&
+                                 usage[i + 1] != '\n';
+        text += inParagraph ? ' ' : usage[i];
+    }
+    ::MessageBoxW(nullptr, win32::WideOfUtf8(text).c_str(), win32::WideOfUtf8(caption).c_str(),
+                  MB_OK | MB_SETFOREGROUND | (error ? MB_ICONERROR : MB_ICONINFORMATION));
 }
 
 void* NativeWindowOf(const WindowPeer* peer) { return win32::HandleOf(peer); }

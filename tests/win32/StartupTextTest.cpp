@@ -1,0 +1,69 @@
+// What the window program says about its command line when nobody gave it standard handles, as
+// Windows starts a window program from Explorer or from a console prompt: it would otherwise end
+// without a word.
+
+#include "platform/win32/Unicode.h"
+
+#include "Win32Testing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace loamgraft::test {
+namespace {
+
+struct Started {
+    PROCESS_INFORMATION process{};
+    ~Started()
+    {
+        if (process.hProcess) {
+            if (::WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT)
+                ::TerminateProcess(process.hProcess, 99);
+            ::CloseHandle(process.hProcess);
+            ::CloseHandle(process.hThread);
+        }
+    }
+};
+
+TEST(StartupText, WithoutStandardHandlesComesInABox)
+{
+    struct Case {
+        std::wstring arguments;
+        DWORD exitCode;
+        const wchar_t* firstLine;
+    };
+    const Case cases[] = {
+        {L"--help", 0, L"Usage: loamgraft [PROJECT [HEIGHTMAP]]"},
+        {L"a.MVAproject b.tga c.tga", 2, L"loamgraft: at most a project and a height map may be named"},
+        {L"--frobnicate", 2, L"loamgraft: unknown option --frobnicate"},
+    };
+    const std::wstring program = win32::WideOfUtf8(LOAMGRAFT_WINDOW_PROGRAM);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(win32::Utf8OfWide(c.arguments));
+        std::wstring line = L"\"" + program + L"\" " + c.arguments;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        Started started;
+        // No inherited handles and no console: what Explorer gives a program it starts.
+        ASSERT_TRUE(::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
+                                     nullptr, &startup, &started.process));
+        const HWND box = WaitForWindow(L"#32770", L"Loamgraft");
+        ASSERT_NE(box, nullptr) << "no box came";
+        // A message box shows its text in the static control numbered 0xFFFF.
+        const std::wstring text = TextOf(::GetDlgItem(box, 0xFFFF));
+        EXPECT_EQ(text.rfind(c.firstLine, 0), 0u) << win32::Utf8OfWide(text);
+        // The usage's own paragraphs, their lines joined for the box to wrap.
+        EXPECT_NE(text.find(L"Usage: loamgraft [PROJECT [HEIGHTMAP]]\n\nOpens the window"), std::wstring::npos);
+        EXPECT_NE(text.find(L"HEIGHTMAP (a Targa file or a greyscale PNG)"), std::wstring::npos);
+        ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+        ASSERT_EQ(::WaitForSingleObject(started.process.hProcess, 10000), WAIT_OBJECT_0);
+        DWORD exitCode = 99;
+        ::GetExitCodeProcess(started.process.hProcess, &exitCode);
+        EXPECT_EQ(exitCode, c.exitCode);
+    }
+}
+
+}  // namespace
+}  // namespace loamgraft::test
