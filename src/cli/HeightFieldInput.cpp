@@ -2,7 +2,7 @@
 
 #include "Commands.h"
 #include "Streams.h"
-#include "platform/core/Errors.h"
+#include "platform/bytes/Errors.h"
 
 #include <CLI/CLI.hpp>
 

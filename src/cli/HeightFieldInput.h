@@ -5,7 +5,7 @@
 
 #include "heightfield/HeightFieldReader.h"
 #include "heightfield/HeightPipeline.h"
-#include "platform/core/Files.h"
+#include "platform/bytes/Files.h"
 
 #include <string>
 

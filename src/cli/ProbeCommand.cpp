@@ -3,7 +3,7 @@
 #include "Commands.h"
 #include "HeightFieldInput.h"
 #include "Streams.h"
-#include "platform/core/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 #include "targa/QuorlTarga.h"
 
 #include <CLI/CLI.hpp>

@@ -2,7 +2,7 @@
 
 #include "PngDecoder.h"
 #include "ReaderSupport.h"
-#include "platform/core/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 
 #include <cstring>
 

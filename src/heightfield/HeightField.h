@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Errors.h"
+#include "platform/bytes/Errors.h"
 
 namespace loamgraft {
 

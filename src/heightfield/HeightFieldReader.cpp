@@ -2,7 +2,7 @@
 
 #include "Formats.h"
 #include "ReaderSupport.h"
-#include "platform/core/Files.h"
+#include "platform/bytes/Files.h"
 
 namespace loamgraft {
 

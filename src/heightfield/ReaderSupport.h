@@ -4,7 +4,7 @@
 // field's memory is asked for (after its size was checked), and the summary of what was read.
 
 #include "HeightField.h"
-#include "platform/core/LittleEndian.h"
+#include "platform/bytes/LittleEndian.h"
 
 #include <cstdint>
 #include <string>
