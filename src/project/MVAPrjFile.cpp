@@ -1,11 +1,11 @@
 #include "MVAPrjFile.h"
 
 #include "strings/MVAStrings.h"
-#include "platform/core/Bitmap.h"
-#include "platform/core/ByteCursor.h"
-#include "platform/core/Errors.h"
-#include "platform/core/LittleEndian.h"
-#include "platform/core/MemoryStream.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/bytes/ByteCursor.h"
+#include "platform/bytes/Errors.h"
+#include "platform/bytes/LittleEndian.h"
+#include "platform/bytes/MemoryStream.h"
 
 #include <algorithm>
 #include <bit>

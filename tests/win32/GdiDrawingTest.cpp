@@ -5,8 +5,8 @@
 #include "platform/win32/GdiDrawing.h"
 #include "platform/win32/Win32Backend.h"
 
-#include "platform/core/Canvas.h"
-#include "platform/core/TextLayout.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/TextLayout.h"
 
 #include "BitmapFixtures.h"
 #include "Win32Testing.h"

@@ -2,9 +2,9 @@
 
 #include "Backend.h"
 #include "Forms.h"
-#include "platform/core/AnsiText.h"
-#include "platform/core/Errors.h"
-#include "platform/core/TextLayout.h"
+#include "platform/bytes/AnsiText.h"
+#include "platform/bytes/Errors.h"
+#include "platform/graphics/TextLayout.h"
 
 #include <filesystem>
 #include <new>

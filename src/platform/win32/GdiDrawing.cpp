@@ -2,9 +2,9 @@
 
 #include "Unicode.h"
 
-#include "platform/core/Bitmap.h"
-#include "platform/core/Canvas.h"
-#include "platform/core/PixelFormats.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/PixelFormats.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #include "Unicode.h"
 
-#include "platform/core/AnsiText.h"
+#include "platform/bytes/AnsiText.h"
 
 #define WIN32_LEAN_AND_MEAN
 #ifndef NOMINMAX

@@ -2,9 +2,9 @@
 
 #include "Unicode.h"
 
-#include "platform/core/AnsiText.h"
-#include "platform/core/Bitmap.h"
-#include "platform/core/PixelFormats.h"
+#include "platform/bytes/AnsiText.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/PixelFormats.h"
 #include "platform/ui/Application.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "platform/core/Gdi.h"
+#include "platform/graphics/Gdi.h"
 
-#include "platform/core/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 
 #include <gtest/gtest.h>
 

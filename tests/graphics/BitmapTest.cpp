@@ -1,7 +1,7 @@
-#include "platform/core/Bitmap.h"
-#include "platform/core/Canvas.h"
-#include "platform/core/Errors.h"
-#include "platform/core/MemoryStream.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/bytes/Errors.h"
+#include "platform/bytes/MemoryStream.h"
 
 #include "BitmapFixtures.h"
 #include "BmpBuilder.h"

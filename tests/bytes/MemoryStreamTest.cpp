@@ -1,5 +1,5 @@
-#include "platform/core/Errors.h"
-#include "platform/core/MemoryStream.h"
+#include "platform/bytes/Errors.h"
+#include "platform/bytes/MemoryStream.h"
 
 #include "TempDir.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Bitmap.h"
-#include "LittleEndian.h"
+#include "platform/bytes/LittleEndian.h"
 
 namespace loamgraft::pixels {
 

@@ -1,4 +1,4 @@
-#include "platform/core/ByteCursor.h"
+#include "platform/bytes/ByteCursor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/core/Raster.h"
+#include "platform/graphics/Raster.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // loaded), the devices that are written in place (NUL and CON, however they are written), names
 // in any script in a program without the UTF-8 code page, and the console's Ctrl+C during a save.
 
-#include "platform/core/Errors.h"
-#include "platform/core/Files.h"
-#include "platform/core/ScopeExit.h"
+#include "platform/bytes/Errors.h"
+#include "platform/bytes/Files.h"
+#include "platform/bytes/ScopeExit.h"
 
 #include "HeldFile.h"
 #include "Process.h"

@@ -1,6 +1,6 @@
 #include "TextLayout.h"
 
-#include "Errors.h"
+#include "platform/bytes/Errors.h"
 
 namespace loamgraft {
 

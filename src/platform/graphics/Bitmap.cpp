@@ -1,7 +1,7 @@
 #include "Bitmap.h"
 
 #include "Canvas.h"
-#include "Errors.h"
+#include "platform/bytes/Errors.h"
 #include "PixelFormats.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Color.h"
-#include "Memory.h"
+#include "platform/bytes/Memory.h"
 
 namespace loamgraft {
 

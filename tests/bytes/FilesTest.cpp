@@ -1,6 +1,6 @@
-#include "platform/core/Errors.h"
-#include "platform/core/Files.h"
-#include "platform/core/ScopeExit.h"
+#include "platform/bytes/Errors.h"
+#include "platform/bytes/Files.h"
+#include "platform/bytes/ScopeExit.h"
 
 #include "Process.h"
 #include "TempDir.h"

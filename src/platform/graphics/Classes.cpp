@@ -1,6 +1,6 @@
 #include "Classes.h"
 
-#include "Errors.h"
+#include "platform/bytes/Errors.h"
 
 namespace loamgraft {
 

@@ -1,4 +1,4 @@
-#include "platform/core/Random.h"
+#include "platform/graphics/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/core/TextLayout.h"
+#include "platform/graphics/TextLayout.h"
 
 #include <gtest/gtest.h>
 

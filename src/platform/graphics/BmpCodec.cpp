@@ -3,9 +3,9 @@
 
 #include "Bitmap.h"
 
-#include "ByteCursor.h"
-#include "Errors.h"
-#include "MemoryStream.h"
+#include "platform/bytes/ByteCursor.h"
+#include "platform/bytes/Errors.h"
+#include "platform/bytes/MemoryStream.h"
 #include "PixelFormats.h"
 
 #include <algorithm>

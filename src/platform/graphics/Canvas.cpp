@@ -1,7 +1,7 @@
 #include "Canvas.h"
 
 #include "Bitmap.h"
-#include "Errors.h"
+#include "platform/bytes/Errors.h"
 #include "PixelFormats.h"
 #include "TextLayout.h"
 

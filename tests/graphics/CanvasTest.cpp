@@ -1,9 +1,9 @@
-#include "platform/core/Canvas.h"
+#include "platform/graphics/Canvas.h"
 
-#include "platform/core/Bitmap.h"
-#include "platform/core/Errors.h"
-#include "platform/core/Gdi.h"
-#include "platform/core/TextLayout.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/bytes/Errors.h"
+#include "platform/graphics/Gdi.h"
+#include "platform/graphics/TextLayout.h"
 
 #include "BitmapFixtures.h"
 
