@@ -8,6 +8,7 @@
 #include "platform/ui/Application.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -621,17 +622,27 @@ bool FormWindow::CharacterTyped(WPARAM unit, bool alt)
 void FormWindow::FilesDropped(HDROP drop)
 {
     std::vector<std::string> names;
+    bool leftOut = false;
     const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
         const UINT length = ::DragQueryFileW(drop, i, nullptr, 0);
         std::wstring name(length + 1, L'\0');
         ::DragQueryFileW(drop, i, name.data(), length + 1);
         name.resize(length);
-        names.push_back(Utf8OfWide(name));
+        // A name that is not valid UTF-16 is left out: with U+FFFD in its place it would name
+        // another file.
+        std::optional<std::string> utf8 = Utf8OfWide(name);
+        if (utf8)
+            names.push_back(std::move(*utf8));
+        else
+            leftOut = true;
     }
     POINT at{};
     ::DragQueryPoint(drop, &at);
     ::DragFinish(drop);
+    if (leftOut)
+        ::MessageBoxW(FHandle, WideOfAnsi(kNameNotUnicode).c_str(),
+                      WideOfAnsi(Application ? Application->Title() : std::string()).c_str(), MB_OK | MB_ICONERROR);
     if (!names.empty())
         FEvents.FilesDropped(LogicalPoint(at.x, at.y), names);
 }
