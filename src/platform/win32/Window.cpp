@@ -1,5 +1,6 @@
 #include "Window.h"
 
+#include "Dib.h"
 #include "Unicode.h"
 
 #include "platform/bytes/AnsiText.h"
@@ -143,13 +144,7 @@ LPCWSTR SystemCursorOf(TCursor cursor)
 HICON IconOf(const TBitmap& picture)
 {
     const int width = picture.Width(), height = picture.Height();
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = TopDownInfo(width, height);
     void* bits = nullptr;
     const HBITMAP color = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!color)
@@ -244,6 +239,9 @@ private:
     void PointerReleased(TMouseButton button, WPARAM flags, LPARAM at);
     bool CharacterTyped(WPARAM unit, bool alt);
     void FilesDropped(HDROP drop);
+    // Where the pointer is, in client pixels, and whether it is over this window's client
+    // area: not over the frame, nor over another window in front.
+    bool PointerOverClient(POINT& at) const;
     void CheckPointerLeft();
     // Places the frame at (left, top) around a client area of the form's size.
     void Place(int left, int top);
@@ -647,17 +645,23 @@ void FormWindow::FilesDropped(HDROP drop)
         FEvents.FilesDropped(LogicalPoint(at.x, at.y), names);
 }
 
+bool FormWindow::PointerOverClient(POINT& at) const
+{
+    POINT screen;
+    ::GetCursorPos(&screen);
+    at = screen;
+    ::ScreenToClient(FHandle, &at);
+    RECT client;
+    ::GetClientRect(FHandle, &client);
+    return ::WindowFromPoint(screen) == FHandle && ::PtInRect(&client, at);
+}
+
 void FormWindow::CheckPointerLeft()
 {
     if (FCaptured)
         return;
-    POINT screen;
-    ::GetCursorPos(&screen);
-    POINT at = screen;
-    ::ScreenToClient(FHandle, &at);
-    RECT client;
-    ::GetClientRect(FHandle, &client);
-    if (::WindowFromPoint(screen) == FHandle && ::PtInRect(&client, at)) {
+    POINT at;
+    if (PointerOverClient(at)) {
         TrackLeave();
         return;
     }
@@ -694,13 +698,7 @@ void FormWindow::Present(::HDC dc, const TBitmap& buffer, TRect area)
     if (area.IsEmpty() || buffer.PixelFormat() != TPixelFormat::pf32bit)
         return;
     // The rows of the area, as a picture of their own whose top row is the area's.
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = buffer.Width();
-    info.bmiHeader.biHeight = -area.Height();
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = TopDownInfo(buffer.Width(), area.Height());
     const std::uint8_t* rows = buffer.ScanLine(area.Top);
     if (FDpi == kBaseDpi) {
         ::SetDIBitsToDevice(dc, area.Left, area.Top, static_cast<DWORD>(area.Width()),
@@ -733,14 +731,8 @@ void FormWindow::DpiChanged(int dpi, const RECT& suggested)
 
 void FormWindow::ApplyCursor()
 {
-    POINT screen;
-    ::GetCursorPos(&screen);
-    POINT at = screen;
-    ::ScreenToClient(FHandle, &at);
-    RECT client;
-    ::GetClientRect(FHandle, &client);
-    const bool over = ::WindowFromPoint(screen) == FHandle && ::PtInRect(&client, at);
-    if (over || ::GetCapture() == FHandle)
+    POINT at;
+    if (PointerOverClient(at) || ::GetCapture() == FHandle)
         ::SetCursor(FCursor);
 }
 
