@@ -4,6 +4,7 @@
 // which ignores the UTF-8 code page of loamgraft-cli's manifest, and in programs without it.
 
 #include "FilePrimitives.h"
+#include "Utf.h"
 
 #include <climits>
 #include <cstdlib>
@@ -34,29 +35,16 @@ namespace {
 // the caller reports that it cannot open or create it.
 std::optional<std::wstring> WideName(const std::string& name)
 {
-    if (name.empty() || name.size() > INT_MAX)
-        return std::nullopt;
-    const int size = static_cast<int>(name.size());
-    const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), size, nullptr, 0);
-    if (n <= 0)
-        return std::nullopt;
-    std::wstring wide(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), size, wide.data(), n);
+    const std::optional<std::u16string> wide = Utf16OfUtf8(name);
     // A zero inside would end the name early for the system: another file.
-    if (wide.find(L'\0') != std::wstring::npos)
+    if (!wide || wide->empty() || wide->find(u'\0') != std::u16string::npos)
         return std::nullopt;
-    return wide;
+    return std::wstring(wide->begin(), wide->end());
 }
 
 std::string Utf8Name(const std::wstring& wide)
 {
-    const int size = static_cast<int>(wide.size());
-    const int n = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, nullptr, 0, nullptr, nullptr);
-    if (n <= 0)
-        return {};
-    std::string name(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, name.data(), n, nullptr, nullptr);
-    return name;
+    return Utf8OfUtf16(std::u16string(wide.begin(), wide.end())).value_or(std::string());
 }
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
