@@ -166,6 +166,12 @@ SaveStepHook SetSaveStepHook(SaveStepHook hook)
     return previous;
 }
 
+void ReserveLargeBytes(void* vectorData, std::size_t bytes)
+{
+    if (vectorData && static_cast<std::int64_t>(bytes) >= kHugeBlock)
+        os::AdviseLargeWrites(vectorData, bytes);
+}
+
 MemoryBlock AllocateBlock(std::int64_t bytes, bool zeroed)
 {
     CheckBlockSize(bytes);

@@ -419,6 +419,8 @@ void RemoveFile(const std::string& name)
 
 void AllowOversizeWriteErrors() {}
 
+void AdviseLargeWrites(void*, std::size_t) {}
+
 void* AllocateLarge(std::int64_t bytes, bool zeroed)
 {
     return zeroed ? std::calloc(static_cast<std::size_t>(bytes), 1) : std::malloc(static_cast<std::size_t>(bytes));
