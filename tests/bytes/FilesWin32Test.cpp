@@ -344,7 +344,11 @@ const SaveCase kSaveCases[] = {
      {std::string(250, 'n')}, nullptr},
     {"a name of 256 characters", nullptr, std::string(256, 'n'), std::nullopt, Outcome::TooLong, {}, nullptr},
     // Past the old limit of 260 characters, in the system's long form (\\?\C:\...) throughout.
-    {"a path of 300 characters", [](const fs::path& dir) { fs::create_directory(dir / kLongFolder); },
+    {"a path of 300 characters",
+     [](const fs::path& dir) {
+         fs::create_directory(dir / kLongFolder);
+         test::WriteFileBytes(L"\\\\?\\" + (dir / kLongFolder / kLongName).wstring(), kOld);
+     },
      kLongFolder + "\\" + kLongName, std::nullopt, Outcome::Saved, {kLongFolder},
      [](const fs::path& dir) {
          const std::wstring file = L"\\\\?\\" + (dir / kLongFolder / kLongName).wstring();

@@ -106,8 +106,9 @@ TEST_F(FileFaultsOnWindows, AnOutputWindowsRefusesIsLeftAsItWas)
         const char* name;
         std::optional<HeldFile::Sharing> held;
         bool readOnly;
-        std::string output;  // in the folder
-        std::string reason;  // after the name
+        std::string output;       // in the folder
+        std::string reason;       // after the name
+        bool notUnicode = false;  // refused as a word of the command line, before any work
     };
     const std::string held = std::string(": ") + kHeldByAnotherProgram;
     const Case cases[] = {
@@ -117,6 +118,9 @@ TEST_F(FileFaultsOnWindows, AnOutputWindowsRefusesIsLeftAsItWas)
         {"held, others may read and write", HeldFile::Sharing::ReadersAndWriters, false, "old", held},
         {"read-only attribute", std::nullopt, true, "old", ""},
         {"in a missing folder", std::nullopt, false, "missing\\old", ""},
+        // Windows allows a surrogate without its partner in a name; with U+FFFD in its place the
+        // name would be another file's, which the save would create.
+        {"a name with a lone surrogate", std::nullopt, false, "old\xED\xA0\x80", "", true},
     };
     const std::vector<std::string> commands[] = {
         {"inject", Path("p.MVAproject"), Path("map.png")},
@@ -142,8 +146,14 @@ TEST_F(FileFaultsOnWindows, AnOutputWindowsRefusesIsLeftAsItWas)
             const auto r = Cli(args);
             holder.reset();
             SetFileAttributesW((out / "old").c_str(), FILE_ATTRIBUTE_NORMAL);
-            EXPECT_EQ(r.exitCode, 1);
-            EXPECT_EQ(r.err, "loamgraft-cli: Cannot create file " + output + c.reason + "\n");
+            if (c.notUnicode) {
+                EXPECT_EQ(r.exitCode, 2);
+                EXPECT_EQ(r.err, "loamgraft-cli: argument " + std::to_string(args.size()) +
+                                     " is not valid Unicode text (it holds a lone surrogate)\n");
+            } else {
+                EXPECT_EQ(r.exitCode, 1);
+                EXPECT_EQ(r.err, "loamgraft-cli: Cannot create file " + output + c.reason + "\n");
+            }
             EXPECT_EQ(test::ReadFileBytes(out / "old"), old);
             EXPECT_EQ(out.Entries(), std::vector<std::string>{"old"});
         }

@@ -445,20 +445,31 @@ std::optional<std::wstring> LinkTarget(HANDLE h, const std::wstring& link)
     return drive || StartsWith(target, L"\\\\?\\UNC\\") ? std::optional(target) : std::nullopt;
 }
 
-// The name the system knows an open file by, links followed and short aliases expanded, in the
-// form people write; empty when it has none with a drive letter or a share (a file on a volume
-// mounted in a folder only, say).
-std::string RealName(HANDLE h)
+// The name the system knows the open file `h`, opened as `name`, by: links followed and short
+// aliases expanded, in the form people write; empty when it has none with a drive letter or a
+// share (a file on a volume mounted in a folder only, say).
+std::string RealName(HANDLE h, const std::wstring& name)
 {
-    std::wstring name(32768, L'\0');
+    std::wstring real(32768, L'\0');
     for (const DWORD form : {FILE_NAME_NORMALIZED, FILE_NAME_OPENED}) {
-        const DWORD n = Calls().finalName(h, name.data(), static_cast<DWORD>(name.size()), form | VOLUME_NAME_DOS);
-        if (n > 0 && n < name.size()) {
-            name.resize(n);
-            return Utf8Name(PeopleForm(name));
+        const DWORD n = Calls().finalName(h, real.data(), static_cast<DWORD>(real.size()), form | VOLUME_NAME_DOS);
+        if (n > 0 && n < real.size()) {
+            real.resize(n);
+            return Utf8Name(PeopleForm(real));
         }
     }
-    return {};
+    if (GetLastError() == ERROR_PATH_NOT_FOUND)
+        return {};
+    // NOTE: wine answers ERROR_MORE_DATA for names past about 260 characters, whatever the
+    // buffer. A name that is no link is then made long from its own parts.
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return {};
+    const DWORD n = GetLongPathNameW(name.c_str(), real.data(), static_cast<DWORD>(real.size()));
+    if (n == 0 || n >= real.size())
+        return {};
+    real.resize(n);
+    return Utf8Name(PeopleForm(real));
 }
 
 // As many links as the system itself follows before it gives up.
@@ -589,7 +600,7 @@ std::string FileBehindLinks(const std::string& name)
     // give names); under the alias, the rename would give the file the alias as its name.
     const HANDLE h = OpenToLookAt(*wide);
     if (h != INVALID_HANDLE_VALUE) {
-        std::string real = RealName(h);
+        std::string real = RealName(h, *wide);
         CloseHandle(h);
         return real;
     }
