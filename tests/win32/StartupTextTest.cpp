@@ -56,7 +56,7 @@ TEST(StartupText, WithoutStandardHandlesComesInABox)
         EXPECT_EQ(text.rfind(c.firstLine, 0), 0u) << win32::Utf8OfWide(text).value_or("?");
         // The usage's own paragraphs, their lines joined for the box to wrap.
         EXPECT_NE(text.find(L"Usage: loamgraft [PROJECT [HEIGHTMAP]]\n\nOpens the window"), std::wstring::npos);
-        EXPECT_NE(text.find(L"HEIGHTMAP (a Targa file or a greyscale PNG)"), std::wstring::npos);
+        EXPECT_NE(text.find(L"HEIGHTMAP (a Targa file, or a height field: PNG, TIFF,"), std::wstring::npos);
         ::PostMessageW(box, WM_COMMAND, IDOK, 0);
         ASSERT_EQ(::WaitForSingleObject(started.process.hProcess, 10000), WAIT_OBJECT_0);
         DWORD exitCode = 99;
