@@ -6,6 +6,7 @@
 #include "platform/bytes/Errors.h"
 #include "platform/bytes/FileCallsWin32.h"
 #include "platform/bytes/Files.h"
+#include "platform/bytes/Services.h"
 #include "platform/bytes/ScopeExit.h"
 
 #include "HeldFile.h"
@@ -79,7 +80,7 @@ enum class Outcome {
 
 // --- What the system's calls are made to play, where wine cannot ---
 
-// The calls in force before a row's fake, which the fake passes its work on to.
+// The system's own calls, which a row's fake passes its work on to.
 os::FileCalls systemCalls;
 
 // The names the file helper handed to the system, by call.
@@ -407,13 +408,14 @@ TEST(FilesOnWindows, SavesAreRefusedOrKeepTheAttributesAndLeaveNoTemporaryFile)
             for (const auto& entry : fs::directory_iterator(dir.Path()))
                 SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
         });
-        const os::FileCalls calls = os::CurrentFileCalls();
-        const ScopeExit restoreCalls([&calls] { os::CurrentFileCalls() = calls; });
         namesHandedOver.clear();
-        if (c.fake) {
-            systemCalls = calls;
-            c.fake(os::CurrentFileCalls());
-        }
+        systemCalls = os::SystemFileCalls();
+        os::FileCalls fake = systemCalls;
+        if (c.fake)
+            c.fake(fake);
+        std::optional<ServicesScope> services;
+        if (c.fake)
+            services.emplace([&fake](Services& s) { s.fileCalls = &fake; });
         const std::string target = Utf8(dir.Path()) + "\\" + c.target;
         std::optional<HeldFile> held;
         if (c.held && c.heldFor.count() > 0)
@@ -432,7 +434,7 @@ TEST(FilesOnWindows, SavesAreRefusedOrKeepTheAttributesAndLeaveNoTemporaryFile)
             EXPECT_NE(outcome, Outcome::Saved) << e.Message();
         }
         held.reset();
-        os::CurrentFileCalls() = calls;
+        services.reset();
         EXPECT_EQ(outcome, c.outcome);
         EXPECT_EQ(dir.Entries(), c.entries);
         if (c.check)
@@ -512,8 +514,7 @@ TEST(FilesOnWindows, FlushesTheDataBeforeTheRenameAndWritesDevicesInPlace)
         {"sub\\nul", true},
         {"nul.txt", nulTxtIsDevice},
     };
-    const SaveStepHook previous = SetSaveStepHook(RecordStep);
-    const ScopeExit restore([previous] { SetSaveStepHook(previous); });
+    const ServicesScope services([](Services& s) { s.saveStep = RecordStep; });
     const fs::path start = fs::current_path();
     const ScopeExit back([&start] { fs::current_path(start); });
     for (const bool existing : {false, true}) {
@@ -574,18 +575,17 @@ void InterruptAtTheChildsStep(SaveStep step)
 {
     if (static_cast<int>(step) != childStep)
         return;
-    SetSaveStepHook(nullptr);
+    SetServices(Services());
     SendTheEventAndWait(20000);
 }
 
 // The rename, with the event sent when it has begun: the handler comes while the file is
 // being moved, and must neither remove it under the move nor end the process before the move
 // is done. A second is more than the handler needs to run.
-os::FileCalls childCalls;
 int MoveWhileInterrupted(const wchar_t* from, const wchar_t* to, unsigned long flags)
 {
     SendTheEventAndWait(1000);
-    return childCalls.moveFile(from, to, flags);
+    return os::SystemFileCalls().moveFile(from, to, flags);
 }
 
 // Ctrl+C taken or ignored as the row says; then the save that the event interrupts.
@@ -597,12 +597,16 @@ int MoveWhileInterrupted(const wchar_t* from, const wchar_t* to, unsigned long f
         _exit(kFailed);
     childIgnores = ignored != 0;
     SetConsoleCtrlHandler(nullptr, childIgnores ? TRUE : FALSE);
+    // The services of the whole run of this child: it does nothing else.
+    static os::FileCalls calls = os::SystemFileCalls();
+    Services services;
     if (childStep == kDuringTheRename) {
-        childCalls = os::CurrentFileCalls();
-        os::CurrentFileCalls().moveFile = MoveWhileInterrupted;
+        calls.moveFile = MoveWhileInterrupted;
+        services.fileCalls = &calls;
     } else {
-        SetSaveStepHook(InterruptAtTheChildsStep);
+        services.saveStep = InterruptAtTheChildsStep;
     }
+    SetServices(services);
     try {
         WriteFileReplacing(std::string(folder) + "\\out", kNew.data(), static_cast<std::int64_t>(kNew.size()));
     } catch (...) {

@@ -1,12 +1,12 @@
 #pragma once
 
 // Windows only: the system calls through which the file helper (FilesWin32.cpp) reaches files
-// by name, in one table. The program never changes it. Tests replace entries, always wrapping
-// the ones in force, to see the names the helper hands to the system and to play what wine
-// cannot: a file the system knows by another name than the one given, a link whose target has
-// no drive letter. The types are those of the system's calls, spelled without <windows.h>,
-// which stays out of the core's headers: a HANDLE is a void*, a DWORD an unsigned long, a
-// BOOL an int.
+// by name, in one table. The program uses the system's own; a test gives the helper a copy
+// with some entries replaced (Services::fileCalls), which pass their work on to the system's,
+// to see the names the helper hands to the system and to play what wine cannot: a file the
+// system knows by another name than the one given, a link, a link whose target has no drive
+// letter. The types are those of the system's calls, spelled without <windows.h>, which stays
+// out of the floors' headers: a HANDLE is a void*, a DWORD an unsigned long, a BOOL an int.
 
 namespace loamgraft::os {
 
@@ -24,7 +24,7 @@ struct FileCalls {
     int (*readLink)(void* handle, void* buffer, unsigned long size, unsigned long* returned);
 };
 
-// The calls in force, for a test to replace and put back.
-FileCalls& CurrentFileCalls();
+// The system's own calls.
+const FileCalls& SystemFileCalls();
 
 }  // namespace loamgraft::os

@@ -5,6 +5,7 @@
 
 #include "FileCallsWin32.h"
 #include "FilePrimitives.h"
+#include "Services.h"
 #include "Utf.h"
 
 #include <algorithm>
@@ -154,7 +155,11 @@ FileCalls SystemCalls()
     return calls;
 }
 
-FileCalls& Calls() { return CurrentFileCalls(); }
+const FileCalls& Calls()
+{
+    const FileCalls* replaced = CurrentServices().fileCalls;
+    return replaced ? *replaced : SystemFileCalls();
+}
 
 HANDLE Create(const std::wstring& name, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security, DWORD disposition,
               DWORD flags)
@@ -804,9 +809,9 @@ void RemoveFile(const std::string& name)
 
 void AllowOversizeWriteErrors() {}
 
-FileCalls& CurrentFileCalls()
+const FileCalls& SystemFileCalls()
 {
-    static FileCalls calls = SystemCalls();
+    static const FileCalls calls = SystemCalls();
     return calls;
 }
 
