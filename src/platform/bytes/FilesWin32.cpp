@@ -348,6 +348,13 @@ SaveFailure AwaitTheEnd()
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
+bool IsEncrypted(HANDLE h)
+{
+    FILE_BASIC_INFO info{};
+    return GetFileInformationByHandleEx(h, FileBasicInfo, &info, sizeof info) &&
+           (info.FileAttributes & FILE_ATTRIBUTE_ENCRYPTED) != 0;
+}
+
 // The old file's access list, to make the new one with: a file its owner closed to others
 // (inheritance from the folder removed) stays closed while it is written and after, where the
 // folder's own list would open it to whoever may read the folder. A list that still inherits
@@ -356,12 +363,15 @@ class SecurityOfOldFile {
 public:
     explicit SecurityOfOldFile(const std::wstring& replaced)
     {
-        const HANDLE old = OpenToLookAt(replaced, READ_CONTROL | FILE_READ_ATTRIBUTES);
+        // Apart: whoever may see the attributes learns of the encryption, also without the
+        // right to read the access list (which the owner always has).
+        if (const HANDLE old = OpenToLookAt(replaced, FILE_READ_ATTRIBUTES); old != INVALID_HANDLE_VALUE) {
+            FEncrypted = IsEncrypted(old);
+            CloseHandle(old);
+        }
+        const HANDLE old = OpenToLookAt(replaced, READ_CONTROL);
         if (old == INVALID_HANDLE_VALUE)
             return;
-        FILE_BASIC_INFO info{};
-        FEncrypted = GetFileInformationByHandleEx(old, FileBasicInfo, &info, sizeof info) &&
-                     (info.FileAttributes & FILE_ATTRIBUTE_ENCRYPTED) != 0;
         PACL dacl = nullptr;
         if (GetSecurityInfo(old, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
                             &FOld) == ERROR_SUCCESS) {
@@ -394,13 +404,6 @@ private:
     bool FKnown = false;
     bool FEncrypted = false;
 };
-
-bool IsEncrypted(HANDLE h)
-{
-    FILE_BASIC_INFO info{};
-    return GetFileInformationByHandleEx(h, FileBasicInfo, &info, sizeof info) &&
-           (info.FileAttributes & FILE_ATTRIBUTE_ENCRYPTED) != 0;
-}
 
 // --- Links ---
 
