@@ -46,7 +46,10 @@ $(BUILD)/CMakeCache.txt:
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The window and the command-line tool alone: a first run opens the window within a minute or
+# two, not after every test and benchmark has been compiled.
+run: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target loamgraft loamgraft-cli
 	@scripts/run.sh $(BUILD)
 
 test-fast: build
