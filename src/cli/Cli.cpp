@@ -3,7 +3,7 @@
 
 #include "Cli.h"
 #include "Commands.h"
-#include "platform/core/Errors.h"
+#include "platform/bytes/Errors.h"
 #include "strings/Version.h"
 
 #include <CLI/CLI.hpp>

@@ -1,8 +1,8 @@
 #include "Commands.h"
 #include "Streams.h"
 #include "heightfield/HeightField.h"
-#include "platform/core/LittleEndian.h"
-#include "platform/core/MemoryStream.h"
+#include "platform/bytes/LittleEndian.h"
+#include "platform/bytes/MemoryStream.h"
 #include "project/MVAPrjFile.h"
 #include "strings/MVAStrings.h"
 

@@ -1,8 +1,8 @@
 #include "HeightField.h"
 
 #include "PngDecoder.h"
-#include "platform/core/Bitmap.h"
-#include "platform/core/Files.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/bytes/Files.h"
 
 #include <cstring>
 

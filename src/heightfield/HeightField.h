@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Errors.h"
+#include "platform/bytes/Errors.h"
 
 namespace loamgraft {
 

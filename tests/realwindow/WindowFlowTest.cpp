@@ -10,7 +10,7 @@
 #include "ChildProcess.h"
 #include "XSession.h"
 
-#include "platform/core/AnsiText.h"
+#include "platform/bytes/AnsiText.h"
 #include "project/MVAPrjFile.h"
 
 #include "Process.h"

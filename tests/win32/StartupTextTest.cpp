@@ -44,9 +44,9 @@ TEST(StartupText, WithoutStandardHandlesComesInABox)
         {L"--frobnicate", 2, L"loamgraft: unknown option --frobnicate", usage},
         {L"--version", 0, L"loamgraft ", {L" The Loamgraft developers\n\nMIT License: "}},
     };
-    const std::wstring program = win32::WideOfUtf8(LOAMGRAFT_WINDOW_PROGRAM);
+    const std::wstring program = win32::WideOfUtf8Name(LOAMGRAFT_WINDOW_PROGRAM).value();
     for (const Case& c : cases) {
-        SCOPED_TRACE(win32::Utf8OfWide(c.arguments));
+        SCOPED_TRACE(win32::Utf8OfWide(c.arguments).value_or("?"));
         std::wstring line = L"\"" + program + L"\" " + c.arguments;
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
@@ -58,9 +58,9 @@ TEST(StartupText, WithoutStandardHandlesComesInABox)
         ASSERT_NE(box, nullptr) << "no box came";
         // A message box shows its text in the static control numbered 0xFFFF.
         const std::wstring text = TextOf(::GetDlgItem(box, 0xFFFF));
-        EXPECT_EQ(text.rfind(c.firstLine, 0), 0u) << win32::Utf8OfWide(text);
+        EXPECT_EQ(text.rfind(c.firstLine, 0), 0u) << win32::Utf8OfWide(text).value_or("?");
         for (const wchar_t* shown : c.shown)
-            EXPECT_NE(text.find(shown), std::wstring::npos) << win32::Utf8OfWide(text);
+            EXPECT_NE(text.find(shown), std::wstring::npos) << win32::Utf8OfWide(text).value_or("?");
         ::PostMessageW(box, WM_COMMAND, IDOK, 0);
         ASSERT_EQ(::WaitForSingleObject(started.process.hProcess, 10000), WAIT_OBJECT_0);
         DWORD exitCode = 99;
