@@ -11,6 +11,8 @@
 #                      programs' results with the Linux programs', and drives loamgraft.exe under
 #                      wine in a virtual X server with the Linux build's real-window tests
 #   make package       builds the Debian package dist/loamgraft_VERSION_amd64.deb
+#   make programs      builds what the packages ship: the two programs, their manual pages, the
+#                      licence and the notices
 #   make install       installs the programs, their manual pages and the rest into /usr/local
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
