@@ -1,7 +1,8 @@
 # Loamgraft: one command to set up and run, one to set up and test.
 #   make run    installs what is missing, builds, opens the window (or, without a display,
 #               runs the command-line tool on the bundled example)
-#   make test   installs what is missing, builds, runs every test (also under ASan/UBSan)
+#   make test   installs what is missing, builds, runs every test (also under ASan/UBSan) and
+#               reports the C++ files whose layout drifts from .clang-format
 #   make bench  builds optimised and runs the benchmarks
 #   make fuzz   builds the fuzzers with clang and runs each for FUZZ_SECONDS (default 60)
 #   make windows       cross-builds loamgraft.exe and loamgraft-cli.exe with mingw-w64 into
@@ -75,6 +76,7 @@ test-asan: deps $(ASAN_BUILD)/CMakeCache.txt
 	  ctest --output-on-failure -j $(JOBS)
 
 test: test-fast test-asan
+	@scripts/format-drift.sh
 
 $(BENCH_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DLOAMGRAFT_BENCH=ON -DLOAMGRAFT_TESTS=OFF -DLOAMGRAFT_GUI=ON $(CMAKE_FLAGS)

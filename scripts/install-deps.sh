@@ -8,11 +8,13 @@ packages=(
   cmake make g++ pkg-config
   qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libstb-dev libcli11-dev nlohmann-json3-dev libpng-dev
-  clang libclang-rt-14-dev
+  libstb-dev libcli11-dev nlohmann-json3-dev libpng-dev zlib1g-dev
+  clang libclang-rt-14-dev clang-format-14
   fonts-dejavu-core
   time
   xvfb libxtst-dev openbox shared-mime-info
+  # Height fields written by other tools, for the tests only (tests/heightfield/make_fixtures.py).
+  python3 python3-numpy python3-gdal gdal-bin imagemagick netpbm
   groff-base man-db bash-completion
   dpkg-dev file lintian
 )

@@ -419,8 +419,10 @@ TEST_F(MainWindow, AHeightMapOf257By257IsPreviewedAndSavedWithEachChoice)
     OpenMap(map);
     const FakeBackend::DialogSeen dialog = LastDialog();
     EXPECT_EQ(dialog.options.title, "Inject Displacement map");
-    // Targa files first, and by default; POV-Ray's 16-bit PNG height fields second.
-    EXPECT_EQ(dialog.options.filter, "POV ray map (*.tga)|*.tga|PNG height field (*.png)|*.png");
+    // Targa files first, and by default; height fields of other tools second.
+    EXPECT_EQ(dialog.options.filter,
+              "POV ray map (*.tga)|*.tga|Height fields (*.png;*.tif;*.tiff;*.r16;*.raw;*.r32;*.pgm;*.pfm;*.hgt;*.asc)|"
+              "*.png;*.tif;*.tiff;*.r16;*.raw;*.r32;*.pgm;*.pfm;*.hgt;*.asc");
     EXPECT_FALSE(dialog.options.forSaving);
     EXPECT_EQ(form->ClientHeight(), 547);
     EXPECT_TRUE(form->SavePRJbtn->Enabled());

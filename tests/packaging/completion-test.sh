@@ -26,7 +26,8 @@ fi
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 cd "$folder" || exit 1
-touch a.MVAproject B.MVAPROJECT c.tga D.TGA e.png F.Png g.bmp h.txt "with space.MVAproject"
+touch a.MVAproject B.MVAPROJECT c.tga D.TGA e.png F.Png g.bmp h.txt "with space.MVAproject" \
+  i.tif j.TIFF k.r16 l.raw m.r32 n.f32 o.pgm p.pfm q.HGT r.asc
 mkdir sub
 
 # What bash offers for the command line `line`, the cursor at its end, sorted, one line.
@@ -53,8 +54,9 @@ check() {
 }
 
 projects="B.MVAPROJECT a.MVAproject sub with space.MVAproject"
-maps="D.TGA F.Png c.tga e.png sub"
-check "loamgraft-cli " "decode extract heightmap info inject"
+fields="F.Png e.png i.tif j.TIFF k.r16 l.raw m.r32 n.f32 o.pgm p.pfm q.HGT r.asc sub"
+maps="D.TGA F.Png c.tga e.png i.tif j.TIFF k.r16 l.raw m.r32 n.f32 o.pgm p.pfm q.HGT r.asc sub"
+check "loamgraft-cli " "decode extract heightmap info inject probe"
 check "loamgraft-cli in" "info inject"
 check "loamgraft-cli -" "--help --version -h"
 check "loamgraft-cli info " "$projects"
@@ -68,7 +70,14 @@ check "loamgraft-cli inject a.MVAproject c.tga -o " "$projects"
 check "loamgraft-cli inject a.MVAproject c.tga --output=" "$projects"
 check "loamgraft-cli inject --p" "--perimeter"
 check "loamgraft-cli extract a.MVAproject -o " "D.TGA c.tga sub"
-check "loamgraft-cli heightmap " "F.Png e.png sub"
+check "loamgraft-cli heightmap " "$fields"
+check "loamgraft-cli heightmap --raw-type " "f32 s16 u16 u8"
+check "loamgraft-cli heightmap --raw-size 513x513 " "$fields"
+check "loamgraft-cli inject --byte-order " "big little"
+check "loamgraft-cli inject a.MVAproject --range " "keep stretch"
+check "loamgraft-cli inject a.MVAproject --range=s" "stretch"
+check "loamgraft-cli probe " "$maps"
+check "loamgraft-cli probe --json --byte-order big " "$maps"
 check "loamgraft-cli decode " "D.TGA c.tga sub"
 check "loamgraft-cli decode c.tga -o " "g.bmp sub"
 check "loamgraft-cli decode c.tga --mode " "0 1 2"

@@ -31,7 +31,7 @@ TEST(StartupText, WithoutStandardHandlesComesInABox)
 {
     // The usage's own paragraphs, their lines joined for the box to wrap.
     const std::vector<const wchar_t*> usage = {L"Usage: loamgraft [PROJECT [HEIGHTMAP]]\n\nOpens the window",
-                                               L"HEIGHTMAP (a Targa file or a greyscale PNG)"};
+                                               L"HEIGHTMAP (a Targa file, or a height field: PNG, TIFF,"};
     struct Case {
         std::wstring arguments;
         DWORD exitCode;
