@@ -410,7 +410,10 @@ TEST(ProgramCommandLine, HelpVersionAndMistakes)
         {{"-h"}, 0, {kUsage}, {}},
         {{"--version"}, 0, {"loamgraft ", "Copyright (c) ", "The Loamgraft developers", "MIT License"}, {}},
         {{"--frobnicate"}, 2, {}, {"loamgraft: unknown option --frobnicate", kUsage}},
-        {{"a.MVAproject", "b.tga", "c.tga"}, 2, {}, {"loamgraft: at most a project and a height map may be named", kUsage}},
+        {{"a.MVAproject", "b.tga", "c.tga"},
+         2,
+         {},
+         {"loamgraft: at most a project and a height map may be named", kUsage}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.front());
