@@ -23,8 +23,8 @@ BENCH_BUILD ?= build-bench
 WIN_BUILD ?= build-windows
 DIST ?= dist
 # What the Windows build needs beyond the Linux build's packages (its window tests run in a
-# virtual X server; the installer is made with NSIS, and its test looks inside it with 7-Zip).
-WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 xvfb nsis p7zip-full
+# virtual X server; the installer is made with NSIS).
+WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 xvfb nsis
 # What the packages ship: the two programs and the documents beside them (manual pages, licence,
 # notices). Running, installing and packing build these and nothing else; the tests and the
 # benchmarks are built by `make test`.
