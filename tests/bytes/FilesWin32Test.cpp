@@ -204,6 +204,7 @@ void LinkToANewFile(os::FileCalls& calls)
 
 void NewFileBehindTheLink(const fs::path& dir)
 {
+    ASSERT_TRUE(fs::exists(dir / "sub" / "new"));
     EXPECT_EQ(test::ReadFileBytes(dir / "sub" / "new"), kNew);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "sub"), fs::directory_iterator()), 1);
 }
