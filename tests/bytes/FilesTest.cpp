@@ -1,6 +1,6 @@
 #include "platform/bytes/Errors.h"
 #include "platform/bytes/Files.h"
-#include "platform/bytes/ScopeExit.h"
+#include "platform/bytes/Services.h"
 
 #include "Process.h"
 #include "TempDir.h"
@@ -118,6 +118,7 @@ const Bytes kNew(100000, 7);
 enum class Outcome {
     Saved,
     Refused,      // EFCreateError, "Cannot create file " and the name given
+    TooLong,      // the same, with ": the name is too long"
     WriteFailed,  // EWriteError
     Killed,       // ended by the signal of the row
 };
@@ -129,6 +130,7 @@ constexpr int kWriteFailed = 11;
 constexpr int kOtherError = 12;
 constexpr int kWrongMessage = 13;
 constexpr int kNoOtherUser = 14;
+constexpr int kTooLong = 15;
 
 // The signal a child sends itself once the first piece of its save is written.
 int interruption = 0;
@@ -140,7 +142,9 @@ void InterruptAtFirstWrite(SaveStep step)
 void InterruptWith(int signal)
 {
     interruption = signal;
-    SetSaveStepHook(InterruptAtFirstWrite);
+    Services services;
+    services.saveStep = InterruptAtFirstWrite;
+    SetServices(services);
 }
 
 void MustBecomeAnotherUser()
@@ -157,7 +161,10 @@ void MustBecomeAnotherUser()
         WriteFileReplacing(target.string(), kNew.data(), static_cast<std::int64_t>(kNew.size()));
         _exit(kSaved);
     } catch (const EFCreateError& e) {
-        _exit(e.Message() == "Cannot create file " + target.string() ? kRefused : kWrongMessage);
+        const std::string refused = "Cannot create file " + target.string();
+        _exit(e.Message() == refused                                 ? kRefused
+              : e.Message() == refused + ": " + kNameTooLong ? kTooLong
+                                                             : kWrongMessage);
     } catch (const EWriteError&) {
         _exit(kWriteFailed);
     } catch (...) {
@@ -188,6 +195,11 @@ struct SaveFault {
 
 void OldFile(const fs::path& dir) { test::WriteFileBytes(dir / "out", kOld); }
 void OldFileKept(const fs::path& dir) { EXPECT_EQ(test::ReadFileBytes(dir / "out"), kOld); }
+
+// Names as long as a name may be (255 bytes), and one byte longer.
+const std::string k240(240, 'n');
+const std::string k255(255, 'n');
+const std::string k256(256, 'n');
 
 const SaveFault kSaveFaults[] = {
     {"a folder", false, [](const fs::path& dir) { fs::create_directory(dir / "out"); }, "out", nullptr,
@@ -248,6 +260,12 @@ const SaveFault kSaveFaults[] = {
          EXPECT_EQ(fs::read_symlink(dir / "out"), "real");
          EXPECT_EQ(test::ReadFileBytes(dir / "real"), kNew);
      }},
+    // The temporary file's name does not grow with the target's.
+    {"a writable file of a 240-character name", false, [](const fs::path& dir) { test::WriteFileBytes(dir / k240, kOld); },
+     k240.c_str(), nullptr, Outcome::Saved, 0, {k240},
+     [](const fs::path& dir) { EXPECT_EQ(test::ReadFileBytes(dir / k240), kNew); }},
+    {"a new file of a 255-character name", false, nullptr, k255.c_str(), nullptr, Outcome::Saved, 0, {k255}, nullptr},
+    {"a name of 256 characters", false, nullptr, k256.c_str(), nullptr, Outcome::TooLong, 0, {}, nullptr},
     {"a link to itself", false, [](const fs::path& dir) { fs::create_symlink("out", dir / "out"); }, "out", nullptr,
      Outcome::Refused, 0, {"out"}, [](const fs::path& dir) { EXPECT_EQ(fs::read_symlink(dir / "out"), "out"); }},
     {"a link to a file not made yet", false,
@@ -307,6 +325,7 @@ TEST(WriteFileReplacing, FaultsLeaveTheTargetAsItWasAndNoTemporaryFile)
             ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
             const int expected = c.outcome == Outcome::Saved     ? kSaved
                                  : c.outcome == Outcome::Refused ? kRefused
+                                 : c.outcome == Outcome::TooLong ? kTooLong
                                                                  : kWriteFailed;
             EXPECT_EQ(WEXITSTATUS(status), expected);
         }
@@ -401,8 +420,7 @@ TEST(WriteFileReplacing, FlushesTheDataBeforeTheRenameAndTheFolderAfterIt)
         {"a FIFO", [](const fs::path& dir) { ASSERT_EQ(::mkfifo((dir / "out").c_str(), 0600), 0); },
          {OpenDirectly, Write, FlushFile, Close}},
     };
-    const SaveStepHook previous = SetSaveStepHook(RecordStep);
-    const ScopeExit restore([previous] { SetSaveStepHook(previous); });
+    const ServicesScope services([](Services& s) { s.saveStep = RecordStep; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
@@ -481,9 +499,7 @@ TEST(ReadWholeFile, TakesFilesUpToTheBlockLimitFromFilesAndPipesAlike)
         {0, false}, {1, false}, {65535, false}, {65536, false}, {65537, false}, {kLimit - 1, false},
         {kLimit, false}, {kLimit + 1, true}, {3 * kLimit, true},
     };
-    const long long previous = MaxBlockBytes();
-    SetMaxBlockBytes(kLimit);
-    const ScopeExit restore([previous] { SetMaxBlockBytes(previous); });
+    const ServicesScope services([](Services& s) { s.maxBlockBytes = kLimit; });
     for (const Case& c : cases) {
         for (const bool pipe : {false, true}) {
             SCOPED_TRACE(testing::Message() << c.size << " bytes from a " << (pipe ? "pipe" : "file"));
