@@ -21,15 +21,17 @@ namespace {
 
 // The options that say how a height map is read and fitted; a project's map takes none.
 constexpr const char* kHeightMapOnly[] = {"--no-pov", "--raw-size", "--raw-type", "--byte-order", "--range",
-                                          "--filter", "--crop",    "--stretch",  "--flip",       "--mirror"};
+                                          "--filter", "--crop",     "--stretch",  "--flip",       "--mirror"};
 
 // A project by its name, or by the blocks its reader finds; a height map has none of them.
 bool IsProject(const std::string& name, const TMVAProject& project)
 {
     std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     const std::string extension = ".mvaproject";
-    const bool named = lower.size() >= extension.size() && lower.compare(lower.size() - extension.size(), extension.size(), extension) == 0;
+    const bool named = lower.size() >= extension.size() &&
+                       lower.compare(lower.size() - extension.size(), extension.size(), extension) == 0;
     return named || project.FSeenBlocks != 0;
 }
 
@@ -56,14 +58,17 @@ void AddPreviewCommand(CLI::App& app)
     };
     auto options = std::make_shared<Options>();
     CLI::App* command = app.add_subcommand(
-        "preview", "Write a shaded relief of terrain heights as a 257 x 257 greyscale PNG, north at the top and lit "
-                   "from the north-west: of a project's displacement map as it stands, or of a height map as inject "
-                   "would write it with the same options");
-    command->add_option("INPUT", options->input,
-                        "A project file (*.MVAproject), or a height map as inject takes it; - reads it from standard "
-                        "input")
+        "preview",
+        "Write a shaded relief of terrain heights as a 257 x 257 greyscale PNG, north at the top and lit "
+        "from the north-west: of a project's displacement map as it stands, or of a height map as inject "
+        "would write it with the same options");
+    command
+        ->add_option("INPUT", options->input,
+                     "A project file (*.MVAproject), or a height map as inject takes it; - reads it from standard "
+                     "input")
         ->required();
-    command->add_option("-o,--output", options->output, "The PNG file to write; - writes it to standard output")->required();
+    command->add_option("-o,--output", options->output, "The PNG file to write; - writes it to standard output")
+        ->required();
     command->add_flag("--perimeter", options->perimeter, "Of a project: the Perimeter map instead of the Track map");
     command->add_flag("--no-pov", options->noPov,
                       "Of a height map: the heights inject --no-pov writes, each from the first (blue) byte");

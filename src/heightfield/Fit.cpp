@@ -29,15 +29,9 @@ struct Kernel {
     double (*value)(double u);
 };
 
-double BoxValue(double u)
-{
-    return std::abs(u) < 0.5 ? 1.0 : 0.0;
-}
+double BoxValue(double u) { return std::abs(u) < 0.5 ? 1.0 : 0.0; }
 
-double TriangleValue(double u)
-{
-    return std::max(0.0, 1.0 - std::abs(u));
-}
+double TriangleValue(double u) { return std::max(0.0, 1.0 - std::abs(u)); }
 
 double CubicBSplineValue(double u)
 {
@@ -107,10 +101,10 @@ double SampleWeight(const Kernel& kernel, double scale, double offset)
 
 // For each output sample along one side: the input samples it weighs and their weights.
 struct AxisWeights {
-    int stride = 0;                    // weights kept a sample
-    std::vector<int> first;            // the first input sample weighed
-    std::vector<int> count;            // how many are weighed
-    std::vector<float> weights;        // kFitSide x stride
+    int stride = 0;              // weights kept a sample
+    std::vector<int> first;      // the first input sample weighed
+    std::vector<int> count;      // how many are weighed
+    std::vector<float> weights;  // kFitSide x stride
 };
 
 // One output sample's weights over the input samples from `first` on.
@@ -134,7 +128,8 @@ void StoreTaps(Taps taps, int output, AxisWeights& axis)
     axis.first[o] = taps.first + static_cast<int>(begin);
     axis.count[o] = static_cast<int>(end - begin);
     for (std::size_t k = begin; k < end; ++k)
-        axis.weights[o * static_cast<std::size_t>(axis.stride) + (k - begin)] = static_cast<float>(taps.weights[k] / sum);
+        axis.weights[o * static_cast<std::size_t>(axis.stride) + (k - begin)] =
+            static_cast<float>(taps.weights[k] / sum);
 }
 
 AxisWeights MakeAxis(int stride)
@@ -197,7 +192,8 @@ AxisWeights GrowingAxis(FitFilter filter, int n)
         if (rest == 0)
             taps.weights = {1.0};
         else if (filter == FitFilter::Linear)
-            taps.weights = {1.0 - static_cast<double>(rest) / (kFitSide - 1), static_cast<double>(rest) / (kFitSide - 1)};
+            taps.weights = {1.0 - static_cast<double>(rest) / (kFitSide - 1),
+                            static_cast<double>(rest) / (kFitSide - 1)};
         else if (2 * rest == kFitSide - 1)
             taps.weights = {0.5, 0.5};
         else if (2 * rest < kFitSide - 1)
@@ -392,16 +388,14 @@ void FlipAndMirror(const FitOptions& options, std::vector<float>& grid)
     const auto side = static_cast<std::ptrdiff_t>(kFitSide);
     if (options.flip)
         for (std::ptrdiff_t r = 0; r < side / 2; ++r)
-            std::swap_ranges(grid.begin() + r * side, grid.begin() + (r + 1) * side, grid.begin() + (side - 1 - r) * side);
+            std::swap_ranges(grid.begin() + r * side, grid.begin() + (r + 1) * side,
+                             grid.begin() + (side - 1 - r) * side);
     if (options.mirror)
         for (std::ptrdiff_t r = 0; r < side; ++r)
             std::reverse(grid.begin() + r * side, grid.begin() + (r + 1) * side);
 }
 
-std::string SizeText(int width, int height)
-{
-    return std::to_string(width) + " x " + std::to_string(height);
-}
+std::string SizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
 
 std::optional<int> ParseCount(std::string_view text)
 {
@@ -539,7 +533,8 @@ std::string DescribeFit(int width, int height, const FitOptions& options)
     if (options.crop || window.width != kFitSide || window.height != kFitSide) {
         std::string fitted = "fitted " + SizeText(window.width, window.height);
         if (options.crop)
-            fitted += " at " + std::to_string(window.x) + "," + std::to_string(window.y) + " of " + SizeText(width, height);
+            fitted +=
+                " at " + std::to_string(window.x) + "," + std::to_string(window.y) + " of " + SizeText(width, height);
         fitted += " to " + SizeText(kFitSide, kFitSide);
         if (window.width != window.height)
             fitted += ", each side on its own";

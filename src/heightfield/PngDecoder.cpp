@@ -26,7 +26,8 @@ public:
 
     void Row(std::uint32_t y, const std::uint16_t* samples) override
     {
-        std::copy(samples, samples + FImage.width, FImage.values.begin() + static_cast<std::ptrdiff_t>(y) * FImage.width);
+        std::copy(samples, samples + FImage.width,
+                  FImage.values.begin() + static_cast<std::ptrdiff_t>(y) * FImage.width);
     }
 
 private:

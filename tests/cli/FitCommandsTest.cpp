@@ -110,8 +110,9 @@ TEST_F(FitCommands, CropStretchFlipAndMirrorPutTheSourceWhereTheySay)
         GTEST_SKIP() << FMissing;
     auto r = Inject(map);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "loamgraft-cli: " + map + " is 1025 x 513 samples, not square; take a square of it with "
-                     "--crop X,Y,SIZE or fit each side on its own with --stretch\n");
+    EXPECT_EQ(r.err, "loamgraft-cli: " + map +
+                         " is 1025 x 513 samples, not square; take a square of it with "
+                         "--crop X,Y,SIZE or fit each side on its own with --stretch\n");
     EXPECT_FALSE(fs::exists(Out()));
 
     using test::FixtureHills;
@@ -123,11 +124,14 @@ TEST_F(FitCommands, CropStretchFlipAndMirrorPutTheSourceWhereTheySay)
     const Case cases[] = {
         {{"--stretch"}, "fitted 1025 x 513 to 257 x 257, each side on its own", FixtureHills},
         // Samples 0 to 512 of each row: x runs to 512 / 1024 of the source.
-        {{"--crop", "0,0,513"}, "fitted 513 x 513 at 0,0 of 1025 x 513 to 257 x 257",
+        {{"--crop", "0,0,513"},
+         "fitted 513 x 513 at 0,0 of 1025 x 513 to 257 x 257",
          [](double x, double y) { return FixtureHills(x / 2, y); }},
-        {{"--crop", "512,0,513", "--filter", "linear"}, "fitted 513 x 513 at 512,0 of 1025 x 513 to 257 x 257, filter linear",
+        {{"--crop", "512,0,513", "--filter", "linear"},
+         "fitted 513 x 513 at 512,0 of 1025 x 513 to 257 x 257, filter linear",
          [](double x, double y) { return FixtureHills(0.5 + x / 2, y); }},
-        {{"--stretch", "--flip"}, "fitted 1025 x 513 to 257 x 257, each side on its own, flipped top to bottom",
+        {{"--stretch", "--flip"},
+         "fitted 1025 x 513 to 257 x 257, each side on its own, flipped top to bottom",
          [](double x, double y) { return FixtureHills(x, 1 - y); }},
         {{"--stretch", "--mirror", "--filter", "box"},
          "fitted 1025 x 513 to 257 x 257, each side on its own, filter box, mirrored left to right",
@@ -171,8 +175,14 @@ TEST_F(FitCommands, WhatCannotBeFittedWritesNothing)
     };
     const Case cases[] = {
         // A Targa picture goes in as it is.
-        {tga, {"--flip"}, 1, "loamgraft-cli: --filter, --crop, --stretch, --flip and --mirror fit height fields; " + tga},
-        {square, {"--crop", "1,0,300"}, 1, "loamgraft-cli: --crop 1,0,300 reaches beyond " + square + ", which is 300 x 300"},
+        {tga,
+         {"--flip"},
+         1,
+         "loamgraft-cli: --filter, --crop, --stretch, --flip and --mirror fit height fields; " + tga},
+        {square,
+         {"--crop", "1,0,300"},
+         1,
+         "loamgraft-cli: --crop 1,0,300 reaches beyond " + square + ", which is 300 x 300"},
         {square, {"--crop", "0,0,1"}, 2, "loamgraft-cli: --crop: --crop takes X,Y,SIZE in samples"},
         {square, {"--crop", "10,10"}, 2, "loamgraft-cli: --crop: --crop takes X,Y,SIZE in samples"},
         {square, {"--filter", "lanczos"}, 2, "loamgraft-cli: --filter: lanczos not in {box,linear,cubic}"},
