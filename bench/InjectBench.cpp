@@ -5,9 +5,9 @@
 #include "RatioMain.h"
 
 #include "TempDir.h"
-#include "platform/core/Bitmap.h"
-#include "platform/core/Files.h"
-#include "platform/core/Memory.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/bytes/Files.h"
+#include "platform/bytes/Memory.h"
 #include "project/MVAPrjFile.h"
 
 #include <benchmark/benchmark.h>

@@ -4,8 +4,8 @@
 #include "RatioMain.h"
 
 #include "controls/QuorlPanel.h"
-#include "platform/core/Bitmap.h"
-#include "platform/core/Canvas.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 #include "RatioMain.h"
 
 #include "TempDir.h"
-#include "platform/core/Files.h"
-#include "platform/core/Memory.h"
+#include "platform/bytes/Files.h"
+#include "platform/bytes/Memory.h"
 #include "project/MVAPrjFile.h"
 
 #include <benchmark/benchmark.h>

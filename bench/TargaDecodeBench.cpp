@@ -5,9 +5,9 @@
 
 #include "TempDir.h"
 #include "TgaWriter.h"
-#include "platform/core/Bitmap.h"
-#include "platform/core/Errors.h"
-#include "platform/core/Memory.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/bytes/Errors.h"
+#include "platform/bytes/Memory.h"
 #include "targa/QuorlTarga.h"
 
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 // The embedded-bitmap loader on arbitrary bytes, from a stream position inside the data.
 
 #include "FuzzSupport.h"
-#include "platform/core/Bitmap.h"
-#include "platform/core/Errors.h"
-#include "platform/core/MemoryStream.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/bytes/Errors.h"
+#include "platform/bytes/MemoryStream.h"
 
 #include <cstdlib>
 

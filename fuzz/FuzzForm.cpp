@@ -28,10 +28,13 @@
 #include "app/main.h"
 #include "controls/QuorlButton.h"
 #include "heightfield/HeightField.h"
-#include "platform/core/Bitmap.h"
-#include "platform/core/Errors.h"
-#include "platform/core/MessageBox.h"
-#include "platform/core/ScopeExit.h"
+#include "heightfield/HeightFieldReader.h"
+#include "heightfield/HeightPipeline.h"
+#include "platform/bytes/Files.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/bytes/Errors.h"
+#include "platform/bytes/MessageBox.h"
+#include "platform/bytes/ScopeExit.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ButtonControls.h"
 #include "project/MVAPrjFile.h"
@@ -124,7 +127,12 @@ Kind KindOfName(const std::string& path)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (extension == "mvaproject")
         return Kind::Project;
-    return extension == "tga" || extension == "png" ? Kind::Map : Kind::Other;
+    if (extension == "tga")
+        return Kind::Map;
+    for (const char* known : kHeightFieldExtensions)
+        if (extension == known)
+            return Kind::Map;
+    return Kind::Other;
 }
 
 void WriteTarga(const std::filesystem::path& path, int side)
@@ -177,8 +185,13 @@ void MakeFiles(const std::filesystem::path& folder)
         }
         try {
             TBitmap bitmap;
-            if (IsPngFile(facts.path)) {
-                BitmapOfHeightField(ReadPngHeightField(facts.path), bitmap);
+            if (IsHeightFieldFile(facts.path)) {
+                const FileContent content = ReadWholeFile(facts.path);
+                HeightsReport report;
+                BitmapOfHeights(HeightsOfField(ReadHeightField(content.bytes.get(),
+                                                               static_cast<std::size_t>(content.size), facts.path),
+                                               {}, facts.path, report),
+                                bitmap);
             } else {
                 const TQuorlTarga decoder(facts.path, bitmap, 2);
             }
@@ -498,6 +511,8 @@ void Session::HookClicks()
 
 void Session::BeginDelivery(const Delivery& delivery)
 {
+    Trace("  deliver %d at %d,%d button %d key %d, clock %llu\n", static_cast<int>(delivery.event), delivery.at.X,
+          delivery.at.Y, static_cast<int>(delivery.button), delivery.key, static_cast<unsigned long long>(FClock));
     FDelivery = delivery;
     // The release of Space held back is a real one unless this is its repeated press; what is
     // no input (a paint, a new size) tells nothing of it.

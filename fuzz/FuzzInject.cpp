@@ -4,9 +4,9 @@
 // one injection and the combinations still all come up.
 
 #include "FuzzSupport.h"
-#include "platform/core/Bitmap.h"
-#include "platform/core/Errors.h"
-#include "platform/core/MessageBox.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/bytes/Errors.h"
+#include "platform/bytes/MessageBox.h"
 #include "project/MVAPrjFile.h"
 
 #include <cstdio>

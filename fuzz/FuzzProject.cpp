@@ -2,7 +2,7 @@
 // unbounded memory; platform errors are allowed to pass out.
 
 #include "FuzzSupport.h"
-#include "platform/core/Errors.h"
+#include "platform/bytes/Errors.h"
 #include "project/MVAPrjFile.h"
 
 #include <memory>

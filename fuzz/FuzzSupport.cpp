@@ -1,6 +1,6 @@
 #include "FuzzSupport.h"
 
-#include "platform/core/Errors.h"
+#include "platform/bytes/Errors.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -4,8 +4,8 @@
 // always leave a bitmap whose rows can be read.
 
 #include "FuzzSupport.h"
-#include "platform/core/Bitmap.h"
-#include "platform/core/Errors.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/bytes/Errors.h"
 #include "targa/QuorlTarga.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

@@ -71,6 +71,41 @@ std::vector<std::pair<std::string, Bytes>> Projects()
     return out;
 }
 
+Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+Bytes Joined(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Small height fields of each kind. The fuzz target picks a file name by the input's length
+// modulo 8 (tif, r16, r32, hgt, pgm, asc, png, none), so each seed is padded to its name.
+std::vector<std::pair<std::string, Bytes>> HeightFields()
+{
+    std::vector<std::pair<std::string, Bytes>> out;
+    const auto named = [&](const std::string& name, Bytes bytes, std::size_t slot) {
+        while (bytes.size() % 8 != slot)
+            bytes.push_back(0);
+        out.emplace_back(name, bytes);
+    };
+    // A little-endian 2 x 2 TIFF of 16-bit samples, one strip.
+    ByteWriter tiff;
+    tiff.Raw("II").U16(42).U32(8).U16(9);
+    const std::uint32_t dataAt = 8 + 2 + 12 * 9 + 4;
+    const std::uint16_t entries[9][3] = {{256, 3, 2}, {257, 3, 2}, {258, 3, 16}, {259, 3, 1}, {262, 3, 1},
+                                         {273, 4, 0}, {277, 3, 1}, {278, 3, 2}, {279, 4, 8}};
+    for (const auto& e : entries)
+        tiff.U16(e[0]).U16(e[1]).U32(1).U32(e[0] == 273 ? dataAt : e[2]);
+    tiff.U32(0).U16(1).U16(2).U16(3).U16(4);
+    named("tiff", tiff.Data(), 0);
+    named("r16", Bytes(2 * 9, 7), 1);  // padded to 25 bytes: a 5 x 5 grid of 8-bit samples
+    named("pgm", Joined(Text("P5\n2 2\n65535\n"), Bytes(8, 9)), 4);
+    named("pfm", Joined(Text("Pf\n2 1\n-1\n"), ByteWriter().F32(1.5f).F32(-2.0f).Data()), 4);
+    named("asc", Text("ncols 2\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\n1 -9999\n2.5 4\n"), 5);
+    return out;
+}
+
 std::vector<std::pair<std::string, Bytes>> Targas()
 {
     std::vector<std::pair<std::string, Bytes>> out;
@@ -186,6 +221,10 @@ int main(int argc, char** argv)
     for (const char* target : {"project", "inject"})
         fs::copy_file(source / "examples" / "sample.MVAproject", out / target / "sample",
                       fs::copy_options::overwrite_existing);
+    for (const auto& [name, bytes] : HeightFields())
+        Put(out / "heightfield", name, bytes);
+    // Files of other tools, where the tests' build made them.
+    CopyFiles(source / "build/tests/heightfield/fixtures", ".tif", out / "heightfield");
     for (const auto& [name, bytes] : Targas())
         Put(out / "targa", name, bytes);
     CopyFiles(source / "examples", ".tga", out / "targa");

@@ -8,11 +8,13 @@ packages=(
   cmake make g++ pkg-config
   qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libstb-dev libcli11-dev nlohmann-json3-dev libpng-dev
+  libstb-dev libcli11-dev nlohmann-json3-dev libpng-dev zlib1g-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core
   time
   xvfb libxtst-dev openbox shared-mime-info
+  # Height fields written by other tools, for the tests only (tests/heightfield/make_fixtures.py).
+  python3 python3-numpy python3-gdal gdal-bin imagemagick netpbm
 )
 # Extra packages for a task can be named on the command line: the Makefile names the Windows
 # build's (mingw-w64, its zlib, wine) for `make windows` and the packer's for `make package`.

@@ -14,7 +14,7 @@
 //
 //   make_pictures APP_SOURCE_FOLDER
 
-#include "platform/core/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 
 #include "ByteWriter.h"
 #include "PngWriter.h"

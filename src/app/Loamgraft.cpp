@@ -19,7 +19,8 @@ constexpr char kUsage[] =
     "\n"
     "Opens the window that writes a 257x257 height map into a track project.\n"
     "PROJECT (*.MVAproject) is opened as the Project step opens it; HEIGHTMAP (a Targa\n"
-    "file or a greyscale PNG) as the POVray step does, if the project opened cleanly.\n"
+    "file, or a height field: PNG, TIFF, RAW .r16/.raw/.r32/.f32, PGM, PFM, SRTM .hgt,\n"
+    "ESRI ASCII grid .asc) as the POVray step does, if the project opened cleanly.\n"
     "The steps that follow are the window's.\n";
 
 bool AsksForHelp(int argc, char** argv)

@@ -1,9 +1,9 @@
 #include "Pictures.h"
 
 #include "BuiltInFiles.h"
-#include "platform/core/Bitmap.h"
-#include "platform/core/Errors.h"
-#include "platform/core/MemoryStream.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/bytes/Errors.h"
+#include "platform/bytes/MemoryStream.h"
 
 #include <string>
 

@@ -3,9 +3,11 @@
 #include "Pictures.h"
 #include "controls/QuorlButton.h"
 #include "controls/QuorlPanel.h"
-#include "heightfield/HeightField.h"
-#include "platform/core/Bitmap.h"
-#include "platform/core/MessageBox.h"
+#include "heightfield/HeightFieldReader.h"
+#include "heightfield/HeightPipeline.h"
+#include "platform/bytes/Files.h"
+#include "platform/bytes/MessageBox.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/ui/ButtonControls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Image.h"
@@ -173,7 +175,7 @@ void TForm1::ExitBtnClick(TObject*) { Close(); }
 
 void TForm1::OpenTGAbtnClick(TObject*)
 {
-    OpenDialog->SetFilter(std::string(kHeightMapFilter) + "|" + kPngHeightFieldFilter);
+    OpenDialog->SetFilter(std::string(kHeightMapFilter) + "|" + kHeightFieldFilter);
     OpenDialog->SetTitle(kOpenHeightMapTitle);
     if (!OpenDialog->Execute())
         return;
@@ -182,10 +184,14 @@ void TForm1::OpenTGAbtnClick(TObject*)
 
 void TForm1::OpenHeightMapFile(const std::string& fileName)
 {
-    if (IsPngFile(fileName)) {
-        // POV-Ray's 16-bit heights: the same red/green picture the command line makes of them.
-        // A PNG that is no greyscale height field raises here, before anything has changed.
-        BitmapOfHeightField(ReadPngHeightField(fileName), *FBitmap);
+    if (IsHeightFieldFile(fileName)) {
+        // The same red/green picture the command line makes of a height field with its default
+        // options. A file that cannot serve raises here, before anything has changed.
+        const FileContent content = ReadWholeFile(fileName);
+        HeightsReport report;
+        const Heights16 heights = HeightsOfField(
+            ReadHeightField(content.bytes.get(), static_cast<std::size_t>(content.size), fileName), {}, fileName, report);
+        BitmapOfHeights(heights, *FBitmap);
     } else {
         // The decoder does all its work in its constructor and is gone at the end of the
         // block, also when an error passes.
@@ -226,8 +232,11 @@ FileKind KindOf(const std::string& fileName)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (extension == "mvaproject")
         return FileKind::Project;
-    if (extension == "tga" || extension == "png")
+    if (extension == "tga")
         return FileKind::HeightMap;
+    for (const char* known : kHeightFieldExtensions)
+        if (extension == known)
+            return FileKind::HeightMap;
     return FileKind::Other;
 }
 

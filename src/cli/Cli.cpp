@@ -3,7 +3,7 @@
 
 #include "Cli.h"
 #include "Commands.h"
-#include "platform/core/Errors.h"
+#include "platform/bytes/Errors.h"
 
 #include <CLI/CLI.hpp>
 
@@ -17,8 +17,9 @@
 namespace {
 
 constexpr char kDescription[] =
-    "Loamgraft writes the heights of a 257 x 257 Targa height map (as POV-Ray renders it) into the "
-    "terrain displacement map of a track project (*.MVAproject), copying every other byte unchanged. "
+    "Loamgraft writes the heights of a 257 x 257 height map (a Targa file as POV-Ray renders it, or a height "
+    "field from another tool: PNG, TIFF, RAW, PGM, PFM, SRTM .hgt, ESRI ASCII grid) into the terrain "
+    "displacement map of a track project (*.MVAproject), copying every other byte unchanged. "
     "On any failure nothing is written. Exit status: 0 success, 1 failure, 2 usage error.";
 
 int Fail(const std::string& message)
@@ -48,6 +49,7 @@ int loamgraft::cli::RunCli(const std::vector<std::string>& arguments)
     loamgraft::cli::AddInjectCommand(app);
     loamgraft::cli::AddExtractCommand(app);
     loamgraft::cli::AddHeightmapCommand(app);
+    loamgraft::cli::AddProbeCommand(app);
     loamgraft::cli::AddDecodeCommand(app);
 
     try {

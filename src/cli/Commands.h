@@ -40,5 +40,6 @@ void AddExtractCommand(CLI::App& app);
 void AddHeightmapCommand(CLI::App& app);
 void AddDecodeCommand(CLI::App& app);
 void AddInjectCommand(CLI::App& app);
+void AddProbeCommand(CLI::App& app);
 
 }  // namespace loamgraft::cli

@@ -1,7 +1,7 @@
 #include "Commands.h"
 #include "Streams.h"
 #include "Text.h"
-#include "platform/core/MemoryStream.h"
+#include "platform/bytes/MemoryStream.h"
 #include "project/MVAPrjFile.h"
 
 #include <iostream>

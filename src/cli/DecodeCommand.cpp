@@ -1,6 +1,6 @@
 #include "Commands.h"
 #include "Streams.h"
-#include "platform/core/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 #include "targa/QuorlTarga.h"
 
 #include <CLI/CLI.hpp>

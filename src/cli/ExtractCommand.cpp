@@ -1,8 +1,8 @@
 #include "Commands.h"
 #include "Streams.h"
 #include "heightfield/HeightField.h"
-#include "platform/core/LittleEndian.h"
-#include "platform/core/MemoryStream.h"
+#include "platform/bytes/LittleEndian.h"
+#include "platform/bytes/MemoryStream.h"
 #include "project/MVAPrjFile.h"
 #include "strings/MVAStrings.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 // The map's heights as 16-bit values, the map's first row at the bottom of the picture.
 // Heights outside 0..1 (and values that are no number) are clamped; their count is returned.
-int HeightFieldOfMap(const std::uint8_t* map, HeightField& field)
+int HeightsOfMap(const std::uint8_t* map, Heights16& field)
 {
     field.width = kMapSide;
     field.height = kMapSide;
@@ -60,10 +60,10 @@ void AddExtractCommand(CLI::App& app)
         const auto map = project->FindMap(data, !options->perimeter);
         if (!map)
             throw Failure(kMapNotFoundText);
-        HeightField field;
-        if (const int clamped = HeightFieldOfMap(data.Memory() + *map, field))
+        Heights16 field;
+        if (const int clamped = HeightsOfMap(data.Memory() + *map, field))
             WarnUser(std::to_string(clamped) + " heights outside 0..1 were clamped");
-        const std::vector<std::uint8_t> targa = TargaOfHeightField(field);
+        const std::vector<std::uint8_t> targa = TargaOfHeights(field);
         WriteOutput(options->output, targa.data(), static_cast<std::int64_t>(targa.size()));
     });
 }

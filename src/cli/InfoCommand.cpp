@@ -1,6 +1,6 @@
 #include "Commands.h"
 #include "ProjectInfo.h"
-#include "platform/core/MemoryStream.h"
+#include "platform/bytes/MemoryStream.h"
 #include "project/MVAPrjFile.h"
 
 #include <CLI/CLI.hpp>

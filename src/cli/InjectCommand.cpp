@@ -1,8 +1,8 @@
 #include "Commands.h"
+#include "HeightFieldInput.h"
 #include "Streams.h"
-#include "heightfield/HeightField.h"
-#include "platform/core/Bitmap.h"
-#include "platform/core/MemoryStream.h"
+#include "platform/bytes/MemoryStream.h"
+#include "platform/graphics/Bitmap.h"
 #include "project/MVAPrjFile.h"
 #include "strings/MVAStrings.h"
 #include "targa/QuorlTarga.h"
@@ -15,15 +15,18 @@ namespace loamgraft::cli {
 
 namespace {
 
-// The height map as the window's decoder gives it; a PNG height field (recognised by the
-// signature of the bytes read) gives the same bitmap as its converted Targa file would. An
-// input that cannot be read is reported by the decoder, as an empty one would be.
-void LoadHeightMap(const std::string& path, TBitmap& bitmap)
+// The height map as the window's decoder gives it; a height field (recognised by the bytes
+// read, or by its name) gives the same bitmap as its converted Targa file would. A Targa input
+// that cannot be read is reported by the decoder, as an empty one would be.
+void LoadHeightMap(const std::string& path, const HeightFieldOptions& options, TBitmap& bitmap)
 {
-    const FileContent input = ReadInputOrNothing(path);
-    if (HasPngSignature(input.bytes.get(), static_cast<std::size_t>(input.size))) {
-        BitmapOfHeightField(DecodePngHeightField(input.bytes.get(), static_cast<std::size_t>(input.size), InputName(path)),
-                            bitmap);
+    const FileContent input = ReadHeightMapInput(path, options.raw);
+    const auto size = static_cast<std::size_t>(input.size);
+    if (RecogniseHeightField(input.bytes.get(), size, InputName(path), options.raw)) {
+        const Heights16 heights = HeightsOfInput(input, InputName(path), options);
+        if (heights.width != kMapSide || heights.height != kMapSide)
+            throw Failure(kWrongSizeText);
+        BitmapOfHeights(heights, bitmap);
         return;
     }
     const TQuorlTarga targa(input.bytes.get(), input.size, bitmap, 2);
@@ -39,6 +42,7 @@ void AddInjectCommand(CLI::App& app)
         std::string output;
         bool perimeter = false;
         bool noPov = false;
+        HeightFieldOptions heightField;
     };
     auto options = std::make_shared<Options>();
     CLI::App* command = app.add_subcommand(
@@ -46,7 +50,8 @@ void AddInjectCommand(CLI::App& app)
     command->add_option("PROJECT", options->project, "The project file (*.MVAproject); - reads it from standard input")
         ->required();
     command->add_option("HEIGHTMAP", options->heightMap,
-                        "The height map: a Targa image, or a greyscale PNG height field; - reads it from standard input")
+                        "The height map: a Targa image, or a height field (PNG, TIFF, RAW .r16/.raw/.r32/.f32, PGM, PFM, SRTM "
+                        ".hgt, ESRI ASCII grid .asc); - reads it from standard input")
         ->required();
     command->add_option("-o,--output", options->output,
                         "The project file to write (may be PROJECT itself); - writes it to standard output")
@@ -54,13 +59,14 @@ void AddInjectCommand(CLI::App& app)
     command->add_flag("--perimeter", options->perimeter, "Write the Perimeter map instead of the Track map");
     command->add_flag("--no-pov", options->noPov,
                       "Take each height from the first (blue) byte alone, not from red and green as a 16-bit value");
+    AddHeightFieldOptions(*command, options->heightField, true);
     command->callback([options] {
         RefuseTwoStandardInputs(options->project, options->heightMap);
         // The project is read once; the map is written into those same bytes, which are saved.
         TMemoryStream data;
         const auto project = LoadProjectForCommand(options->project, data);
         TBitmap bitmap;
-        LoadHeightMap(options->heightMap, bitmap);
+        LoadHeightMap(options->heightMap, options->heightField, bitmap);
         if (bitmap.Width() != kMapSide || bitmap.Height() != kMapSide)
             throw Failure(kWrongSizeText);
         const std::optional<std::int64_t> map = project->FindMap(data, !options->perimeter);

@@ -7,6 +7,7 @@
 // file or a pipe; a console gets it as UTF-16, which shows every letter whatever its code page.
 
 #include "Cli.h"
+#include "platform/bytes/Utf.h"
 
 #define WIN32_LEAN_AND_MEAN
 #ifndef NOMINMAX
@@ -20,22 +21,14 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <streambuf>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
-
-std::string Utf8Of(const wchar_t* text)
-{
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 1)
-        return {};
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
-    out.pop_back();  // the terminating zero
-    return out;
-}
 
 // How many leading bytes of `bytes` end on a whole UTF-8 sequence; a sequence cut off at the
 // end waits for the rest of its bytes.
@@ -85,9 +78,8 @@ private:
         const std::size_t whole = WholeSequences(FPending);
         if (whole == 0)
             return;
-        const int n = MultiByteToWideChar(CP_UTF8, 0, FPending.data(), static_cast<int>(whole), nullptr, 0);
-        std::wstring wide(static_cast<std::size_t>(n), L'\0');
-        MultiByteToWideChar(CP_UTF8, 0, FPending.data(), static_cast<int>(whole), wide.data(), n);
+        const std::u16string shown = loamgraft::Utf16ForShowing(std::string_view(FPending).substr(0, whole));
+        const std::wstring wide(shown.begin(), shown.end());
         DWORD written = 0;
         WriteConsoleW(FConsole, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
         FPending.erase(0, whole);
@@ -141,9 +133,18 @@ private:
 
 int wmain(int argc, wchar_t** argv)
 {
-    std::vector<std::string> arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.push_back(Utf8Of(argv[i]));
     const ConsoleOutput console;
+    std::vector<std::string> arguments;
+    for (int i = 0; i < argc; ++i) {
+        // A word that is not valid UTF-16 is refused before anything is done: with U+FFFD in its
+        // place it would name another file, which a save would create.
+        const std::wstring_view word(argv[i]);
+        std::optional<std::string> utf8 = loamgraft::Utf8OfUtf16(std::u16string(word.begin(), word.end()));
+        if (!utf8) {
+            std::cerr << "loamgraft-cli: argument " << i << " is not valid Unicode text (it holds a lone surrogate)\n";
+            return 2;
+        }
+        arguments.push_back(std::move(*utf8));
+    }
     return loamgraft::cli::RunCli(arguments);
 }

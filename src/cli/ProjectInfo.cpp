@@ -1,8 +1,8 @@
 #include "ProjectInfo.h"
 
 #include "Text.h"
-#include "platform/core/Bitmap.h"
-#include "platform/core/MemoryStream.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/bytes/MemoryStream.h"
 #include "project/MVAPrjFile.h"
 
 #include <sstream>

@@ -1,7 +1,7 @@
 #include "Streams.h"
 
-#include "platform/core/Errors.h"
-#include "platform/core/MemoryStream.h"
+#include "platform/bytes/Errors.h"
+#include "platform/bytes/MemoryStream.h"
 
 #include <CLI/CLI.hpp>
 

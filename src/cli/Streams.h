@@ -4,7 +4,7 @@
 // whole, so a pipe, a FIFO or process substitution serves as well as a file; "-" stands for
 // standard input as an input and for standard output as an output.
 
-#include "platform/core/Files.h"
+#include "platform/bytes/Files.h"
 
 #include <cstdint>
 #include <memory>

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/AnsiText.h"
+#include "platform/bytes/AnsiText.h"
 
 namespace loamgraft::cli {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "platform/core/Classes.h"
-#include "platform/core/Color.h"
+#include "platform/graphics/Classes.h"
+#include "platform/graphics/Color.h"
 #include "platform/ui/Controls.h"
 
 namespace loamgraft {

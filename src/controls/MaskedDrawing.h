@@ -3,8 +3,8 @@
 // Drawing a picture with part of it left out, through monochrome masks and raster operations,
 // as the skinned controls do for their glyphs.
 
-#include "platform/core/Bitmap.h"
-#include "platform/core/Canvas.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
 
 namespace loamgraft {
 

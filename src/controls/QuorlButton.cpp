@@ -2,8 +2,8 @@
 
 #include "MaskedDrawing.h"
 
-#include "platform/core/Gdi.h"
-#include "platform/core/MessageBox.h"
+#include "platform/graphics/Gdi.h"
+#include "platform/bytes/MessageBox.h"
 #include "strings/MVAStrings.h"
 
 #include <string>

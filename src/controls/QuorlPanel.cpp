@@ -2,8 +2,8 @@
 
 #include "MaskedDrawing.h"
 
-#include "platform/core/Gdi.h"
-#include "platform/core/Random.h"
+#include "platform/graphics/Gdi.h"
+#include "platform/graphics/Random.h"
 
 #include <algorithm>
 #include <cmath>

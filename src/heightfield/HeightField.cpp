@@ -1,8 +1,8 @@
 #include "HeightField.h"
 
 #include "PngDecoder.h"
-#include "platform/core/Bitmap.h"
-#include "platform/core/Files.h"
+#include "ReaderSupport.h"
+#include "platform/graphics/Bitmap.h"
 
 #include <cstring>
 
@@ -19,29 +19,6 @@ bool HasPngSignature(const std::uint8_t* data, std::size_t size)
     return size >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0;
 }
 
-bool IsPngFile(const std::string& path)
-{
-    const int handle = FileOpen(path, fmOpenRead);
-    if (handle < 0)
-        return false;
-    std::uint8_t head[sizeof kPngSignature] = {};
-    int got = 0;
-    while (got < static_cast<int>(sizeof head)) {
-        const int n = FileRead(handle, head + got, static_cast<int>(sizeof head) - got);
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    FileClose(handle);
-    return HasPngSignature(head, static_cast<std::size_t>(got));
-}
-
-HeightField ReadPngHeightField(const std::string& path)
-{
-    const FileContent content = ReadWholeFile(path);
-    return DecodePngHeightField(content.bytes.get(), static_cast<std::size_t>(content.size), path);
-}
-
 HeightField DecodePngHeightField(const std::uint8_t* data, std::size_t size, const std::string& name)
 {
     png::GreyImage image;
@@ -54,12 +31,19 @@ HeightField DecodePngHeightField(const std::uint8_t* data, std::size_t size, con
     case png::Result::TooLarge: throw EHeightFieldError(name + " is too large for a height field");
     }
     HeightField field;
-    field.width = static_cast<int>(image.width);
-    field.height = static_cast<int>(image.height);
-    field.values = std::move(image.values);
-    if (image.bitDepth != 16)
-        for (std::uint16_t& v : field.values)
-            v = static_cast<std::uint16_t>(v * 257);
+    try {
+        field = reading::NewField(image.width, image.height, "PNG");
+    } catch (const reading::NotAHeightField& refused) {
+        throw EHeightFieldError(name + " is not a height field: " + refused.Reason());
+    }
+    for (std::size_t i = 0; i < field.samples.size(); ++i)
+        field.samples[i] = image.values[i];
+    HeightSource& source = field.source;
+    source.layout = "greyscale";
+    source.bits = image.bitDepth;
+    source.byteOrder = image.bitDepth == 16 ? ByteOrder::Big : ByteOrder::None;
+    source.fullScale = image.bitDepth == 16 ? 65535 : 255;
+    reading::Summarise(field);
     return field;
 }
 
@@ -70,32 +54,32 @@ void StoreHeightPixel(std::uint8_t* pixel, std::uint16_t v)
     pixel[2] = static_cast<std::uint8_t>(v >> 8);    // red
 }
 
-std::vector<std::uint8_t> TargaOfHeightField(const HeightField& field)
+std::vector<std::uint8_t> TargaOfHeights(const Heights16& heights)
 {
-    std::vector<std::uint8_t> out(18 + static_cast<std::size_t>(field.width) * field.height * 3);
+    std::vector<std::uint8_t> out(18 + static_cast<std::size_t>(heights.width) * heights.height * 3);
     out[2] = 2;  // image type: uncompressed true colour
-    out[12] = static_cast<std::uint8_t>(field.width);
-    out[13] = static_cast<std::uint8_t>(field.width >> 8);
-    out[14] = static_cast<std::uint8_t>(field.height);
-    out[15] = static_cast<std::uint8_t>(field.height >> 8);
+    out[12] = static_cast<std::uint8_t>(heights.width);
+    out[13] = static_cast<std::uint8_t>(heights.width >> 8);
+    out[14] = static_cast<std::uint8_t>(heights.height);
+    out[15] = static_cast<std::uint8_t>(heights.height >> 8);
     out[16] = 24;    // bits a pixel
     out[17] = 0x20;  // descriptor: rows stored top to bottom
     std::uint8_t* pixel = out.data() + 18;
-    for (int y = 0; y < field.height; ++y)
-        for (int x = 0; x < field.width; ++x, pixel += 3)
-            StoreHeightPixel(pixel, field.At(y, x));
+    for (int y = 0; y < heights.height; ++y)
+        for (int x = 0; x < heights.width; ++x, pixel += 3)
+            StoreHeightPixel(pixel, heights.At(y, x));
     return out;
 }
 
-void BitmapOfHeightField(const HeightField& field, TBitmap& bitmap)
+void BitmapOfHeights(const Heights16& heights, TBitmap& bitmap)
 {
-    bitmap.SetHeight(field.height);
-    bitmap.SetWidth(field.width);
+    bitmap.SetHeight(heights.height);
+    bitmap.SetWidth(heights.width);
     bitmap.SetPixelFormat(TPixelFormat::pf24bit);
-    for (int y = 0; y < field.height; ++y) {
+    for (int y = 0; y < heights.height; ++y) {
         std::uint8_t* pixel = bitmap.ScanLine(y);
-        for (int x = 0; x < field.width; ++x, pixel += 3)
-            StoreHeightPixel(pixel, field.At(y, x));
+        for (int x = 0; x < heights.width; ++x, pixel += 3)
+            StoreHeightPixel(pixel, heights.At(y, x));
     }
 }
 

@@ -1,6 +1,6 @@
 #include "PngDecoder.h"
 
-#include "platform/core/Errors.h"
+#include "platform/bytes/Errors.h"
 
 #include <png.h>
 

@@ -4,9 +4,9 @@
 
 #include "PngDecoder.h"
 
-#include "platform/core/ByteCursor.h"
-#include "platform/core/Errors.h"
-#include "platform/core/ScopeExit.h"
+#include "platform/bytes/ByteCursor.h"
+#include "platform/bytes/Errors.h"
+#include "platform/bytes/ScopeExit.h"
 
 #define WIN32_LEAN_AND_MEAN
 #ifndef NOMINMAX

@@ -3,12 +3,12 @@
 #include "MVAPrjFile.h"
 
 #include "strings/MVAStrings.h"
-#include "platform/core/Bitmap.h"
-#include "platform/core/ByteCursor.h"
-#include "platform/core/Errors.h"
-#include "platform/core/LittleEndian.h"
-#include "platform/core/MemoryStream.h"
-#include "platform/core/MessageBox.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/bytes/ByteCursor.h"
+#include "platform/bytes/Errors.h"
+#include "platform/bytes/LittleEndian.h"
+#include "platform/bytes/MemoryStream.h"
+#include "platform/bytes/MessageBox.h"
 
 #include <bit>
 

@@ -1,10 +1,10 @@
 #include "QuorlTarga.h"
 
-#include "platform/core/ByteCursor.h"
-#include "platform/core/Errors.h"
-#include "platform/core/Files.h"
-#include "platform/core/LittleEndian.h"
-#include "platform/core/ScopeExit.h"
+#include "platform/bytes/ByteCursor.h"
+#include "platform/bytes/Errors.h"
+#include "platform/bytes/Files.h"
+#include "platform/bytes/LittleEndian.h"
+#include "platform/bytes/ScopeExit.h"
 #include "strings/MVAStrings.h"
 
 #include <algorithm>

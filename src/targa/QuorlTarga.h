@@ -8,8 +8,8 @@
 // errors (out of memory, bitmap errors) pass to the caller after the file has been closed and
 // every buffer freed.
 
-#include "platform/core/Bitmap.h"
-#include "platform/core/Memory.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/bytes/Memory.h"
 
 #include <array>
 #include <cstdint>

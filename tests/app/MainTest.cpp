@@ -7,10 +7,10 @@
 #include "Pictures.h"
 #include "controls/QuorlButton.h"
 #include "controls/QuorlPanel.h"
-#include "platform/core/Bitmap.h"
-#include "platform/core/Errors.h"
-#include "platform/core/MemoryStream.h"
-#include "platform/core/MessageBox.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/bytes/Errors.h"
+#include "platform/bytes/MemoryStream.h"
+#include "platform/bytes/MessageBox.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ButtonControls.h"
 #include "platform/ui/Dialogs.h"
@@ -419,8 +419,10 @@ TEST_F(MainWindow, AHeightMapOf257By257IsPreviewedAndSavedWithEachChoice)
     OpenMap(map);
     const FakeBackend::DialogSeen dialog = LastDialog();
     EXPECT_EQ(dialog.options.title, "Inject Displacement map");
-    // Targa files first, and by default; POV-Ray's 16-bit PNG height fields second.
-    EXPECT_EQ(dialog.options.filter, "POV ray map (*.tga)|*.tga|PNG height field (*.png)|*.png");
+    // Targa files first, and by default; height fields of other tools second.
+    EXPECT_EQ(dialog.options.filter,
+              "POV ray map (*.tga)|*.tga|Height fields (*.png;*.tif;*.tiff;*.r16;*.raw;*.r32;*.pgm;*.pfm;*.hgt;*.asc)|"
+              "*.png;*.tif;*.tiff;*.r16;*.raw;*.r32;*.pgm;*.pfm;*.hgt;*.asc");
     EXPECT_FALSE(dialog.options.forSaving);
     EXPECT_EQ(form->ClientHeight(), 547);
     EXPECT_TRUE(form->SavePRJbtn->Enabled());

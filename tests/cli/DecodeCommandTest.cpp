@@ -1,5 +1,5 @@
-#include "platform/core/Bitmap.h"
-#include "platform/core/MemoryStream.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/bytes/MemoryStream.h"
 
 #include "BitmapRows.h"
 #include "ExpectedPicture.h"

@@ -71,7 +71,8 @@ TEST_F(FileFaultsOnWindows, AnInputAnotherProgramHoldsIsReportedAtOnce)
         // A map that cannot be read is one that is not 257 x 257, as in the window.
         {{"inject", Path("p.MVAproject"), Path("map.tga")}, "map.tga", "The displacement map isn't 257x257."},
         {{"decode", Path("map.tga")}, "map.tga", "Invalid TGA file!"},
-        {{"heightmap", Path("map.png")}, "map.png", Path("map.png") + " is not a PNG file"},
+        // heightmap reads height fields only, and names one it cannot open as such.
+        {{"heightmap", Path("map.png")}, "map.png", "Cannot open file " + Path("map.png")},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;

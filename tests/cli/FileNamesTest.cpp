@@ -6,7 +6,7 @@
 // system whole only through the file helper's own UTF-16 calls.
 
 #include "cli/Cli.h"
-#include "platform/core/ScopeExit.h"
+#include "platform/bytes/ScopeExit.h"
 
 #include "CliRunner.h"
 #include "PngWriter.h"

@@ -86,9 +86,8 @@ TEST(HeightmapCommand, RefusesWhatIsNoGreyscalePng)
     const Case cases[] = {
         {"rgb.png", "is a colour PNG; a height field must be a greyscale PNG of 8 or 16 bits"},
         {"pal.png", "is a colour PNG; a height field must be a greyscale PNG of 8 or 16 bits"},
-        {"not.png", "is not a PNG file"},
+        {"not.png", "is not a readable PNG file"},
         {"cut.png", "is not a readable PNG file"},
-        {"missing.png", "is not a PNG file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -97,6 +96,10 @@ TEST(HeightmapCommand, RefusesWhatIsNoGreyscalePng)
         EXPECT_EQ(r.err.rfind("loamgraft-cli: " + (dir / c.file).string() + " " + c.message, 0), 0u) << r.err;
         EXPECT_FALSE(fs::exists(dir / "out.tga"));
     }
+    // A file that is not there is named as missing, not as a broken PNG.
+    const auto r = Cli({"heightmap", (dir / "missing.png").string(), "-o", (dir / "out.tga").string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "loamgraft-cli: Cannot open file " + (dir / "missing.png").string() + "\n");
 }
 
 // POV-Ray's own 16-bit renders against the red/green Targa files made from them by another tool.

@@ -36,6 +36,19 @@ else
   echo "note: no shared test data; comparing on the bundled example only"
 fi
 
+# Height fields of every format, written by other tools.
+mkdir -p "$in/hf"
+if [ -x /usr/bin/python3 ]; then
+  /usr/bin/python3 "$source_dir"/tests/heightfield/make_fixtures.py "$in/hf" >/dev/null 2>&1 ||
+    echo "note: make_fixtures.py failed; comparing fewer height fields"
+  sed 's/^/note: not made: /' "$in/hf/skipped.txt" 2>/dev/null
+  rm -f "$in/hf/skipped.txt" "$in/hf"/*.gray "$in/hf"/*.hdr
+fi
+# Faults of each kind: cut short, a length no square fits, a decimal comma.
+head -c 3000 "$in/hf/gdal-u16-lzw.tif" >"$in/hf/cut.tif" 2>/dev/null
+head -c 1000 "$in/terrain.png" >"$in/hf/odd.r16"
+printf 'ncols 2\nnrows 1\n1,5 2\n' >"$in/hf/comma.asc"
+
 failures=0
 cases=0
 # The lists of inputs below are globbed from where the programs run.
@@ -139,6 +152,21 @@ given=$in/terrain.tga
 run "decode of standard input" decode - -o out/picture.bmp --mode 2
 given=$in/cut.png
 run "a damaged map from standard input" inject ../in/sample.MVAproject - -o out/new.MVAproject
+given=/dev/null
+
+for hf in ../in/hf/*; do
+  run "probe $hf" probe "$hf"
+  run "probe --json $hf" probe --json "$hf"
+  run "inject $hf" inject ../in/sample.MVAproject "$hf" -o out/new.MVAproject
+  run "heightmap $hf" heightmap "$hf" -o out/h.tga
+done
+run "inject, a big-endian RAW as told" inject ../in/sample.MVAproject ../in/hf/numpy-u16-big.raw -o out/new.MVAproject --byte-order big
+run "inject, signed RAW in a window of its range" inject ../in/sample.MVAproject ../in/hf/numpy-s16.raw -o out/new.MVAproject --raw-type s16 --range=-20000:20000
+run "probe, a RAW size as told" probe --raw-size 514x257 --raw-type u8 ../in/hf/numpy-u16.r16
+run "probe of a Targa file" probe ../in/terrain.tga
+run "inject with a bad range" inject ../in/sample.MVAproject ../in/hf/numpy-u16.r16 -o out/new.MVAproject --range 9:1
+given=$in/hf/gdal-f32-tiled-deflate-p3.tif
+run "inject a TIFF from standard input" inject ../in/sample.MVAproject - -o out/new.MVAproject
 given=/dev/null
 
 for png in ../in/terrain.png ../in/*_16.png ../in/cut.png ../in/terrain.tga ../in/missing.png; do

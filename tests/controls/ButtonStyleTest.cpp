@@ -1,7 +1,7 @@
 #include "controls/ButtonStyle.h"
 
-#include "platform/core/Canvas.h"
-#include "platform/core/Errors.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/bytes/Errors.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "controls/QuorlButton.h"
 
 #include "controls/QuorlPanel.h"
-#include "platform/core/Gdi.h"
-#include "platform/core/MessageBox.h"
-#include "platform/core/TextLayout.h"
+#include "platform/graphics/Gdi.h"
+#include "platform/bytes/MessageBox.h"
+#include "platform/graphics/TextLayout.h"
 
 #include "BitmapFixtures.h"
 

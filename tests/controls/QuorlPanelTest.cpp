@@ -1,6 +1,6 @@
 #include "controls/QuorlPanel.h"
 
-#include "platform/core/Gdi.h"
+#include "platform/graphics/Gdi.h"
 
 #include "BitmapFixtures.h"
 

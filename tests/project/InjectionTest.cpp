@@ -1,9 +1,9 @@
 #include "project/MVAPrjFile.h"
 
-#include "platform/core/Bitmap.h"
-#include "platform/core/Errors.h"
-#include "platform/core/MemoryStream.h"
-#include "platform/core/MessageBox.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/bytes/Errors.h"
+#include "platform/bytes/MemoryStream.h"
+#include "platform/bytes/MessageBox.h"
 
 #include "Process.h"
 #include "ProjectBuilder.h"

@@ -1,8 +1,8 @@
 #include "project/MVAPrjFile.h"
 
-#include "platform/core/Bitmap.h"
-#include "platform/core/Errors.h"
-#include "platform/core/MemoryStream.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/bytes/Errors.h"
+#include "platform/bytes/MemoryStream.h"
 
 #include "BmpBuilder.h"
 #include "ProjectBuilder.h"

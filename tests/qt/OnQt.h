@@ -3,7 +3,7 @@
 // An application on the Qt backend, as the program makes one: the backend's message boxes, text
 // and windows for every form, on Qt's offscreen platform.
 
-#include "platform/core/MessageBox.h"
+#include "platform/bytes/MessageBox.h"
 #include "platform/qt/QtBackend.h"
 #include "platform/qt/QtWindow.h"
 #include "platform/ui/Application.h"

@@ -4,7 +4,7 @@
 
 #include "platform/qt/QtDialogs.h"
 
-#include "platform/core/Files.h"
+#include "platform/bytes/Files.h"
 #include "platform/ui/Dialogs.h"
 
 #include "OnQt.h"

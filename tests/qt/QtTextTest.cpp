@@ -3,7 +3,7 @@
 
 #include "platform/qt/QtText.h"
 
-#include "platform/core/Gdi.h"
+#include "platform/graphics/Gdi.h"
 
 #include "BitmapFixtures.h"
 

@@ -4,7 +4,7 @@
 
 #include "platform/qt/QtWindow.h"
 
-#include "platform/core/Errors.h"
+#include "platform/bytes/Errors.h"
 #include "platform/ui/ButtonControls.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/SpeedButton.h"

@@ -10,9 +10,10 @@
 #include "ChildProcess.h"
 #include "XSession.h"
 
-#include "platform/core/AnsiText.h"
+#include "platform/bytes/AnsiText.h"
 #include "project/MVAPrjFile.h"
 
+#include "HeightFixtures.h"
 #include "Process.h"
 #include "ProjectBuilder.h"
 #include "TempDir.h"
@@ -340,6 +341,32 @@ TEST_P(RealWindow, TheWrongSizeBoxIsAnsweredWithEnter)
     ASSERT_NO_FATAL_FAILURE(Save(output));
     ASSERT_NO_FATAL_FAILURE(Exit());
     EXPECT_TRUE(ReadFileBytes(output) == InjectedByTheCommandLine(project, tga, folder / "cli.MVAproject"));
+}
+
+// Height fields of other tools, a GeoTIFF with voids (LZW, predictor 2, signed elevations) and a
+// 16-bit RAW file, are read as the command-line tool reads them with its defaults: each save
+// equals inject's.
+TEST_P(RealWindow, HeightFieldsOfOtherToolsWriteWhatTheCommandLineToolWrites)
+{
+    const std::filesystem::path fixtures = LOAMGRAFT_HEIGHT_FIXTURES;
+    const auto tif = folder / "dem.tif", raw = folder / "terrain.r16";
+    for (const auto& [from, to] : {std::pair{"gdal-s16-lzw-p2-voids.tif", tif}, std::pair{"gdal-envi-u16.r16", raw}}) {
+        if (const std::string missing = FixtureMissing(fixtures, from); !missing.empty())
+            GTEST_SKIP() << missing;
+        std::filesystem::copy_file(fixtures / from, to);
+    }
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(OpenProject(project));
+    ASSERT_NO_FATAL_FAILURE(OpenMap(tif));
+    const auto fromTif = folder / "from-tif.MVAproject";
+    ASSERT_NO_FATAL_FAILURE(Save(fromTif));
+    ASSERT_NO_FATAL_FAILURE(OpenMap(raw));
+    const auto fromRaw = folder / "from-raw.MVAproject";
+    ASSERT_NO_FATAL_FAILURE(Save(fromRaw));
+    ASSERT_NO_FATAL_FAILURE(Exit());
+    EXPECT_TRUE(ReadFileBytes(fromTif) == InjectedByTheCommandLine(project, tif, folder / "cli-tif.MVAproject"));
+    EXPECT_TRUE(ReadFileBytes(fromRaw) == InjectedByTheCommandLine(project, raw, folder / "cli-raw.MVAproject"));
+    EXPECT_FALSE(ReadFileBytes(fromTif) == ReadFileBytes(fromRaw));
 }
 
 // A project and a map named on the command line, as a file manager's "Open with" names them,

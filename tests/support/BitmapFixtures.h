@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Bitmap.h"
-#include "platform/core/Canvas.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
 
 namespace loamgraft::test {
 

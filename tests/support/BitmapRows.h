@@ -4,7 +4,7 @@
 // Header-only: it needs the core library, which only the tests that use it link.
 
 #include "ByteWriter.h"
-#include "platform/core/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "targa/QuorlTarga.h"
 
-#include "platform/core/Errors.h"
+#include "platform/bytes/Errors.h"
 
 #include "BitmapRows.h"
 #include "GreyRules.h"

@@ -3,9 +3,9 @@
 
 #include "platform/ui/Application.h"
 
-#include "platform/core/Errors.h"
-#include "platform/core/Gdi.h"
-#include "platform/core/MessageBox.h"
+#include "platform/bytes/Errors.h"
+#include "platform/graphics/Gdi.h"
+#include "platform/bytes/MessageBox.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/SpeedButton.h"
 

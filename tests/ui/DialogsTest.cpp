@@ -2,7 +2,7 @@
 
 #include "platform/ui/Dialogs.h"
 
-#include "platform/core/Errors.h"
+#include "platform/bytes/Errors.h"
 #include "platform/ui/Forms.h"
 
 #include "FakeBackend.h"

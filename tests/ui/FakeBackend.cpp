@@ -1,7 +1,7 @@
 #include "FakeBackend.h"
 
-#include "platform/core/Canvas.h"
-#include "platform/core/MessageBox.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/bytes/MessageBox.h"
 
 #include <algorithm>
 #include <cctype>

@@ -5,8 +5,8 @@
 // dialogs and message boxes answered from a script, an event loop that runs posted steps, and
 // text in fixed blocks so that pixels are known without fonts.
 
-#include "platform/core/Bitmap.h"
-#include "platform/core/TextLayout.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/Forms.h"
 

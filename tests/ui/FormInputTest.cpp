@@ -5,7 +5,7 @@
 
 #include "platform/ui/FormInput.h"
 
-#include "platform/core/Errors.h"
+#include "platform/bytes/Errors.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Label.h"

@@ -3,8 +3,8 @@
 
 #include "platform/ui/Forms.h"
 
-#include "platform/core/Errors.h"
-#include "platform/core/MessageBox.h"
+#include "platform/bytes/Errors.h"
+#include "platform/bytes/MessageBox.h"
 #include "platform/ui/Panel.h"
 
 #include "BitmapFixtures.h"

@@ -6,7 +6,7 @@
 #include "platform/win32/FileDialogs.h"
 #include "platform/win32/Win32Backend.h"
 
-#include "platform/core/MessageBox.h"
+#include "platform/bytes/MessageBox.h"
 
 #include "TempDir.h"
 #include "Win32Testing.h"

@@ -2,11 +2,12 @@
 // clip, in bitmaps of any format; the indicators of check boxes and radio buttons in the system's
 // look, over what lies beneath; and the focus rectangle.
 
+#include "platform/win32/Dib.h"
 #include "platform/win32/GdiDrawing.h"
 #include "platform/win32/Win32Backend.h"
 
-#include "platform/core/Canvas.h"
-#include "platform/core/TextLayout.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/TextLayout.h"
 
 #include "BitmapFixtures.h"
 #include "Win32Testing.h"
@@ -227,8 +228,7 @@ TEST_F(GdiDrawing, StyledIndicatorsShowTheStylesStates)
                          std::to_string(c.styleState));
             const std::vector<TColor> ours = IndicatorPixels(*backend->Indicators(), kind, c.state);
             // The style's picture drawn straight onto the same background.
-            BITMAPINFO info{};
-            info.bmiHeader = {sizeof(BITMAPINFOHEADER), 13, -13, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+            const BITMAPINFO info = win32::TopDownInfo(13, 13);
             void* bits = nullptr;
             const HBITMAP picture = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
             const ::HDC dc = ::CreateCompatibleDC(nullptr);

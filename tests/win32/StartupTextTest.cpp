@@ -39,9 +39,9 @@ TEST(StartupText, WithoutStandardHandlesComesInABox)
         {L"a.MVAproject b.tga c.tga", 2, L"loamgraft: at most a project and a height map may be named"},
         {L"--frobnicate", 2, L"loamgraft: unknown option --frobnicate"},
     };
-    const std::wstring program = win32::WideOfUtf8(LOAMGRAFT_WINDOW_PROGRAM);
+    const std::wstring program = win32::WideOfUtf8Name(LOAMGRAFT_WINDOW_PROGRAM).value();
     for (const Case& c : cases) {
-        SCOPED_TRACE(win32::Utf8OfWide(c.arguments));
+        SCOPED_TRACE(win32::Utf8OfWide(c.arguments).value_or("?"));
         std::wstring line = L"\"" + program + L"\" " + c.arguments;
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
@@ -53,10 +53,10 @@ TEST(StartupText, WithoutStandardHandlesComesInABox)
         ASSERT_NE(box, nullptr) << "no box came";
         // A message box shows its text in the static control numbered 0xFFFF.
         const std::wstring text = TextOf(::GetDlgItem(box, 0xFFFF));
-        EXPECT_EQ(text.rfind(c.firstLine, 0), 0u) << win32::Utf8OfWide(text);
+        EXPECT_EQ(text.rfind(c.firstLine, 0), 0u) << win32::Utf8OfWide(text).value_or("?");
         // The usage's own paragraphs, their lines joined for the box to wrap.
         EXPECT_NE(text.find(L"Usage: loamgraft [PROJECT [HEIGHTMAP]]\n\nOpens the window"), std::wstring::npos);
-        EXPECT_NE(text.find(L"HEIGHTMAP (a Targa file or a greyscale PNG)"), std::wstring::npos);
+        EXPECT_NE(text.find(L"HEIGHTMAP (a Targa file, or a height field: PNG, TIFF,"), std::wstring::npos);
         ::PostMessageW(box, WM_COMMAND, IDOK, 0);
         ASSERT_EQ(::WaitForSingleObject(started.process.hProcess, 10000), WAIT_OBJECT_0);
         DWORD exitCode = 99;

@@ -1,5 +1,7 @@
 #include "Win32Testing.h"
 
+#include "platform/win32/Dib.h"
+
 #include <thread>
 
 namespace loamgraft::test {
@@ -124,13 +126,7 @@ void PumpFor(std::chrono::milliseconds duration) { PumpUntil([] { return false; 
 
 std::vector<std::uint32_t> ClientPixels(HWND window, int width, int height)
 {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = win32::TopDownInfo(width, height);
     void* bits = nullptr;
     const ::HDC screen = ::GetDC(window);
     const ::HDC memory = ::CreateCompatibleDC(screen);

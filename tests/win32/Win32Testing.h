@@ -6,7 +6,7 @@
 //
 // NOTE: <windows.h> comes in here, after every header of ours; include this header last.
 
-#include "platform/core/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/ui/Backend.h"
 
 #include <chrono>

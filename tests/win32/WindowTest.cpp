@@ -3,6 +3,7 @@
 // where the system asks; the pointer kept and given back by the form's rules; hints; drops; and
 // all of it at 200 % display scale too.
 
+#include "platform/win32/Dib.h"
 #include "platform/win32/Win32Backend.h"
 
 #include "Win32Testing.h"
@@ -111,13 +112,7 @@ TEST_F(Win32Window, IconColoursOfTranslucentPicturesAreStraight)
     ASSERT_NE(icon, nullptr);
     ICONINFO info{};
     ASSERT_TRUE(::GetIconInfo(icon, &info));
-    BITMAPINFO format{};
-    format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    format.bmiHeader.biWidth = 32;
-    format.bmiHeader.biHeight = -32;
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    format.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO format = win32::TopDownInfo(32, 32);
     std::vector<std::uint32_t> pixels(32 * 32);
     const ::HDC screen = ::GetDC(nullptr);
     ASSERT_EQ(::GetDIBits(screen, info.hbmColor, 0, 32, pixels.data(), &format, DIB_RGB_COLORS), 32);

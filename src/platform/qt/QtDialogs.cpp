@@ -1,7 +1,7 @@
 #include "QtDialogs.h"
 
 #include "QtText.h"
-#include "platform/core/MessageBox.h"
+#include "platform/bytes/MessageBox.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>

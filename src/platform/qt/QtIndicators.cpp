@@ -1,8 +1,8 @@
 #include "QtIndicators.h"
 
 #include "QtText.h"
-#include "platform/core/Bitmap.h"
-#include "platform/core/Canvas.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "QtText.h"
 
-#include "platform/core/AnsiText.h"
-#include "platform/core/Bitmap.h"
-#include "platform/core/PixelFormats.h"
+#include "platform/bytes/AnsiText.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/PixelFormats.h"
 
 #include <QFontMetrics>
 #include <QPainter>

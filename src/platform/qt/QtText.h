@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/Canvas.h"
-#include "platform/core/TextLayout.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/TextLayout.h"
 
 namespace loamgraft {
 

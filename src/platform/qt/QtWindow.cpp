@@ -2,8 +2,8 @@
 
 #include "QtBackend.h"
 #include "QtText.h"
-#include "platform/core/AnsiText.h"
-#include "platform/core/Bitmap.h"
+#include "platform/bytes/AnsiText.h"
+#include "platform/graphics/Bitmap.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -2,9 +2,10 @@
 
 #include "Backend.h"
 #include "Forms.h"
-#include "platform/core/AnsiText.h"
-#include "platform/core/Errors.h"
-#include "platform/core/TextLayout.h"
+#include "platform/bytes/AnsiText.h"
+#include "platform/bytes/Errors.h"
+#include "platform/bytes/Utf.h"
+#include "platform/graphics/TextLayout.h"
 
 #include <filesystem>
 #include <new>
@@ -23,38 +24,12 @@ std::string& LastTitle()
     return title;
 }
 
-// The code points of UTF-8 text, or nothing when it is not UTF-8 (a stray byte, a sequence cut
-// short or longer than needed, a surrogate, a value past U+10FFFF).
-std::optional<std::u32string> DecodeUtf8(std::string_view text)
-{
-    std::u32string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-        if (length == 0 || i + static_cast<std::size_t>(length) > text.size())
-            return std::nullopt;
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        for (int k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            if ((next & 0xC0) != 0x80)
-                return std::nullopt;
-            c = (c << 6) | (next & 0x3F);
-        }
-        constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return std::nullopt;
-        out += c;
-        i += static_cast<std::size_t>(length);
-    }
-    return out;
-}
-
 // Error messages name files in the system's encoding (UTF-8), while the boxes take the program's
 // 8-bit texts: a name that is valid UTF-8 is carried over, characters the code page lacks as "?".
 // Anything else stays as it is.
 std::string AnsiOfSystemText(const std::string& text)
 {
-    const std::optional<std::u32string> decoded = DecodeUtf8(text);
+    const std::optional<std::u32string> decoded = CodePointsOfUtf8(text);
     if (!decoded)
         return text;
     std::string out;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Component.h"
-#include "platform/core/Gdi.h"
-#include "platform/core/MessageBox.h"
+#include "platform/graphics/Gdi.h"
+#include "platform/bytes/MessageBox.h"
 
 namespace loamgraft {
 

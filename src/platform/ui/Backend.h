@@ -11,7 +11,7 @@
 //
 // Coordinates are the form's client pixels, (0, 0) at the top-left of its client area. A
 // backend that scales the window for the display converts at its own edge. Texts are the
-// program's windows-1252; file names are in the encoding the file functions of platform/core
+// program's windows-1252; file names are in the encoding the file functions of platform/bytes
 // take. Only the user-interface thread calls in either direction.
 //
 // NOTE: no name declared here is one that <windows.h> turns into a macro. The core headers

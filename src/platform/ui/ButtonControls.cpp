@@ -2,7 +2,7 @@
 
 #include "Forms.h"
 #include "Indicators.h"
-#include "platform/core/TextLayout.h"
+#include "platform/graphics/TextLayout.h"
 
 #include <algorithm>
 

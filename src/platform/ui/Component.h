@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/Classes.h"
+#include "platform/graphics/Classes.h"
 
 namespace loamgraft {
 

@@ -2,8 +2,8 @@
 
 #include "Drag.h"
 #include "Forms.h"
-#include "platform/core/Errors.h"
-#include "platform/core/Gdi.h"
+#include "platform/bytes/Errors.h"
+#include "platform/graphics/Gdi.h"
 
 #include <algorithm>
 #include <cctype>

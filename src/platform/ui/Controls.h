@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "Component.h"
-#include "platform/core/Bitmap.h"
-#include "platform/core/Canvas.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
 
 namespace loamgraft {
 

@@ -2,7 +2,7 @@
 
 #include "Backend.h"
 #include "Forms.h"
-#include "platform/core/Errors.h"
+#include "platform/bytes/Errors.h"
 
 #include <optional>
 

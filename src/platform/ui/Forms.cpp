@@ -4,8 +4,8 @@
 #include "Backend.h"
 #include "Drag.h"
 #include "FormInput.h"
-#include "platform/core/Errors.h"
-#include "platform/core/Gdi.h"
+#include "platform/bytes/Errors.h"
+#include "platform/graphics/Gdi.h"
 
 #include <algorithm>
 

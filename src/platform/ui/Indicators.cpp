@@ -1,6 +1,6 @@
 #include "Indicators.h"
 
-#include "platform/core/Canvas.h"
+#include "platform/graphics/Canvas.h"
 
 namespace loamgraft {
 

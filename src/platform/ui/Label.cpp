@@ -1,6 +1,6 @@
 #include "Label.h"
 
-#include "platform/core/TextLayout.h"
+#include "platform/graphics/TextLayout.h"
 
 namespace loamgraft {
 

@@ -1,6 +1,6 @@
 #include "Panel.h"
 
-#include "platform/core/Gdi.h"
+#include "platform/graphics/Gdi.h"
 
 namespace loamgraft {
 

@@ -47,7 +47,7 @@ std::optional<std::string> ShowFileDialog(void* owner, const FileDialogOptions& 
     const std::wstring filter = DialogFilterOf(options.filter);
     const std::wstring title = WideOfAnsi(options.title);
     // The dialog starts in the folder of the name given, with the name itself selected.
-    const std::filesystem::path given(WideOfUtf8(options.fileName));
+    const std::filesystem::path given(WideOfUtf8Name(options.fileName).value_or(std::wstring()));
     const std::wstring folder = given.has_parent_path() ? given.parent_path().wstring() : std::wstring();
     std::wstring start = given.filename().wstring();
     std::vector<wchar_t> name(kNameRoom, L'\0');
@@ -70,8 +70,15 @@ std::optional<std::string> ShowFileDialog(void* owner, const FileDialogOptions& 
         // working folder stays where it was.
         dialog.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | OFN_HIDEREADONLY | OFN_ENABLESIZING;
         const BOOL chosen = options.forSaving ? ::GetSaveFileNameW(&dialog) : ::GetOpenFileNameW(&dialog);
-        if (chosen)
-            return Utf8OfWide(name.data());
+        if (chosen) {
+            // A name that is not valid UTF-16 is refused: with U+FFFD in its place it would
+            // name another file.
+            std::optional<std::string> chosenName = Utf8OfWide(name.data());
+            if (!chosenName)
+                ::MessageBoxW(static_cast<HWND>(owner), WideOfAnsi(kNameNotUnicode).c_str(),
+                              WideOfAnsi(options.title).c_str(), MB_OK | MB_ICONERROR);
+            return chosenName;
+        }
         // A starting name the dialog refuses (a character no file name may hold) must not keep
         // the user from choosing another one.
         if (::CommDlgExtendedError() != FNERR_INVALIDFILENAME || start.empty())

@@ -1,10 +1,11 @@
 #include "GdiDrawing.h"
 
+#include "Dib.h"
 #include "Unicode.h"
 
-#include "platform/core/Bitmap.h"
-#include "platform/core/Canvas.h"
-#include "platform/core/PixelFormats.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/PixelFormats.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -32,13 +33,7 @@ class Dib {
 public:
     Dib(int width, int height) : FWidth(width), FHeight(height)
     {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        const BITMAPINFO info = TopDownInfo(width, height);
         void* bits = nullptr;
         FBitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
         FDc = ::CreateCompatibleDC(nullptr);

@@ -9,7 +9,7 @@
 #include <string>
 #include <tuple>
 
-#include "platform/core/TextLayout.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/ui/Backend.h"
 
 namespace loamgraft::win32 {

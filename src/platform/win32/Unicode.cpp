@@ -1,37 +1,31 @@
 #include "Unicode.h"
 
-#include "platform/core/AnsiText.h"
-
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX  // keep std::min and std::max usable
-#endif
-#include <windows.h>
+#include "platform/bytes/AnsiText.h"
+#include "platform/bytes/Utf.h"
 
 namespace loamgraft::win32 {
 
-std::wstring WideOfUtf8(std::string_view text)
+// wchar_t is UTF-16 on Windows; the strings are copied, not reinterpreted, between the two
+// 16-bit character types.
+std::optional<std::wstring> WideOfUtf8Name(std::string_view name)
 {
-    if (text.empty())
-        return {};
-    const int size = static_cast<int>(text.size());
-    const int count = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(count), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, out.data(), count);
-    return out;
+    const std::optional<std::u16string> wide = Utf16OfUtf8(name);
+    if (!wide)
+        return std::nullopt;
+    return std::wstring(wide->begin(), wide->end());
 }
 
-std::string Utf8OfWide(std::wstring_view text)
+std::optional<std::string> Utf8OfWide(std::wstring_view text)
 {
-    if (text.empty())
-        return {};
-    const int size = static_cast<int>(text.size());
-    const int count = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(count), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, out.data(), count, nullptr, nullptr);
-    return out;
+    return Utf8OfUtf16(std::u16string(text.begin(), text.end()));
 }
 
-std::wstring WideOfAnsi(std::string_view text) { return WideOfUtf8(Windows1252ToUtf8(text)); }
+std::wstring WideForShowing(std::string_view text)
+{
+    const std::u16string wide = Utf16ForShowing(text);
+    return std::wstring(wide.begin(), wide.end());
+}
+
+std::wstring WideOfAnsi(std::string_view text) { return WideForShowing(Windows1252ToUtf8(text)); }
 
 }  // namespace loamgraft::win32

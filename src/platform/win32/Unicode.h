@@ -1,20 +1,29 @@
 #pragma once
 
 // Texts at the border with the system: inside, file names are UTF-8 and the window's texts are
-// windows-1252; the system's wide ("W") calls take UTF-16.
+// windows-1252; the system's wide ("W") calls take UTF-16. The conversion is the program's one
+// strict conversion (platform/bytes/Utf.h).
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace loamgraft::win32 {
 
-// UTF-8 as UTF-16. A byte that is no part of UTF-8 becomes U+FFFD, so a bad name opens no file
-// it does not name.
-std::wstring WideOfUtf8(std::string_view text);
-// UTF-16 as UTF-8. A lone surrogate, which no UTF-8 text can hold, becomes U+FFFD.
-std::string Utf8OfWide(std::wstring_view text);
+// A UTF-8 name as UTF-16, or nothing when it is not UTF-8.
+std::optional<std::wstring> WideOfUtf8Name(std::string_view name);
+// UTF-16 from the system as UTF-8, or nothing when it holds a lone surrogate, which no UTF-8
+// text can hold: a name the system gave that the program cannot name back. Whoever takes a
+// name so refuses it and shows kNameNotUnicode.
+std::optional<std::string> Utf8OfWide(std::wstring_view text);
 
+// UTF-8 text for showing: a byte that is no part of UTF-8 is shown as U+FFFD.
+std::wstring WideForShowing(std::string_view text);
 // The program's windows-1252 texts as UTF-16.
 std::wstring WideOfAnsi(std::string_view text);
+
+// What the window says of a file name it was given that it leaves out, in windows-1252.
+inline constexpr char kNameNotUnicode[] =
+    "A file name that is not valid Unicode text (it holds a lone surrogate) was left out.";
 
 }  // namespace loamgraft::win32

@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <deque>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -218,18 +220,30 @@ public:
     // hold every letter of a file name; they are taken again, as UTF-16, from the command line
     // the process was started with, and given on as UTF-8 like every file name inside, kept as
     // long as the backend is. Only where both split the command line alike; otherwise the
-    // runtime's words stay.
-    void TakeArguments(int argc, char** argv)
+    // runtime's words stay. A word that is not valid UTF-16 is left out, and a box says so: with
+    // U+FFFD in its place it would name another file.
+    void TakeArguments(int& argc, char** argv)
     {
         int count = 0;
         LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
         if (!wide)
             return;
         if (count == argc) {
-            for (int i = 0; i < count; ++i)
-                FArguments.push_back(Utf8OfWide(wide[i]));
-            for (int i = 0; i < count; ++i)
+            bool leftOut = false;
+            for (int i = 0; i < count; ++i) {
+                std::optional<std::string> word = Utf8OfWide(wide[i]);
+                if (word)
+                    FArguments.push_back(std::move(*word));
+                else
+                    leftOut = true;
+            }
+            argc = static_cast<int>(FArguments.size());
+            for (int i = 0; i < argc; ++i)
                 argv[i] = FArguments[static_cast<std::size_t>(i)].data();
+            argv[argc] = nullptr;
+            if (leftOut)
+                ::MessageBoxW(nullptr, WideOfAnsi(kNameNotUnicode).c_str(),
+                              std::filesystem::path(wide[0]).stem().wstring().c_str(), MB_OK | MB_ICONERROR);
         }
         ::LocalFree(wide);
     }
@@ -279,7 +293,7 @@ void ShowStartupText(const std::string& complaints, const std::string& usage, co
                                  usage[i + 1] != '\n';
         text += inParagraph ? ' ' : usage[i];
     }
-    ::MessageBoxW(nullptr, win32::WideOfUtf8(text).c_str(), win32::WideOfUtf8(caption).c_str(),
+    ::MessageBoxW(nullptr, win32::WideForShowing(text).c_str(), win32::WideForShowing(caption).c_str(),
                   MB_OK | MB_SETFOREGROUND | (error ? MB_ICONERROR : MB_ICONINFORMATION));
 }
 

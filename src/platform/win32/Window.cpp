@@ -1,13 +1,15 @@
 #include "Window.h"
 
+#include "Dib.h"
 #include "Unicode.h"
 
-#include "platform/core/AnsiText.h"
-#include "platform/core/Bitmap.h"
-#include "platform/core/PixelFormats.h"
+#include "platform/bytes/AnsiText.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/PixelFormats.h"
 #include "platform/ui/Application.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -145,13 +147,7 @@ LPCWSTR SystemCursorOf(TCursor cursor)
 HICON IconOf(const TBitmap& picture)
 {
     const int width = picture.Width(), height = picture.Height();
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = TopDownInfo(width, height);
     void* bits = nullptr;
     const HBITMAP color = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!color)
@@ -246,6 +242,9 @@ private:
     void PointerReleased(TMouseButton button, WPARAM flags, LPARAM at);
     bool CharacterTyped(WPARAM unit, bool alt);
     void FilesDropped(HDROP drop);
+    // Where the pointer is, in client pixels, and whether it is over this window's client
+    // area: not over the frame, nor over another window in front.
+    bool PointerOverClient(POINT& at) const;
     void CheckPointerLeft();
     // The system took the pointer from the window: the form lets go of what it held.
     void PointerTakenAway();
@@ -648,32 +647,48 @@ bool FormWindow::CharacterTyped(WPARAM unit, bool alt)
 void FormWindow::FilesDropped(HDROP drop)
 {
     std::vector<std::string> names;
+    bool leftOut = false;
     const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
         const UINT length = ::DragQueryFileW(drop, i, nullptr, 0);
         std::wstring name(length + 1, L'\0');
         ::DragQueryFileW(drop, i, name.data(), length + 1);
         name.resize(length);
-        names.push_back(Utf8OfWide(name));
+        // A name that is not valid UTF-16 is left out: with U+FFFD in its place it would name
+        // another file.
+        std::optional<std::string> utf8 = Utf8OfWide(name);
+        if (utf8)
+            names.push_back(std::move(*utf8));
+        else
+            leftOut = true;
     }
     POINT at{};
     ::DragQueryPoint(drop, &at);
     ::DragFinish(drop);
+    if (leftOut)
+        ::MessageBoxW(FHandle, WideOfAnsi(kNameNotUnicode).c_str(),
+                      WideOfAnsi(Application ? Application->Title() : std::string()).c_str(), MB_OK | MB_ICONERROR);
     if (!names.empty())
         FEvents.FilesDropped(LogicalPoint(at.x, at.y), names);
+}
+
+bool FormWindow::PointerOverClient(POINT& at) const
+{
+    POINT screen;
+    ::GetCursorPos(&screen);
+    at = screen;
+    ::ScreenToClient(FHandle, &at);
+    RECT client;
+    ::GetClientRect(FHandle, &client);
+    return ::WindowFromPoint(screen) == FHandle && ::PtInRect(&client, at);
 }
 
 void FormWindow::CheckPointerLeft()
 {
     if (FCaptured)
         return;
-    POINT screen;
-    ::GetCursorPos(&screen);
-    POINT at = screen;
-    ::ScreenToClient(FHandle, &at);
-    RECT client;
-    ::GetClientRect(FHandle, &client);
-    if (::WindowFromPoint(screen) == FHandle && ::PtInRect(&client, at)) {
+    POINT at;
+    if (PointerOverClient(at)) {
         TrackLeave();
         return;
     }
@@ -710,13 +725,7 @@ void FormWindow::Present(::HDC dc, const TBitmap& buffer, TRect area)
     if (area.IsEmpty() || buffer.PixelFormat() != TPixelFormat::pf32bit)
         return;
     // The rows of the area, as a picture of their own whose top row is the area's.
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = buffer.Width();
-    info.bmiHeader.biHeight = -area.Height();
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = TopDownInfo(buffer.Width(), area.Height());
     const std::uint8_t* rows = buffer.ScanLine(area.Top);
     if (FDpi == kBaseDpi) {
         ::SetDIBitsToDevice(dc, area.Left, area.Top, static_cast<DWORD>(area.Width()),
@@ -749,14 +758,8 @@ void FormWindow::DpiChanged(int dpi, const RECT& suggested)
 
 void FormWindow::ApplyCursor()
 {
-    POINT screen;
-    ::GetCursorPos(&screen);
-    POINT at = screen;
-    ::ScreenToClient(FHandle, &at);
-    RECT client;
-    ::GetClientRect(FHandle, &client);
-    const bool over = ::WindowFromPoint(screen) == FHandle && ::PtInRect(&client, at);
-    if (over || ::GetCapture() == FHandle)
+    POINT at;
+    if (PointerOverClient(at) || ::GetCapture() == FHandle)
         ::SetCursor(FCursor);
 }
 

@@ -1,0 +1,129 @@
+#include "HeightFieldInput.h"
+
+#include "Commands.h"
+#include "Streams.h"
+#include "platform/bytes/Errors.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <cmath>
+
+namespace loamgraft::cli {
+
+namespace {
+
+bool ParseNumber(const std::string& text, double& value)
+{
+    const char* begin = text.data() + (text.rfind('+', 0) == 0 ? 1 : 0);
+    const char* end = text.data() + text.size();
+    const auto parsed = std::from_chars(begin, end, value);
+    return parsed.ec == std::errc() && parsed.ptr == end && begin != end;
+}
+
+bool ParseSide(const std::string& text, int& value)
+{
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
+    return parsed.ec == std::errc() && parsed.ptr == text.data() + text.size() && !text.empty() && value > 0;
+}
+
+std::string ParseRawSize(const std::string& text, RawOptions& raw)
+{
+    const std::size_t x = text.find_first_of("xX");
+    int width = 0, height = 0;
+    if (x == std::string::npos || !ParseSide(text.substr(0, x), width) || !ParseSide(text.substr(x + 1), height))
+        return "--raw-size takes WIDTHxHEIGHT in samples, for example 1025x1025";
+    raw.width = width;
+    raw.height = height;
+    return {};
+}
+
+std::string ParseRange(const std::string& text, RangeRule& rule)
+{
+    if (text == "keep" || text == "stretch") {
+        rule.kind = text == "keep" ? RangeRule::Kind::Keep : RangeRule::Kind::Stretch;
+        return {};
+    }
+    const std::size_t colon = text.find(':');
+    double low = 0, high = 0;
+    if (colon == std::string::npos || !ParseNumber(text.substr(0, colon), low) ||
+        !ParseNumber(text.substr(colon + 1), high) || !std::isfinite(low) || !std::isfinite(high))
+        return "--range takes keep, stretch or LOW:HIGH in the source's units, for example --range=-20:1500";
+    if (!(low < high))
+        return "--range LOW:HIGH needs LOW below HIGH";
+    rule = {RangeRule::Kind::Between, low, high};
+    return {};
+}
+
+}  // namespace
+
+void AddHeightFieldOptions(CLI::App& command, HeightFieldOptions& options, bool range)
+{
+    RawOptions& raw = options.raw;
+    command
+        .add_option_function<std::string>(
+            "--raw-size", [&raw](const std::string& text) { ParseRawSize(text, raw); },
+            "A headerless (RAW) height field's size in samples, WIDTHxHEIGHT; without it the field is taken "
+            "as square, its side from the file's length")
+        ->type_name("WxH")
+        ->check([](const std::string& text) {
+            RawOptions scratch;
+            return ParseRawSize(text, scratch);
+        });
+    command
+        .add_option_function<std::string>(
+            "--raw-type",
+            [&raw](const std::string& text) {
+                raw.type = text == "u8" ? RawType::U8 : text == "u16" ? RawType::U16 : text == "s16" ? RawType::S16 : RawType::F32;
+            },
+            "A headerless height field's samples: u8, u16 (the default for .r16 and .raw), s16 (.hgt) or f32 (.r32, "
+            ".f32); given, the file is read as RAW whatever its name")
+        ->type_name("TYPE")
+        ->check(CLI::IsMember({"u8", "u16", "s16", "f32"}));
+    command
+        .add_option_function<std::string>(
+            "--byte-order", [&raw](const std::string& text) { raw.byteOrder = text == "big" ? ByteOrder::Big : ByteOrder::Little; },
+            "A headerless height field's byte order: little (the default) or big (the default for .hgt)")
+        ->type_name("ORDER")
+        ->check(CLI::IsMember({"little", "big"}));
+    if (!range)
+        return;
+    RangeRule& rule = options.range;
+    command
+        .add_option_function<std::string>(
+            "--range", [&rule](const std::string& text) { ParseRange(text, rule); },
+            "How a height field's samples become heights from 0 to 1: keep (the sample over its type's full scale, "
+            "v / 65535 for 16 bits; the default for unsigned integers), stretch (lowest to 0, highest to 1; the "
+            "default for signed and float samples, elevations) or LOW:HIGH in the source's units (outside clamped)")
+        ->type_name("RULE")
+        ->check([](const std::string& text) {
+            RangeRule scratch;
+            return ParseRange(text, scratch);
+        });
+}
+
+FileContent ReadHeightMapInput(const std::string& path, const RawOptions& raw)
+{
+    try {
+        return ReadInput(path);
+    } catch (const EFOpenError&) {
+        if (RecogniseHeightField(nullptr, 0, InputName(path), raw))
+            throw;
+        return FileContent{};
+    }
+}
+
+Heights16 HeightsOfInput(const FileContent& input, const std::string& name, const HeightFieldOptions& options)
+{
+    HeightField field = ReadHeightField(input.bytes.get(), static_cast<std::size_t>(input.size), name, options.raw);
+    HeightsReport report;
+    Heights16 heights = HeightsOfField(std::move(field), options.range, name, report);
+    if (report.filled)
+        WarnUser("filled " + std::to_string(report.filled) + " no-data samples from their neighbours");
+    if (report.clamped)
+        WarnUser(std::to_string(report.clamped) + " samples outside " + NumberText(report.low) + ".." +
+                 NumberText(report.high) + " were clamped");
+    return heights;
+}
+
+}  // namespace loamgraft::cli

@@ -1,0 +1,139 @@
+// probe: what a height map holds, so that a user can pick the options that read it as meant.
+
+#include "Commands.h"
+#include "HeightFieldInput.h"
+#include "Streams.h"
+#include "platform/graphics/Bitmap.h"
+#include "targa/QuorlTarga.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <iostream>
+#include <memory>
+
+namespace loamgraft::cli {
+
+namespace {
+
+const char* KindName(SampleKind kind)
+{
+    switch (kind) {
+    case SampleKind::Unsigned: return "unsigned";
+    case SampleKind::Signed: return "signed";
+    case SampleKind::Float: return "float";
+    }
+    return "";
+}
+
+const char* OrderName(ByteOrder order) { return order == ByteOrder::Little ? "little" : order == ByteOrder::Big ? "big" : nullptr; }
+
+std::string SampleText(const HeightSource& source)
+{
+    std::string text = std::to_string(source.bits) + "-bit " +
+                       (source.kind == SampleKind::Float ? "float" : std::string(KindName(source.kind)) + " integer");
+    if (const char* order = OrderName(source.byteOrder))
+        text += std::string(", ") + order + "-endian";
+    return text;
+}
+
+// What the default range rule makes of the samples.
+std::string RangeText(const HeightSource& source)
+{
+    if (RuleFor(source, {}) == RangeRule::Kind::Keep)
+        return "keep: 0 to " + NumberText(source.fullScale) + " become 0 to 1";
+    return "stretch: " + NumberText(source.min) + " becomes 0, " + NumberText(source.max) + " becomes 1";
+}
+
+nlohmann::ordered_json FieldJson(const std::string& name, const HeightField& field)
+{
+    const HeightSource& source = field.source;
+    const bool anyHeight = source.noDataCount < static_cast<std::int64_t>(field.samples.size());
+    const char* order = OrderName(source.byteOrder);
+    return {
+        {"file", name},
+        {"format", source.format},
+        {"layout", source.layout},
+        {"width", field.width},
+        {"height", field.height},
+        {"sample_type", KindName(source.kind)},
+        {"bits", source.bits},
+        {"byte_order", order ? nlohmann::ordered_json(order) : nlohmann::ordered_json(nullptr)},
+        {"min", anyHeight ? nlohmann::ordered_json(source.min) : nlohmann::ordered_json(nullptr)},
+        {"max", anyHeight ? nlohmann::ordered_json(source.max) : nlohmann::ordered_json(nullptr)},
+        {"no_data_count", source.noDataCount},
+        {"no_data_value", source.noDataValue ? nlohmann::ordered_json(*source.noDataValue) : nlohmann::ordered_json(nullptr)},
+        {"default_range", RuleFor(source, {}) == RangeRule::Kind::Keep ? "keep" : "stretch"},
+    };
+}
+
+std::string FieldSummary(const std::string& name, const HeightField& field)
+{
+    const HeightSource& source = field.source;
+    std::string text = name + "\n";
+    text += "  format:     " + source.format + (source.layout.empty() ? "" : " (" + source.layout + ")") + "\n";
+    text += "  size:       " + std::to_string(field.width) + " x " + std::to_string(field.height) + " samples\n";
+    text += "  samples:    " + SampleText(source) + "\n";
+    if (source.noDataCount == static_cast<std::int64_t>(field.samples.size())) {
+        text += "  values:     none (every sample is no-data)\n";
+        return text;
+    }
+    text += "  values:     " + NumberText(source.min) + " to " + NumberText(source.max) + "\n";
+    text += "  no-data:    " + std::to_string(source.noDataCount) + " samples" +
+            (source.noDataValue ? " (marked " + NumberText(*source.noDataValue) + ")" : "") +
+            (source.noDataCount ? ", filled from their neighbours" : "") + "\n";
+    text += "  range:      " + RangeText(source) + " (--range keep|stretch|LOW:HIGH)\n";
+    return text;
+}
+
+// A file that is no height field is probed as the Targa decoder sees it.
+void ProbeTarga(const std::string& name, const FileContent& input, bool json)
+{
+    TBitmap bitmap;
+    const TQuorlTarga targa(input.bytes.get(), input.size, bitmap, 0);
+    if (targa.Invalid)
+        (void)ReadHeightField(input.bytes.get(), static_cast<std::size_t>(input.size), name);  // says why not
+    if (json) {
+        const nlohmann::ordered_json out = {{"file", name}, {"format", "Targa"}, {"width", bitmap.Width()},
+                                            {"height", bitmap.Height()}, {"bits_per_pixel", bitmap.BitsPerPixel()}};
+        std::cout << out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+        return;
+    }
+    std::cout << name << "\n  format:     Targa\n  size:       " << bitmap.Width() << " x " << bitmap.Height()
+              << " pixels\n";
+}
+
+}  // namespace
+
+void AddProbeCommand(CLI::App& app)
+{
+    struct Options {
+        std::string file;
+        bool json = false;
+        HeightFieldOptions heightField;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* command = app.add_subcommand(
+        "probe", "Show what a height map holds: format, size, sample type, byte order, min and max, no-data count, "
+                 "and how its samples become heights");
+    command->add_option("FILE", options->file, "The height map; - reads it from standard input")->required();
+    command->add_flag("--json", options->json, "Print one JSON object instead of a summary");
+    AddHeightFieldOptions(*command, options->heightField, false);
+    command->callback([options] {
+        const std::string name = InputName(options->file);
+        const FileContent input = ReadInput(options->file);
+        const auto size = static_cast<std::size_t>(input.size);
+        if (!RecogniseHeightField(input.bytes.get(), size, name, options->heightField.raw)) {
+            ProbeTarga(name, input, options->json);
+            return;
+        }
+        const HeightField field = ReadHeightField(input.bytes.get(), size, name, options->heightField.raw);
+        if (options->json)
+            std::cout << FieldJson(name, field).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+                      << '\n';
+        else
+            std::cout << FieldSummary(name, field);
+    });
+}
+
+}  // namespace loamgraft::cli

@@ -1,0 +1,21 @@
+#pragma once
+
+// The readers of the formats other than PNG, each of its own file. Each raises
+// reading::NotAHeightField with the reason when it refuses the bytes.
+
+#include "HeightFieldReader.h"
+
+namespace loamgraft::reading {
+
+bool HasTiffSignature(const std::uint8_t* data, std::size_t size);
+bool HasNetpbmSignature(const std::uint8_t* data, std::size_t size);
+bool HasAsciiGridHeader(const std::uint8_t* data, std::size_t size);
+
+HeightField ReadTiff(const std::uint8_t* data, std::size_t size);
+HeightField ReadNetpbm(const std::uint8_t* data, std::size_t size);
+HeightField ReadAsciiGrid(const std::uint8_t* data, std::size_t size);
+// `hgt` for an SRTM tile, whose samples are big-endian signed 16-bit with voids at -32768.
+HeightField ReadRaw(const std::uint8_t* data, std::size_t size, const std::string& name, const RawOptions& options,
+                    bool hgt);
+
+}  // namespace loamgraft::reading

@@ -1,0 +1,80 @@
+#include "HeightFieldReader.h"
+
+#include "Formats.h"
+#include "ReaderSupport.h"
+#include "platform/bytes/Files.h"
+
+namespace loamgraft {
+
+using namespace reading;
+
+std::optional<HeightFormat> RecogniseHeightField(const std::uint8_t* data, std::size_t size, const std::string& name,
+                                                 const RawOptions& raw)
+{
+    // Contents first: a PNG named .tga is still a PNG.
+    if (HasPngSignature(data, size))
+        return HeightFormat::Png;
+    if (HasTiffSignature(data, size))
+        return HeightFormat::Tiff;
+    if (HasNetpbmSignature(data, size))
+        return HeightFormat::Netpbm;
+    if (HasAsciiGridHeader(data, size))
+        return HeightFormat::AsciiGrid;
+    if (HasExtension(name, "hgt"))
+        return HeightFormat::Hgt;
+    if (raw.Given())
+        return HeightFormat::Raw;
+    for (const char* extension : {"r16", "raw", "r32", "f32"})
+        if (HasExtension(name, extension))
+            return HeightFormat::Raw;
+    // Named as a format with a signature but without one: its reader says what is wrong.
+    if (HasExtension(name, "png"))
+        return HeightFormat::Png;
+    if (HasExtension(name, "tif") || HasExtension(name, "tiff"))
+        return HeightFormat::Tiff;
+    if (HasExtension(name, "pgm") || HasExtension(name, "pfm"))
+        return HeightFormat::Netpbm;
+    if (HasExtension(name, "asc"))
+        return HeightFormat::AsciiGrid;
+    return std::nullopt;
+}
+
+HeightField ReadHeightField(const std::uint8_t* data, std::size_t size, const std::string& name, const RawOptions& raw)
+{
+    const std::optional<HeightFormat> format = RecogniseHeightField(data, size, name, raw);
+    try {
+        if (!format)
+            Refuse("its format is none of PNG, TIFF, PGM, PFM or ESRI ASCII grid, and its name does not end in .r16, "
+                   ".raw, .r32, .f32 or .hgt (loamgraft-cli reads another headerless file with --raw-type)");
+        switch (*format) {
+        case HeightFormat::Png: return DecodePngHeightField(data, size, name);
+        case HeightFormat::Tiff: return ReadTiff(data, size);
+        case HeightFormat::Netpbm: return ReadNetpbm(data, size);
+        case HeightFormat::AsciiGrid: return ReadAsciiGrid(data, size);
+        case HeightFormat::Raw: return ReadRaw(data, size, name, raw, false);
+        case HeightFormat::Hgt: return ReadRaw(data, size, name, raw, true);
+        }
+    } catch (const NotAHeightField& refused) {
+        throw EHeightFieldError(name + " is not a height field: " + refused.Reason());
+    }
+    return {};
+}
+
+bool IsHeightFieldFile(const std::string& path)
+{
+    const int handle = FileOpen(path, fmOpenRead);
+    if (handle < 0)
+        return false;
+    std::uint8_t head[64] = {};
+    int got = 0;
+    while (got < static_cast<int>(sizeof head)) {
+        const int n = FileRead(handle, head + got, static_cast<int>(sizeof head) - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    FileClose(handle);
+    return RecogniseHeightField(head, static_cast<std::size_t>(got), path).has_value();
+}
+
+}  // namespace loamgraft

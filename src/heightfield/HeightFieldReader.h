@@ -1,0 +1,49 @@
+#pragma once
+
+// Reading a height field of any format the program knows. A file is told by its contents where
+// its format has a signature (PNG, TIFF, PGM and PFM, an ASCII grid's header), else by its name
+// (.r16, .raw, .r32, .f32, .hgt); a headerless file of another name is read as RAW when the user
+// describes it. Everything else (a Targa file, as a rule) is no height field.
+
+#include "HeightField.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace loamgraft {
+
+enum class RawType { U8, U16, S16, F32 };
+
+// What the name of a headerless file cannot tell; each is optional.
+struct RawOptions {
+    std::optional<int> width, height;
+    std::optional<RawType> type;
+    std::optional<ByteOrder> byteOrder;
+
+    bool Given() const { return width || type || byteOrder; }
+};
+
+enum class HeightFormat { Png, Tiff, Netpbm, AsciiGrid, Raw, Hgt };
+
+// The format `data` is read as, or nothing when it is no height field. `name` is the file's
+// name (its extension counts) or any text without one ("standard input").
+std::optional<HeightFormat> RecogniseHeightField(const std::uint8_t* data, std::size_t size, const std::string& name,
+                                                 const RawOptions& raw = {});
+
+// Reads the bytes as RecogniseHeightField tells. Raises EHeightFieldError with the message
+// "NAME is not a height field: REASON" (a PNG keeps its own messages) when they cannot be read,
+// also when they are of no known format.
+HeightField ReadHeightField(const std::uint8_t* data, std::size_t size, const std::string& name,
+                            const RawOptions& raw = {});
+
+// Whether a file looks like a height field by its first bytes and name; false when it cannot be
+// read. The window asks it before it hands a file to the Targa decoder.
+bool IsHeightFieldFile(const std::string& path);
+
+// The names the window's dialog offers and its drops take.
+inline constexpr const char* kHeightFieldExtensions[] = {"png", "tif", "tiff", "r16", "raw", "r32",
+                                                         "f32", "pgm", "pfm", "hgt", "asc"};
+
+}  // namespace loamgraft

@@ -1,0 +1,176 @@
+#include "HeightPipeline.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace loamgraft {
+
+namespace {
+
+// A grid of samples with its void marks, at one level of the fill's pyramid.
+struct Grid {
+    int width = 0, height = 0;
+    std::vector<float> values;
+    std::vector<std::uint8_t> voids;
+
+    std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * width + x; }
+};
+
+// The grid at half the resolution: each cell the mean of the valid samples of its 2 x 2 block,
+// void where the block has none.
+Grid Coarser(const Grid& fine)
+{
+    Grid coarse;
+    coarse.width = (fine.width + 1) / 2;
+    coarse.height = (fine.height + 1) / 2;
+    coarse.values.assign(static_cast<std::size_t>(coarse.width) * coarse.height, 0.0f);
+    coarse.voids.assign(coarse.values.size(), 1);
+    for (int y = 0; y < coarse.height; ++y)
+        for (int x = 0; x < coarse.width; ++x) {
+            double sum = 0;
+            int count = 0;
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    const int fx = 2 * x + dx, fy = 2 * y + dy;
+                    if (fx < fine.width && fy < fine.height && !fine.voids[fine.Index(fx, fy)]) {
+                        sum += fine.values[fine.Index(fx, fy)];
+                        ++count;
+                    }
+                }
+            if (count) {
+                coarse.values[coarse.Index(x, y)] = static_cast<float>(sum / count);
+                coarse.voids[coarse.Index(x, y)] = 0;
+            }
+        }
+    return coarse;
+}
+
+// The coarse grid's value at the place of fine sample (x, y), interpolated bilinearly.
+float Interpolated(const Grid& coarse, int x, int y)
+{
+    const double cx = std::clamp((x - 0.5) / 2, 0.0, coarse.width - 1.0);
+    const double cy = std::clamp((y - 0.5) / 2, 0.0, coarse.height - 1.0);
+    const int x0 = static_cast<int>(cx), y0 = static_cast<int>(cy);
+    const int x1 = std::min(x0 + 1, coarse.width - 1), y1 = std::min(y0 + 1, coarse.height - 1);
+    const double fx = cx - x0, fy = cy - y0;
+    const double top = coarse.values[coarse.Index(x0, y0)] * (1 - fx) + coarse.values[coarse.Index(x1, y0)] * fx;
+    const double bottom = coarse.values[coarse.Index(x0, y1)] * (1 - fx) + coarse.values[coarse.Index(x1, y1)] * fx;
+    return static_cast<float>(top * (1 - fy) + bottom * fy);
+}
+
+// Relaxes the void samples towards the mean of their neighbours (over-relaxed Gauss-Seidel)
+// until they settle to a small part of the field's span.
+void Relax(Grid& grid, const std::vector<std::size_t>& holes, double tolerance)
+{
+    constexpr double kOverRelaxation = 1.6;
+    constexpr int kMaxSweeps = 2000;
+    for (int sweep = 0; sweep < kMaxSweeps; ++sweep) {
+        double largest = 0;
+        for (const std::size_t i : holes) {
+            const int x = static_cast<int>(i % grid.width), y = static_cast<int>(i / grid.width);
+            double sum = 0;
+            int count = 0;
+            if (x > 0) sum += grid.values[i - 1], ++count;
+            if (x + 1 < grid.width) sum += grid.values[i + 1], ++count;
+            if (y > 0) sum += grid.values[i - grid.width], ++count;
+            if (y + 1 < grid.height) sum += grid.values[i + grid.width], ++count;
+            if (!count)
+                continue;
+            const double change = kOverRelaxation * (sum / count - grid.values[i]);
+            grid.values[i] = static_cast<float>(grid.values[i] + change);
+            largest = std::max(largest, std::fabs(change));
+        }
+        if (largest <= tolerance)
+            return;
+    }
+}
+
+// Fills the voids of `grid`, which has at least one valid sample: first a coarser grid, whose
+// values start the voids here, then the relaxation at this resolution. The pyramid makes large
+// holes settle in few sweeps.
+void Fill(Grid& grid, double tolerance)
+{
+    std::vector<std::size_t> holes;
+    for (std::size_t i = 0; i < grid.voids.size(); ++i)
+        if (grid.voids[i])
+            holes.push_back(i);
+    if (holes.empty())
+        return;
+    if (grid.width > 1 || grid.height > 1) {
+        Grid coarse = Coarser(grid);
+        Fill(coarse, tolerance);
+        for (const std::size_t i : holes)
+            grid.values[i] = Interpolated(coarse, static_cast<int>(i % grid.width), static_cast<int>(i / grid.width));
+    }
+    Relax(grid, holes, tolerance);
+    std::fill(grid.voids.begin(), grid.voids.end(), 0);
+}
+
+}  // namespace
+
+std::int64_t FillVoids(HeightField& field, const std::string& name)
+{
+    const auto total = static_cast<std::int64_t>(field.samples.size());
+    std::int64_t voids = 0;
+    for (std::size_t i = 0; i < field.noData.size(); ++i)
+        voids += field.noData[i] ? 1 : 0;
+    if (voids == 0)
+        return 0;
+    if (voids == total)
+        throw EHeightFieldError(name + " is not a height field: every sample is marked as holding no data");
+    Grid grid{field.width, field.height, std::move(field.samples), std::move(field.noData)};
+    // Settled when no sample moves by more than a ten-millionth of the span, or of the values'
+    // size, about where a float holds no finer steps.
+    const double size = std::max({field.source.max - field.source.min, std::fabs(field.source.min), std::fabs(field.source.max)});
+    Fill(grid, size > 0 ? size * 1e-7 : 1e-9);
+    field.samples = std::move(grid.values);
+    field.noData.assign(field.samples.size(), 0);
+    return voids;
+}
+
+RangeRule::Kind RuleFor(const HeightSource& source, RangeRule rule)
+{
+    if (rule.kind != RangeRule::Kind::Default)
+        return rule.kind;
+    return source.kind == SampleKind::Unsigned ? RangeRule::Kind::Keep : RangeRule::Kind::Stretch;
+}
+
+std::vector<float> ApplyRange(const HeightField& field, const RangeRule& rule, HeightsReport& report)
+{
+    const HeightSource& source = field.source;
+    switch (RuleFor(source, rule)) {
+    case RangeRule::Kind::Keep: report.low = 0, report.high = source.fullScale; break;
+    case RangeRule::Kind::Stretch: report.low = source.min, report.high = source.max; break;
+    default: report.low = rule.low, report.high = rule.high; break;
+    }
+    const double span = report.high - report.low;
+    std::vector<float> unit(field.samples.size());
+    report.clamped = 0;
+    for (std::size_t i = 0; i < unit.size(); ++i) {
+        double v = span > 0 ? (field.samples[i] - report.low) / span : 0.0;
+        if (v < 0 || v > 1) {
+            v = v < 0 ? 0 : 1;
+            ++report.clamped;
+        }
+        unit[i] = static_cast<float>(v);
+    }
+    return unit;
+}
+
+Heights16 QuantiseHeights(const std::vector<float>& unit, int width, int height)
+{
+    Heights16 heights{width, height, std::vector<std::uint16_t>(unit.size())};
+    for (std::size_t i = 0; i < unit.size(); ++i)
+        heights.values[i] = static_cast<std::uint16_t>(std::lround(std::clamp(double{unit[i]}, 0.0, 1.0) * 65535.0));
+    return heights;
+}
+
+Heights16 HeightsOfField(HeightField field, const RangeRule& rule, const std::string& name, HeightsReport& report)
+{
+    report.filled = FillVoids(field, name);
+    const std::vector<float> unit = ApplyRange(field, rule, report);
+    // NOTE: a field of another size than the map's is handed on as it is; the caller refuses it.
+    return QuantiseHeights(unit, field.width, field.height);
+}
+
+}  // namespace loamgraft

@@ -1,0 +1,52 @@
+#pragma once
+
+// What the height-field readers share: the refusal that carries a reason, the one place where a
+// field's memory is asked for (after its size was checked), and the summary of what was read.
+
+#include "HeightField.h"
+#include "platform/bytes/LittleEndian.h"
+
+#include <cstdint>
+#include <string>
+
+namespace loamgraft::reading {
+
+// A reader's refusal of its bytes: the reason alone, without the file's name, which
+// ReadHeightField adds ("NAME is not a height field: REASON").
+class NotAHeightField {
+public:
+    explicit NotAHeightField(std::string reason) : FReason(std::move(reason)) {}
+    const std::string& Reason() const { return FReason; }
+
+private:
+    std::string FReason;
+};
+
+[[noreturn]] inline void Refuse(const std::string& reason) { throw NotAHeightField(reason); }
+
+// The widest side a height field may have: its red/green Targa file stores sides in 16 bits.
+inline constexpr std::int64_t kMaxSide = 65535;
+
+// A field of width x height samples, all zero and valid, with the source's format set. Refuses
+// a size of no samples, a side beyond kMaxSide, or more samples than one block of memory holds;
+// every reader calls it only after it has checked that the file holds (or, compressed, may
+// hold) that many samples.
+HeightField NewField(std::int64_t width, std::int64_t height, const char* format);
+
+// Marks samples that are no finite number, and those equal to the source's no-data value, as
+// no data; then counts them and takes the min and max of the rest into the source.
+void Summarise(HeightField& field);
+
+// "3601 x 3601"
+std::string SizeText(std::int64_t width, std::int64_t height);
+
+// Whether `name` ends in ".EXTENSION", in any case (extension given in lower case).
+bool HasExtension(const std::string& name, const char* extension);
+
+inline std::uint16_t LoadBigWord(const std::uint8_t* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
+inline std::uint32_t LoadBigDword(const std::uint8_t* p)
+{
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+}  // namespace loamgraft::reading

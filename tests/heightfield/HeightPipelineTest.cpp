@@ -1,0 +1,148 @@
+// From samples to 16-bit heights: voids filled smoothly, the range rules, the rounding.
+
+#include "heightfield/HeightPipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace loamgraft {
+namespace {
+
+HeightField FieldOf(int width, int height, const std::function<float(int, int)>& value, SampleKind kind = SampleKind::Float,
+                    double fullScale = 1)
+{
+    HeightField field;
+    field.width = width;
+    field.height = height;
+    field.source.kind = kind;
+    field.source.fullScale = fullScale;
+    double low = 1e300, high = -1e300;
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c) {
+            field.samples.push_back(value(r, c));
+            low = std::min(low, double{value(r, c)});
+            high = std::max(high, double{value(r, c)});
+        }
+    field.noData.assign(field.samples.size(), 0);
+    field.source.min = low;
+    field.source.max = high;
+    return field;
+}
+
+// A plane with holes of several shapes (a block, a line across, single samples, a corner
+// region) fills back to the plane, to well within one step of 16 bits of its span.
+TEST(FillVoids, HolesInAPlaneFillToThePlane)
+{
+    const auto plane = [](int r, int c) { return static_cast<float>(1000.0 + 3.5 * c - 2.25 * r); };
+    struct Hole {
+        const char* what;
+        std::function<bool(int, int)> inside;
+    };
+    const Hole holes[] = {
+        {"a block of 40 x 30", [](int r, int c) { return r >= 100 && r < 130 && c >= 60 && c < 100; }},
+        {"single samples", [](int r, int c) { return r > 0 && r < 256 && c > 0 && c < 256 && (r * 31 + c * 17) % 97 == 0; }},
+        {"a thin diagonal", [](int r, int c) { return r == c && r > 5 && r < 250; }},
+        {"half the field but a frame", [](int r, int c) { return r > 0 && r < 256 && c > 0 && c < 256 && (r + c) % 2; }},
+    };
+    for (const Hole& hole : holes) {
+        SCOPED_TRACE(hole.what);
+        HeightField field = FieldOf(257, 257, plane);
+        std::int64_t marked = 0;
+        for (int r = 0; r < 257; ++r)
+            for (int c = 0; c < 257; ++c)
+                if (hole.inside(r, c)) {
+                    field.noData[field.Index(r, c)] = 1;
+                    field.samples[field.Index(r, c)] = 0;  // what a file would hold there
+                    ++marked;
+                }
+        const double span = field.source.max - field.source.min;
+        EXPECT_EQ(FillVoids(field, "plane"), marked);
+        double worst = 0;
+        for (int r = 0; r < 257; ++r)
+            for (int c = 0; c < 257; ++c)
+                worst = std::max(worst, std::fabs(double{field.At(r, c)} - plane(r, c)));
+        EXPECT_LT(worst, span / 65535 / 2);
+        EXPECT_EQ(std::count(field.noData.begin(), field.noData.end(), 1), 0);
+    }
+}
+
+// A hole at the edge has no samples beyond it: it fills smoothly between those it has, never
+// to zero and never beyond the valid samples around it.
+TEST(FillVoids, HolesAtTheEdgeStayWithinTheirNeighbours)
+{
+    HeightField field = FieldOf(64, 64, [](int r, int c) { return static_cast<float>(500 + r + c); });
+    for (int r = 0; r < 20; ++r)
+        for (int c = 0; c < 20; ++c)
+            field.noData[field.Index(r, c)] = 1, field.samples[field.Index(r, c)] = -32768;
+    EXPECT_EQ(FillVoids(field, "corner"), 400);
+    for (int r = 0; r < 20; ++r)
+        for (int c = 0; c < 20; ++c) {
+            EXPECT_GE(field.At(r, c), 520.0f - 0.01f);
+            EXPECT_LE(field.At(r, c), 540.0f + 0.01f);
+        }
+}
+
+TEST(FillVoids, AFieldWithoutAnyHeightIsRefused)
+{
+    HeightField field = FieldOf(3, 3, [](int, int) { return 0.0f; });
+    std::fill(field.noData.begin(), field.noData.end(), 1);
+    try {
+        FillVoids(field, "void.tif");
+        ADD_FAILURE() << "filled";
+    } catch (const EHeightFieldError& e) {
+        EXPECT_EQ(e.Message(), "void.tif is not a height field: every sample is marked as holding no data");
+    }
+}
+
+// Each rule, and the default for each kind of sample, at known samples.
+TEST(ApplyRange, RulesBringSamplesIntoZeroToOne)
+{
+    using Kind = RangeRule::Kind;
+    struct Case {
+        const char* what;
+        SampleKind kind;
+        double fullScale;
+        RangeRule rule;
+        std::vector<float> samples;
+        std::vector<float> expected;
+        std::int64_t clamped;
+    };
+    const Case cases[] = {
+        {"unsigned keeps its scale", SampleKind::Unsigned, 65535, {}, {0, 1, 32768, 65535}, {0, 1 / 65535.0f, 32768 / 65535.0f, 1}, 0},
+        {"a maxval is the full scale", SampleKind::Unsigned, 1000, {}, {0, 500, 1000, 1200}, {0, 0.5f, 1, 1}, 1},
+        {"signed stretches", SampleKind::Signed, 32767, {}, {-100, 0, 300, 100}, {0, 0.25f, 1, 0.5f}, 0},
+        {"float stretches", SampleKind::Float, 1, {}, {2.5f, 5, 7.5f, 12.5f}, {0, 0.25f, 0.5f, 1}, 0},
+        {"a flat field gives 0", SampleKind::Float, 1, {}, {812, 812, 812, 812}, {0, 0, 0, 0}, 0},
+        {"keep on floats clamps outside 0..1", SampleKind::Float, 1, {Kind::Keep}, {-0.5f, 0.25f, 1, 3}, {0, 0.25f, 1, 1}, 2},
+        {"stretch on unsigned", SampleKind::Unsigned, 65535, {Kind::Stretch}, {100, 200, 300, 500}, {0, 0.25f, 0.5f, 1}, 0},
+        {"between, outside clamped", SampleKind::Signed, 32767, {Kind::Between, -20, 180}, {-40, -20, 80, 200}, {0, 0, 0.5f, 1}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeightField field = FieldOf(2, 2, [&](int r, int col) { return c.samples[2 * r + col]; }, c.kind, c.fullScale);
+        HeightsReport report;
+        const std::vector<float> unit = ApplyRange(field, c.rule, report);
+        ASSERT_EQ(unit.size(), c.expected.size());
+        for (std::size_t i = 0; i < unit.size(); ++i)
+            EXPECT_FLOAT_EQ(unit[i], c.expected[i]) << i;
+        EXPECT_EQ(report.clamped, c.clamped);
+    }
+}
+
+// 16-bit heights are the nearest step; every 16-bit sample kept at its scale comes back exact.
+TEST(HeightsOfField, SixteenBitSamplesKeptComeBackExactly)
+{
+    HeightField field = FieldOf(256, 256, [](int r, int c) { return static_cast<float>(r * 256 + c); }, SampleKind::Unsigned, 65535);
+    HeightsReport report;
+    const Heights16 heights = HeightsOfField(field, {}, "all", report);
+    for (int r = 0; r < 256; ++r)
+        for (int c = 0; c < 256; ++c)
+            ASSERT_EQ(heights.At(r, c), r * 256 + c);
+    EXPECT_EQ(QuantiseHeights({0.49f / 65535, 0.51f / 65535, 1.49f / 65535, 1.51f / 65535, 1.0f}, 5, 1).values,
+              (std::vector<std::uint16_t>{0, 1, 1, 2, 65535}));
+}
+
+}  // namespace
+}  // namespace loamgraft

@@ -1,0 +1,61 @@
+#pragma once
+
+// The height fields that tests/heightfield/make_fixtures.py writes with other tools: where they
+// are, why one is missing, and the formulas of their samples, computed here on their own.
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+
+namespace loamgraft::test {
+
+// The samples of row r (0 at the top) and column c, by formula name.
+inline double FixtureSample(const std::string& formula, int r, int c)
+{
+    const std::int64_t R = r, C = c;
+    if (formula == "u8")
+        return static_cast<double>((R * 7 + C * 3) % 256);
+    if (formula == "u16")
+        return static_cast<double>((R * 251 + C * 37) % 65536);
+    if (formula == "u1000")
+        return static_cast<double>((R * 251 + C * 37) % 1001);
+    if (formula == "s16")
+        return static_cast<double>((R * 251 + C * 37) % 60000 - 30000);
+    if (formula == "s32")
+        return static_cast<double>(R * 50000 + C * 7 - 6000000);
+    // f32: exact in a float
+    return (R - 128) * 3.25 + C * 0.125;
+}
+
+// The lowest and highest sample of a formula over a square of `side`.
+inline std::pair<double, double> FixtureRange(const std::string& formula, int side = 257)
+{
+    double low = 1e300, high = -1e300;
+    for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c) {
+            low = std::min(low, FixtureSample(formula, r, c));
+            high = std::max(high, FixtureSample(formula, r, c));
+        }
+    return {low, high};
+}
+
+// The samples (row, column) that the files with voids mark as holding no data.
+inline constexpr int kFixtureVoids[][2] = {{10, 20}, {100, 200}, {256, 0}};
+
+// Why `name` was not made, or "" when it was.
+inline std::string FixtureMissing(const std::filesystem::path& folder, const std::string& name)
+{
+    if (std::filesystem::exists(folder / name))
+        return {};
+    std::ifstream skipped(folder / "skipped.txt");
+    std::string line;
+    while (std::getline(skipped, line))
+        if (line.rfind(name + ":", 0) == 0 || line.rfind("all:", 0) == 0)
+            return line;
+    return name + " was not made (see make_fixtures.py)";
+}
+
+}  // namespace loamgraft::test
