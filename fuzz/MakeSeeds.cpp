@@ -189,6 +189,16 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> FormFlows()
                                  .Key(Event::KeyRepeatWin, Key::Right).Tap(Key::AltP).Tap(Key::Escape)
                                  .Put(Event::Paint).Put(Event::CloseRequested)
                                  .Bytes());
+    // Save held down while a dropped map of the wrong size disables it; the box over the window
+    // takes the pointer. The button comes up without a click.
+    out.emplace_back("disabled-while-held", EventWriter(kStamps | kStartProjectAndMap)
+                                                .Move(save).Press(save)
+                                                .Drop({File::SmallMap}).Answer(Answer::Cancel, kBlocked)
+                                                .Release(save)
+                                                .Drop({File::Map})
+                                                .Click(save).Answer(Answer::Cancel)
+                                                .Click(exit)
+                                                .Bytes());
     out.emplace_back("dropped", EventWriter()
                                     .Drop({File::Notes, File::Map})
                                     .Drop({File::Map, File::Project})

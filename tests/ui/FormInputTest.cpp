@@ -393,6 +393,38 @@ TEST(FormClicks, ThePointerTakenAwayLetsTheCapturingControlGoWithoutAClick)
     }
 }
 
+// A control disabled or hidden while a left press holds it (a dropped file's step disabling a
+// button under the hand) gives up the capture and comes up there: the release goes elsewhere,
+// and once the control is back a release over it alone clicks nothing.
+TEST(FormClicks, AControlWithdrawnInTheMiddleOfAPressComesUpWithoutAClick)
+{
+    for (const bool hide : {false, true}) {
+        SCOPED_TRACE(hide ? "hidden" : "disabled");
+        FakeBackend backend;
+        BackendScope scope(backend);
+        Log log;
+        RecordingForm form(nullptr, "form", log);
+        form.SetBounds(0, 0, 60, 40);
+        auto* control = new RecordingGraphic(&form, "c", log);
+        control->SetBounds(10, 10, 20, 20);
+        control->SetControlStyle({csCaptureMouse, csClickEvents});
+        form.Show();
+        FakeWindow& window = *FakeBackend::WindowOf(form);
+        window.Press(mbLeft, 15, 15);
+        const auto withdraw = [&](bool away) { hide ? control->SetVisible(!away) : control->SetEnabled(!away); };
+        withdraw(true);
+        EXPECT_EQ(GetCaptureControl(), nullptr);
+        window.Release(mbLeft, 15, 15);
+        withdraw(false);
+        window.Release(mbLeft, 15, 15);
+        Log calls;
+        for (const std::string& entry : log)
+            if (!entry.ends_with(" enter") && !entry.ends_with(" leave"))
+                calls.push_back(entry);
+        EXPECT_EQ(calls, (Log{"c down left 5,5", "c up left -1,-1", "form up left 15,15", "c up left 5,5"}));
+    }
+}
+
 // A click handler may free its control: nothing touches it afterwards (the sanitizer build
 // would see it).
 TEST(FormClicks, AHandlerMayFreeItsControl)

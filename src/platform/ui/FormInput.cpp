@@ -316,6 +316,18 @@ void FormInput::RefreshHint() { UpdateHint(false); }
 
 void FormInput::ControlWithdrawn(TControl* control)
 {
+    if (FLeftPressed && IsControlWithin(FLeftPressed.Get(), control)) {
+        // Disabled or hidden in the middle of a press: its release will go elsewhere, so it
+        // comes up now, without a click.
+        const ComponentPointer<TControl> pressed = FLeftPressed;
+        const ComponentPointer<TControl> withdrawn(control);
+        const ComponentPointer<TForm> form(&FForm);
+        FLeftPressed = nullptr;
+        pressed->FClicked = false;
+        pressed->MouseUp(TMouseButton::mbLeft, {}, -1, -1);
+        if (!form || !withdrawn)
+            return;
+    }
     if (IsControlWithin(FHover.Get(), control)) {
         const ComponentPointer<TControl> previous = FHover;
         FHover = nullptr;

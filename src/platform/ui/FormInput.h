@@ -39,8 +39,9 @@ public:
     TPoint LastPointer() const { return FLastPointer; }
     // Tells the window the hint for where the pointer is now.
     void RefreshHint();
-    // `control` was disabled or hidden: if the pointer was over it (or over one of its
-    // children), it hears that the pointer left.
+    // `control` was disabled or hidden: if a left press went to it (or to one of its children),
+    // that control comes up without a click; if the pointer was over it, it hears that the
+    // pointer left.
     void ControlWithdrawn(TControl* control);
 
 private:
