@@ -56,12 +56,18 @@ std::vector<std::string> ProgramCommand()
     return command && *command ? SplitCommand(command) : std::vector<std::string>{LOAMGRAFT_WINDOW_PROGRAM};
 }
 
+// Whether the program under test is the Windows window, under wine.
+bool UnderWine()
+{
+    const char* style = std::getenv("LOAMGRAFT_WINDOW_PATHS");
+    return style && std::string(style) == "wine";
+}
+
 // A path as the program under test takes it in its dialogs.
 std::string Typed(const std::filesystem::path& path)
 {
-    const char* style = std::getenv("LOAMGRAFT_WINDOW_PATHS");
     std::string text = path.string();
-    if (style && std::string(style) == "wine") {
+    if (UnderWine()) {
         std::replace(text.begin(), text.end(), '/', '\\');
         text = "Z:" + text;
     }
@@ -129,6 +135,7 @@ protected:
             {"XDG_CONFIG_HOME", (folder / "config").string()},
             {"XDG_RUNTIME_DIR", runtime.string()},
         };
+        options.environment.insert(options.environment.end(), environment.begin(), environment.end());
         options.logFile = (folder / "program.log").string();
         std::vector<std::string> command = ProgramCommand();
         command.insert(command.end(), arguments.begin(), arguments.end());
@@ -236,6 +243,8 @@ protected:
     }
 
     TempDir folder;
+    // Set for the program beside what every start sets.
+    std::vector<std::pair<std::string, std::string>> environment;
     std::filesystem::path project, tga, png;
     std::unique_ptr<XSession> session;
     std::unique_ptr<ChildProcess> program;
@@ -379,6 +388,21 @@ TEST_P(RealWindow, AProjectAndAMapNamedAtStartAreOpened)
     ASSERT_NO_FATAL_FAILURE(Save(output));
     ASSERT_NO_FATAL_FAILURE(Exit());
     EXPECT_TRUE(ReadFileBytes(output) == InjectedByTheCommandLine(project, png, folder / "cli.MVAproject"));
+}
+
+// A level name written on a Polish Windows, in its code page (windows-1250): "Łódź". On a
+// Polish system the Windows window shows its letters in the title; the Linux window reads the
+// program's texts as windows-1252 wherever it runs.
+TEST_P(RealWindow, ALevelNameInTheSystemsCodePageShowsItsLetters)
+{
+    const auto polish = folder / "polish.MVAproject";
+    TypicalProject("\xA3\xF3\x64\x9F").WriteTo(polish);
+    environment = {{"LC_ALL", "pl_PL.UTF-8"}};
+    ASSERT_NO_FATAL_FAILURE(Start({Typed(polish)}));
+    const std::string expected = UnderWine() ? "Loamgraft [\u0141\u00F3d\u017A]" : "Loamgraft [\u00A3\u00F3d\u0178]";
+    EXPECT_TRUE(session->WaitForTitle(main, expected)) << "title \"" << session->TitleOf(main) << "\"";
+    Shot("named in windows-1250");
+    ASSERT_NO_FATAL_FAILURE(Exit());
 }
 
 // The pixels of a rectangle of the window's client area, row by row.

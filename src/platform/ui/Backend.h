@@ -10,9 +10,10 @@
 //   the look of check box and radio button indicators, the screen's depth, and the event loop.
 //
 // Coordinates are the form's client pixels, (0, 0) at the top-left of its client area. A
-// backend that scales the window for the display converts at its own edge. Texts are the
-// program's windows-1252; file names are in the encoding the file functions of platform/bytes
-// take. Only the user-interface thread calls in either direction.
+// backend that scales the window for the display converts at its own edge. Texts are 8-bit:
+// windows-1252, which the Windows backend reads in the system's ANSI code page (the code page
+// project files were written in); file names are in the encoding the file functions of
+// platform/bytes take. Only the user-interface thread calls in either direction.
 //
 // NOTE: no name declared here is one that <windows.h> turns into a macro. The core headers
 // this one includes do have such names (RGB, MB_OK, TCanvas::DrawText), so a Win32 backend
