@@ -737,9 +737,10 @@ void Session::KeyUp(form::Key key)
 void Session::Character(form::Key key)
 {
     const KeyInfo info = InfoOf(key);
+    if (!info.typed)
+        return;
     BeginDelivery({Event::Character});
-    if (info.typed)
-        FWindow->events.CharTyped(static_cast<std::uint8_t>(info.typed), info.shift);
+    FWindow->events.CharTyped(static_cast<std::uint8_t>(info.typed), info.shift);
 }
 
 void Session::Drop()
