@@ -1,7 +1,8 @@
 # Loamgraft: one command to set up and run, one to set up and test.
 #   make run    installs what is missing, builds, opens the window (or, without a display,
 #               runs the command-line tool on the bundled example)
-#   make test   installs what is missing, builds, runs every test (also under ASan/UBSan)
+#   make test   installs what is missing, builds, runs every test (also under ASan/UBSan) and
+#               reports the C++ files whose layout drifts from .clang-format
 #   make bench  builds optimised and runs the benchmarks
 #   make fuzz   builds the fuzzers with clang and runs each for FUZZ_SECONDS (default 60)
 #   make windows       cross-builds loamgraft.exe and loamgraft-cli.exe with mingw-w64 into
@@ -11,6 +12,9 @@
 #                      programs' results with the Linux programs', and drives loamgraft.exe under
 #                      wine in a virtual X server with the Linux build's real-window tests
 #   make package       builds the Debian package dist/loamgraft_VERSION_amd64.deb
+#   make programs      builds what the packages ship: the two programs, their manual pages, the
+#                      licence and the notices
+#   make install       installs the programs, their manual pages and the rest into /usr/local
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
@@ -21,8 +25,10 @@ DIST ?= dist
 # What the Windows build needs beyond the Linux build's packages (its window tests run in a
 # virtual X server; the installer is made with NSIS).
 WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 xvfb nsis
-# What packing the Debian package needs: dpkg-shlibdeps works out its dependencies.
-PACKAGE_PACKAGES = dpkg-dev file
+# What the packages ship: the two programs and the documents beside them (manual pages, licence,
+# notices). Running, installing and packing build these and nothing else; the tests and the
+# benchmarks are built by `make test`.
+SHIPPED = loamgraft loamgraft-cli loamgraft_documents
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 # Rebuilds after switching branches are much quicker through ccache, where it is installed.
@@ -30,7 +36,7 @@ ifneq ($(shell command -v ccache 2>/dev/null),)
 CMAKE_FLAGS += -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 endif
 
-.PHONY: all deps build run test test-fast test-asan bench fuzz install clean \
+.PHONY: all deps build programs run test test-fast test-asan bench fuzz install clean \
 	deps-windows windows test-windows package
 
 all: build
@@ -46,7 +52,13 @@ $(BUILD)/CMakeCache.txt:
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+programs: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target $(SHIPPED)
+
+# The window and the command-line tool alone: a first run opens the window within a minute or
+# two, not after every test and benchmark has been compiled.
+run: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target loamgraft loamgraft-cli
 	@scripts/run.sh $(BUILD)
 
 test-fast: build
@@ -64,6 +76,7 @@ test-asan: deps $(ASAN_BUILD)/CMakeCache.txt
 	  ctest --output-on-failure -j $(JOBS)
 
 test: test-fast test-asan
+	@scripts/format-drift.sh
 
 $(BENCH_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DLOAMGRAFT_BENCH=ON -DLOAMGRAFT_TESTS=OFF -DLOAMGRAFT_GUI=ON $(CMAKE_FLAGS)
@@ -75,7 +88,7 @@ bench: deps $(BENCH_BUILD)/CMakeCache.txt
 fuzz: deps
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run
 
-install: build
+install: programs
 	cmake --install $(BUILD)
 
 # The Linux build's packages (the header-only libraries, GoogleTest's sources) and Windows's.
@@ -89,7 +102,7 @@ $(WIN_BUILD)/CMakeCache.txt:
 	  -DLOAMGRAFT_LINUX_REALWINDOW_TESTS=$(CURDIR)/$(BUILD)/tests/realwindow/realwindow_tests $(CMAKE_FLAGS)
 
 windows: deps-windows $(WIN_BUILD)/CMakeCache.txt
-	cmake --build $(WIN_BUILD) -j $(JOBS) --target loamgraft loamgraft-cli
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target $(SHIPPED)
 	rm -rf $(WIN_BUILD)/cpack
 	cd $(WIN_BUILD) && cpack -G "ZIP;NSIS" -B $(CURDIR)/$(WIN_BUILD)/cpack
 	@mkdir -p $(DIST)
@@ -106,8 +119,7 @@ test-windows: windows $(BUILD)/CMakeCache.txt
 	    echo "Test programs that wine failed to start and started again:"; cat wine-prefix.restarts; \
 	  fi; exit $$status; }
 
-package: build
-	@scripts/install-deps.sh $(PACKAGE_PACKAGES)
+package: programs
 	rm -rf $(BUILD)/cpack
 	cd $(BUILD) && cpack -G DEB -B $(CURDIR)/$(BUILD)/cpack
 	@mkdir -p $(DIST)

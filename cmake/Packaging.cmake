@@ -1,8 +1,10 @@
 # What `make package` (Linux: a Debian package) and `make windows` (a zip) pack, through CPack.
 set(CPACK_PACKAGE_NAME loamgraft)
 set(CPACK_PACKAGE_VENDOR "Loamgraft")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Writes a 257 x 257 Targa height map into a track project's terrain")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Writes a 257 x 257 height map into the terrain of a track project")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+# The installer's licence page: ours, then the notices of the libraries in the programs.
+set(CPACK_RESOURCE_FILE_LICENSE ${LOAMGRAFT_LICENCE_PAGE})
 set(CPACK_STRIP_FILES ON)
 # Packing installs what is built; it does not build everything else (the tests) first.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
@@ -58,13 +60,18 @@ else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Loamgraft developers <loamgraft@localhost>")
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${LOAMGRAFT_MAINTAINER})
   set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+  # Wrapped as Debian wants it, under 80 columns: the lines reach the control file as they are.
   string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "Loamgraft writes terrain heights into a track project of the MVA game's track editor. "
-    "It takes a 257 x 257 Targa height map, as a rule rendered by POV-Ray, and writes it as the "
-    "terrain displacement map into a project file (*.MVAproject), copying every other byte "
-    "unchanged. It comes as a small window (loamgraft) and a command-line tool (loamgraft-cli).")
+    "Loamgraft writes terrain heights into a track project of the MVA game's\n"
+    "track editor. It takes a 257 x 257 height map (a Targa file, as a rule\n"
+    "rendered by POV-Ray, or a greyscale PNG height field) and writes it as the\n"
+    "terrain displacement map into a project file (*.MVAproject), copying every\n"
+    "other byte unchanged. A save never leaves a half-written file behind.\n"
+    "\n"
+    "It comes as a small window (loamgraft) that leads through three steps, and\n"
+    "as a command-line tool (loamgraft-cli) for scripts.")
   # The libraries come from the programs themselves; Qt finds its window-system plugins and a
   # font only at run time, so those are named here.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

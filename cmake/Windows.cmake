@@ -54,6 +54,17 @@ macro(loamgraft_googletest_from_source)
   add_subdirectory(${LOAMGRAFT_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 endmacro()
 
+# The version resource both programs include, from the project's version and LICENSE
+# (cmake/Release.cmake).
+set(LOAMGRAFT_RESOURCE_DIR ${CMAKE_BINARY_DIR}/resources)
+set(LOAMGRAFT_VERSION_COMMAS "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
+configure_file(${CMAKE_SOURCE_DIR}/cmake/VersionInfoWin32.rc.in ${LOAMGRAFT_RESOURCE_DIR}/VersionInfo.rc @ONLY)
+# A program's resource file `rc` includes it; windres sees it as no dependency of its own.
+function(loamgraft_version_resource target rc)
+  target_include_directories(${target} PRIVATE ${LOAMGRAFT_RESOURCE_DIR})
+  set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS ${LOAMGRAFT_RESOURCE_DIR}/VersionInfo.rc)
+endfunction()
+
 # The window program: the GUI subsystem (no console comes up with it), and its resources: the
 # icon Explorer shows, the version in the file's properties, and the manifest (common controls
 # 6, the display's scale, UTF-8 as the code page; see src/app/loamgraft.manifest.in).
@@ -62,13 +73,13 @@ function(loamgraft_windows_program target)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}-resources)
   set(LOAMGRAFT_ICON ${app}/icons/loamgraft.ico)
   set(LOAMGRAFT_MANIFEST ${out}/loamgraft.manifest)
-  set(LOAMGRAFT_VERSION_COMMAS "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
   set(LOAMGRAFT_VERSION_QUAD "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0")
   configure_file(${app}/loamgraft.manifest.in ${LOAMGRAFT_MANIFEST} @ONLY)
   configure_file(${app}/ResourcesWin32.rc.in ${out}/Resources.rc @ONLY)
   target_sources(${target} PRIVATE ${out}/Resources.rc)
   # windres sees neither file as a dependency of its own.
   set_property(SOURCE ${out}/Resources.rc APPEND PROPERTY OBJECT_DEPENDS ${LOAMGRAFT_ICON} ${LOAMGRAFT_MANIFEST})
+  loamgraft_version_resource(${target} ${out}/Resources.rc)
   set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE TRUE)
   install(TARGETS ${target} RUNTIME DESTINATION .)
 endfunction()

@@ -6,7 +6,7 @@
 #include "FuzzSupport.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/bytes/Errors.h"
-#include "platform/bytes/MessageBox.h"
+#include "platform/bytes/Services.h"
 #include "project/MVAPrjFile.h"
 
 #include <cstdio>
@@ -64,7 +64,9 @@ __attribute__((no_sanitize("coverage"))) bool DiffersWithin(const std::uint8_t* 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     loamgraft::fuzz::LimitMemory();
-    loamgraft::SetMessageBoxHandler([](void*, const std::string&, const std::string&, unsigned) { return 1; });
+    loamgraft::Services services = loamgraft::CurrentServices();
+    services.messageBox = [](void*, const std::string&, const std::string&, unsigned) { return 1; };
+    loamgraft::SetServices(std::move(services));
     return 0;
 }
 

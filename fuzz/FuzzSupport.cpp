@@ -1,14 +1,20 @@
 #include "FuzzSupport.h"
 
-#include "platform/bytes/Errors.h"
+#include "platform/bytes/Services.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <unistd.h>
+#include <utility>
 
 namespace loamgraft::fuzz {
 
-void LimitMemory() { SetMaxBlockBytes(16LL << 20); }
+void LimitMemory()
+{
+    Services services = CurrentServices();
+    services.maxBlockBytes = 16LL << 20;
+    SetServices(std::move(services));
+}
 
 std::string ScratchPath(const char* name)
 {

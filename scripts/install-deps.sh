@@ -9,15 +9,20 @@ packages=(
   qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libstb-dev libcli11-dev nlohmann-json3-dev libpng-dev zlib1g-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format-14
   fonts-dejavu-core
   time
   xvfb libxtst-dev openbox shared-mime-info
   # Height fields written by other tools, for the tests only (tests/heightfield/make_fixtures.py).
   python3 python3-numpy python3-gdal gdal-bin imagemagick netpbm
+  groff-base man-db bash-completion
+  dpkg-dev file lintian
 )
+# The manual pages are rendered by groff (also as text for the Windows zip); the tests read them
+# with man, complete command lines with bash-completion, and pack and check the Debian package
+# (dpkg-shlibdeps works out its dependencies, lintian judges it).
 # Extra packages for a task can be named on the command line: the Makefile names the Windows
-# build's (mingw-w64, its zlib, wine) for `make windows` and the packer's for `make package`.
+# build's (mingw-w64, its zlib, wine, NSIS) for `make windows`.
 packages+=("$@")
 
 missing=()

@@ -6,8 +6,10 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/PlatformBackend.h"
 #include "strings/MVAStrings.h"
+#include "strings/Version.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,15 +23,19 @@ constexpr char kUsage[] =
     "PROJECT (*.MVAproject) is opened as the Project step opens it; HEIGHTMAP (a Targa\n"
     "file, or a height field: PNG, TIFF, RAW .r16/.raw/.r32/.f32, PGM, PFM, SRTM .hgt,\n"
     "ESRI ASCII grid .asc) as the POVray step does, if the project opened cleanly.\n"
-    "The steps that follow are the window's.\n";
+    "The steps that follow are the window's.\n"
+    "\n"
+    "--version shows the version, the copyright and the licence.\n";
 
-bool AsksForHelp(int argc, char** argv)
+// Whether one of the options `names` stands before any "--".
+bool AsksFor(int argc, char** argv, std::initializer_list<const char*> names)
 {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--") == 0)
             return false;
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
-            return true;
+        for (const char* name : names)
+            if (std::strcmp(argv[i], name) == 0)
+                return true;
     }
     return false;
 }
@@ -63,8 +69,12 @@ int main(int argc, char** argv)
 {
     using namespace loamgraft;
     // Before the window system, which needs a display.
-    if (AsksForHelp(argc, argv)) {
+    if (AsksFor(argc, argv, {"--help", "-h"})) {
         ShowStartupText("", kUsage, kProgramTitle);
+        return 0;
+    }
+    if (AsksFor(argc, argv, {"--version"})) {
+        ShowStartupText("", VersionText("loamgraft"), kProgramTitle);
         return 0;
     }
     const std::unique_ptr<Backend> backend = CreatePlatformBackend(argc, argv);

@@ -4,15 +4,12 @@
 #include "Cli.h"
 #include "Commands.h"
 #include "platform/bytes/Errors.h"
+#include "strings/Version.h"
 
 #include <CLI/CLI.hpp>
 
 #include <iostream>
 #include <vector>
-
-#ifndef LOAMGRAFT_VERSION
-#define LOAMGRAFT_VERSION "unknown"
-#endif
 
 namespace {
 
@@ -39,7 +36,10 @@ int loamgraft::cli::RunCli(const std::vector<std::string>& arguments)
     const int argc = static_cast<int>(arguments.size());
 
     CLI::App app{kDescription, "loamgraft-cli"};
-    app.set_version_flag("--version", std::string("loamgraft-cli ") + LOAMGRAFT_VERSION);
+    // CLI11 ends the text with a line feed of its own.
+    std::string version = loamgraft::VersionText("loamgraft-cli");
+    version.pop_back();
+    app.set_version_flag("--version", version);
     app.require_subcommand(1);
     // The same command line means the same on every platform: on Windows, too, an argument
     // such as /Users/x/track.MVAproject is a file name, not an option.

@@ -1,6 +1,6 @@
 #include "platform/bytes/Errors.h"
 #include "platform/bytes/Files.h"
-#include "platform/bytes/ScopeExit.h"
+#include "platform/bytes/Services.h"
 
 #include "Process.h"
 #include "TempDir.h"
@@ -140,7 +140,9 @@ void InterruptAtFirstWrite(SaveStep step)
 void InterruptWith(int signal)
 {
     interruption = signal;
-    SetSaveStepHook(InterruptAtFirstWrite);
+    Services services;
+    services.saveStep = InterruptAtFirstWrite;
+    SetServices(services);
 }
 
 void MustBecomeAnotherUser()
@@ -401,8 +403,7 @@ TEST(WriteFileReplacing, FlushesTheDataBeforeTheRenameAndTheFolderAfterIt)
         {"a FIFO", [](const fs::path& dir) { ASSERT_EQ(::mkfifo((dir / "out").c_str(), 0600), 0); },
          {OpenDirectly, Write, FlushFile, Close}},
     };
-    const SaveStepHook previous = SetSaveStepHook(RecordStep);
-    const ScopeExit restore([previous] { SetSaveStepHook(previous); });
+    const ServicesScope services([](Services& s) { s.saveStep = RecordStep; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
@@ -481,9 +482,7 @@ TEST(ReadWholeFile, TakesFilesUpToTheBlockLimitFromFilesAndPipesAlike)
         {0, false}, {1, false}, {65535, false}, {65536, false}, {65537, false}, {kLimit - 1, false},
         {kLimit, false}, {kLimit + 1, true}, {3 * kLimit, true},
     };
-    const long long previous = MaxBlockBytes();
-    SetMaxBlockBytes(kLimit);
-    const ScopeExit restore([previous] { SetMaxBlockBytes(previous); });
+    const ServicesScope services([](Services& s) { s.maxBlockBytes = kLimit; });
     for (const Case& c : cases) {
         for (const bool pipe : {false, true}) {
             SCOPED_TRACE(testing::Message() << c.size << " bytes from a " << (pipe ? "pipe" : "file"));

@@ -5,6 +5,7 @@
 
 #include "platform/bytes/Errors.h"
 #include "platform/bytes/Files.h"
+#include "platform/bytes/Services.h"
 #include "platform/bytes/ScopeExit.h"
 
 #include "HeldFile.h"
@@ -223,8 +224,7 @@ TEST(FilesOnWindows, FlushesTheDataBeforeTheRenameAndWritesDevicesInPlace)
         {"sub\\nul", true},
         {"nul.txt", nulTxtIsDevice},
     };
-    const SaveStepHook previous = SetSaveStepHook(RecordStep);
-    const ScopeExit restore([previous] { SetSaveStepHook(previous); });
+    const ServicesScope services([](Services& s) { s.saveStep = RecordStep; });
     const fs::path start = fs::current_path();
     const ScopeExit back([&start] { fs::current_path(start); });
     for (const bool existing : {false, true}) {
@@ -271,7 +271,7 @@ void InterruptAtFirstWrite(SaveStep step)
 {
     if (step != SaveStep::Write)
         return;
-    SetSaveStepHook(nullptr);
+    SetServices(Services());
     if (!GenerateConsoleCtrlEvent(childEvent, 0))
         _exit(kCannotSend);
     // The system calls the handlers on a thread of its own; an event that ends the process does
@@ -288,7 +288,9 @@ void InterruptAtFirstWrite(SaveStep step)
         _exit(kFailed);
     childIgnores = ignored != 0;
     SetConsoleCtrlHandler(nullptr, childIgnores ? TRUE : FALSE);
-    SetSaveStepHook(InterruptAtFirstWrite);
+    Services services;
+    services.saveStep = InterruptAtFirstWrite;
+    SetServices(services);
     try {
         WriteFileReplacing(std::string(folder) + "\\out", kNew.data(), static_cast<std::int64_t>(kNew.size()));
     } catch (...) {

@@ -166,6 +166,11 @@ TEST(InfoCommand, HelpAndVersionSucceed)
     const auto version = Cli({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out.rfind("loamgraft-cli ", 0), 0u);
+    // Whose it is and under which licence, as LICENSE says; one line feed at the end.
+    EXPECT_NE(version.out.find("\nCopyright (c) "), std::string::npos) << version.out;
+    EXPECT_NE(version.out.find(" The Loamgraft developers\n"), std::string::npos) << version.out;
+    EXPECT_NE(version.out.find("MIT License"), std::string::npos) << version.out;
+    EXPECT_EQ(version.out.find("\n\n", version.out.size() - 2), std::string::npos) << version.out;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/graphics/Gdi.h"
 #include "platform/bytes/MessageBox.h"
 #include "platform/graphics/TextLayout.h"
+#include "platform/bytes/Services.h"
 
 #include "BitmapFixtures.h"
 
@@ -18,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <optional>
 
 namespace loamgraft {
 namespace {
@@ -236,20 +238,15 @@ TEST(QuorlButtonAlpha, IgnoresTheClassicSettings)
 // Records the message boxes instead of showing them.
 class RecordedBoxes {
 public:
-    RecordedBoxes()
-        : FPrevious(SetMessageBoxHandler([this](void* owner, const std::string& text, const std::string& caption,
-                                                 unsigned flags) {
-              boxes.push_back(text + "|" + caption + "|" + std::to_string(flags) + (owner ? "|owned" : ""));
-              return IDOK;
-          }))
-    {
-    }
-    ~RecordedBoxes() { SetMessageBoxHandler(FPrevious); }
-
     std::vector<std::string> boxes;
 
 private:
-    MessageBoxHandler FPrevious;
+    const ServicesScope FServices{[this](Services& s) {
+        s.messageBox = [this](void* owner, const std::string& text, const std::string& caption, unsigned flags) {
+            boxes.push_back(text + "|" + caption + "|" + std::to_string(flags) + (owner ? "|owned" : ""));
+            return IDOK;
+        };
+    }};
 };
 
 TEST(QuorlButtonAlpha, AFailingBlendShowsTheErrorCodeAtEveryPaintAndFinishesThePaint)
@@ -257,10 +254,10 @@ TEST(QuorlButtonAlpha, AFailingBlendShowsTheErrorCodeAtEveryPaintAndFinishesTheP
     AlphaScene scene;
     scene.button->SetDesigning(true);
     RecordedBoxes recorded;
-    const std::uint32_t previous = SetAlphaBlendFailure(1234);
+    std::optional<ServicesScope> failing(std::in_place, [](Services& s) { s.alphaBlendFailure = 1234; });
     TBitmap& shown = Painted(*scene.button);
     scene.button->PaintToCanvas();
-    SetAlphaBlendFailure(previous);
+    failing.reset();
     EXPECT_EQ(recorded.boxes, (std::vector<std::string>{"Alpha Error: 1234|Error|0", "Alpha Error: 1234|Error|0"}));
     // The panel beneath, no cell, and the design frame.
     EXPECT_EQ(shown.Canvas()->Pixels(20, 20), scene.Beneath(20, 20));
@@ -523,8 +520,7 @@ TEST(QuorlButtonClassic, TheCaptionWrapsInABoxAtTheBottomInsideTheMargins)
 // above one caption line between the margins.
 class FixedLineHeight : public TextRenderer {
 public:
-    FixedLineHeight() : FPrevious(SetTextRenderer(this)) {}
-    ~FixedLineHeight() override { SetTextRenderer(FPrevious); }
+    FixedLineHeight() = default;
     FixedLineHeight(const FixedLineHeight&) = delete;
     FixedLineHeight& operator=(const FixedLineHeight&) = delete;
 
@@ -533,7 +529,7 @@ public:
     void DrawLine(TBitmap&, const TFont&, TColor, const TRect&, int, int, std::string_view) override {}
 
 private:
-    TextRenderer* FPrevious;
+    const ServicesScope FServices{[this](Services& s) { s.text = this; }};
 };
 
 // The rows of the button from one row above to `rows` below the place of the glyph, from one
@@ -632,7 +628,7 @@ TEST_P(QuorlButtonEmboss, DrawsTheSilhouetteInFaceColours)
             pixels.push_back(ch == 'X' ? kA : kKey);
     auto glyph = MakeBitmap(pf24bit, 5, 4, pixels);
 
-    DisplayDepthQuery previous = SetDisplayDepthQuery([&] { return c.screenDepth; });
+    const ServicesScope screen([&c](Services& s) { s.displayDepth = [&c] { return c.screenDepth; }; });
     auto panel = PlainPanel();
     TQuorlButton* button = ButtonOn(*panel, 5, 5, 15, 40);
     button->SetUseParentColor(c.useParentColor);
@@ -640,7 +636,6 @@ TEST_P(QuorlButtonEmboss, DrawsTheSilhouetteInFaceColours)
     button->SetEnabled(false);
     const FixedLineHeight text;
     Painted(*button);
-    SetDisplayDepthQuery(std::move(previous));
     const std::vector<std::string> expected = {"........", ".DLF.DK.", ".DF.LDK.", ".LFF.DK.",
                                                ".DDFFDK.", ".KKKKKK.", "........"};
     // A 5 x 4 glyph on a 15 x 40 button with margin 1: x = (15 - 5) / 2, y = 1 + (40 - 2 - 13 - 4) / 2.

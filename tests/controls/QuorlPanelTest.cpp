@@ -1,6 +1,7 @@
 #include "controls/QuorlPanel.h"
 
 #include "platform/graphics/Gdi.h"
+#include "platform/bytes/Services.h"
 
 #include "BitmapFixtures.h"
 
@@ -300,11 +301,10 @@ TEST(QuorlPanel, BevelColoursDeriveFromTheColour)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DisplayDepthQuery previous = SetDisplayDepthQuery([&] { return c.depth; });
+        const ServicesScope screen([&c](Services& s) { s.displayDepth = [&c] { return c.depth; }; });
         auto panel = PanelOf(10, 8, bvRaised);
         panel->SetColorBevel(c.colorBevel);
         TBitmap& face = Painted(*panel);
-        SetDisplayDepthQuery(std::move(previous));
         EXPECT_EQ(face.Canvas()->Pixels(0, 0), c.light);
         EXPECT_EQ(face.Canvas()->Pixels(0, 7), c.light);  // the bottom-left corner: upper-left colour
         EXPECT_EQ(face.Canvas()->Pixels(9, 0), c.shadow);  // the top-right corner: lower-right colour

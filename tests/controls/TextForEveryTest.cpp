@@ -4,18 +4,22 @@
 #include "FakeBackend.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace loamgraft::test {
 namespace {
 
 class BlockTextForEveryTest : public ::testing::Environment {
 public:
-    void SetUp() override { FPrevious = SetTextRenderer(&FText); }
-    void TearDown() override { SetTextRenderer(FPrevious); }
+    void SetUp() override
+    {
+        FServices.emplace([this](Services& s) { s.text = &FText; });
+    }
+    void TearDown() override { FServices.reset(); }
 
 private:
     BlockText FText;
-    TextRenderer* FPrevious = nullptr;
+    std::optional<ServicesScope> FServices;
 };
 
 [[maybe_unused]] ::testing::Environment* const kEnvironment =

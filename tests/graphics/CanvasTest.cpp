@@ -4,6 +4,7 @@
 #include "platform/bytes/Errors.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/TextLayout.h"
+#include "platform/bytes/Services.h"
 
 #include "BitmapFixtures.h"
 
@@ -383,13 +384,10 @@ public:
 
 class CanvasText : public ::testing::Test {
 protected:
-    void SetUp() override { FPrevious = SetTextRenderer(&renderer); }
-    void TearDown() override { SetTextRenderer(FPrevious); }
-
     BoxRenderer renderer;
 
 private:
-    TextRenderer* FPrevious = nullptr;
+    const ServicesScope FServices{[this](Services& s) { s.text = &renderer; }};
 };
 
 TEST_F(CanvasText, DrawTextWrapsCentresAndClipsToTheRectangle)
@@ -455,10 +453,9 @@ TEST_F(CanvasText, AnOpaqueBrushFillsBehindEachLine)
 
 TEST(CanvasTextWithoutRenderer, RaisesInsteadOfDrawingNothing)
 {
-    TextRenderer* previous = SetTextRenderer(nullptr);
+    const ServicesScope noText([](Services& s) { s.text = nullptr; });
     auto bmp = MakeBitmap(pf24bit, 4, 4);
     EXPECT_THROW(bmp->Canvas()->TextHeight("a"), EInvalidOperation);
-    SetTextRenderer(previous);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows installer under wine, as a user meets it (silently, as an administrator installs
-# for everybody): it puts the programs in Program Files, a Start menu entry, an uninstaller and
-# "Open with" for project files in place; installed again it replaces itself; the uninstaller
-# takes everything away.
+# for everybody): its licence page shows our licence and the third-party notices; it puts the
+# programs with the licence, the notices and the manual in Program Files, a Start menu entry, an
+# uninstaller and "Open with" for project files in place; installed again it replaces itself;
+# the uninstaller takes everything away.
 #   installer-test.sh BUILD_FOLDER VERSION
 set -euo pipefail
 build=$1
@@ -42,12 +43,20 @@ registry() {
 setup="$work/loamgraft-$version-windows-x64-setup.exe"
 [ -f "$setup" ] || fail "cpack made no $(basename "$setup")"
 
+# The licence page the installer was made with: LICENSE, then the notices.
+page=$(sed -n 's/^ *!insertmacro MUI_PAGE_LICENSE "\(.*\)"\r\?$/\1/p' "$work/_CPack_Packages/win64/NSIS/project.nsi")
+[ -n "$page" ] || fail "the installer has no licence page"
+[ -f "$page" ] || fail "the installer's licence page $page does not exist"
+head -1 "$page" | tr -d '\r' | grep -qx 'MIT License' || fail "the licence page does not begin with our licence"
+grep -q '^Third-party notices for Loamgraft' "$page" || fail "the licence page lacks the third-party notices"
+
 classes='HKLM\Software\Classes'
 open_command='"C:\Program Files\Loamgraft\loamgraft.exe" "%1"'
 for round in first again; do
   "$wine_run" "$setup" /S
   wait_for '[ -f "$folder/Uninstall.exe" ]' || fail "($round) no uninstaller in $folder"
-  for file in loamgraft.exe loamgraft-cli.exe README.txt; do
+  for file in loamgraft.exe loamgraft-cli.exe README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt \
+    manual/loamgraft-cli.txt manual/loamgraft.txt examples/terrain.pov; do
     [ -f "$folder/$file" ] || fail "($round) $file is not in $folder"
   done
   [ -f "$menu/Loamgraft.lnk" ] || fail "($round) no Start menu entry"

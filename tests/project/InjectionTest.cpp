@@ -4,6 +4,7 @@
 #include "platform/bytes/Errors.h"
 #include "platform/bytes/MemoryStream.h"
 #include "platform/bytes/MessageBox.h"
+#include "platform/bytes/Services.h"
 
 #include "Process.h"
 #include "ProjectBuilder.h"
@@ -61,14 +62,6 @@ TEST(HeightOf, EqualsTheExactQuotientRoundedToFloatForEveryValue)
 
 class Injection : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        FPrevious = SetMessageBoxHandler([this](void*, const std::string& text, const std::string& caption, unsigned) {
-            FMessages.push_back(caption + ": " + text);
-            return IDOK;
-        });
-    }
-    void TearDown() override { SetMessageBoxHandler(FPrevious); }
 
     // A project with a Land block and a static library of `records`; remembers where the maps are.
     Bytes Project(const std::vector<test::StaticRecord>& records, std::int32_t count)
@@ -97,7 +90,12 @@ protected:
 
     test::TempDir FDir;
     std::vector<std::string> FMessages;
-    MessageBoxHandler FPrevious;
+    const ServicesScope FServices{[this](Services& s) {
+        s.messageBox = [this](void*, const std::string& text, const std::string& caption, unsigned) {
+            FMessages.push_back(caption + ": " + text);
+            return IDOK;
+        };
+    }};
     std::size_t FTrackMap = 0;
     std::size_t FPerimeterMap = 0;
 };

@@ -8,6 +8,7 @@
 #include "platform/qt/QtWindow.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
+#include "platform/bytes/Services.h"
 
 #include <gtest/gtest.h>
 
@@ -57,22 +58,15 @@ public:
         friend bool operator==(const Box&, const Box&) = default;
     };
 
-    RecordedBoxes()
-    {
-        FPrevious = SetMessageBoxHandler([this](void* owner, const std::string& text, const std::string& caption,
-                                                unsigned flags) {
-            boxes.push_back({text, caption, flags, owner != nullptr});
-            return IDOK;
-        });
-    }
-    ~RecordedBoxes() { SetMessageBoxHandler(FPrevious); }
-    RecordedBoxes(const RecordedBoxes&) = delete;
-    RecordedBoxes& operator=(const RecordedBoxes&) = delete;
-
     std::vector<Box> boxes;
 
 private:
-    MessageBoxHandler FPrevious;
+    const ServicesScope FServices{[this](Services& s) {
+        s.messageBox = [this](void* owner, const std::string& text, const std::string& caption, unsigned flags) {
+            boxes.push_back({text, caption, flags, owner != nullptr});
+            return IDOK;
+        };
+    }};
 };
 
 }  // namespace loamgraft::test

@@ -4,6 +4,7 @@
 #include "platform/qt/QtText.h"
 
 #include "platform/graphics/Gdi.h"
+#include "platform/bytes/Services.h"
 
 #include "BitmapFixtures.h"
 
@@ -16,13 +17,9 @@ using test::MakeBitmap;
 
 // The canvases draw their text through Qt while a test runs.
 class QtText : public ::testing::Test {
-protected:
-    void SetUp() override { FPrevious = SetTextRenderer(&FRenderer); }
-    void TearDown() override { SetTextRenderer(FPrevious); }
-
 private:
     QtTextRenderer FRenderer;
-    TextRenderer* FPrevious = nullptr;
+    const ServicesScope FServices{[this](Services& s) { s.text = &FRenderer; }};
 };
 
 // The smallest rectangle holding every pixel that is not `background`.

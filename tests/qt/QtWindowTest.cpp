@@ -10,6 +10,7 @@
 #include "platform/ui/SpeedButton.h"
 
 #include "BitmapFixtures.h"
+#include "InputRecorder.h"
 #include "OnQt.h"
 
 #include <QApplication>
@@ -26,7 +27,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 namespace loamgraft {
 namespace {
@@ -36,7 +36,7 @@ using enum TShiftStateItem;
 using test::MakeBitmap;
 using test::OnQt;
 using test::RecordedBoxes;
-using Log = std::vector<std::string>;
+using Log = test::InputLog;
 
 using QtWindows = OnQt;
 
@@ -130,50 +130,9 @@ TEST_F(QtWindows, ShowTheFormsBackBuffer)
     EXPECT_TRUE(QTest::qWaitFor([&] { return widget->grab().toImage().pixel(15, 15) == qRgb(0, 0, 200); }));
 }
 
-std::string Entry(const std::string& who, const std::string& what, int x, int y)
-{
-    std::ostringstream out;
-    out << who << ' ' << what << ' ' << x << ',' << y;
-    return out.str();
-}
-
-const char* NameOf(TMouseButton button)
-{
-    switch (button) {
-    case TMouseButton::mbLeft: return "left";
-    case TMouseButton::mbRight: return "right";
-    case TMouseButton::mbMiddle: return "middle";
-    }
-    return "?";
-}
-
 // Writes every mouse call it gets.
-template <typename Base, typename Parent>
-class Recorder : public Base {
-public:
-    Recorder(Parent* parent, std::string name, Log& log) : Base(parent), FName(std::move(name)), FLog(log) {}
-
-    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override
-    {
-        const std::string what = std::string("down ") + NameOf(Button) + (Shift.Contains(ssDouble) ? " double" : "");
-        FLog.push_back(Entry(FName, what, X, Y));
-        Base::MouseDown(Button, Shift, X, Y);
-    }
-    void MouseMove(TShiftState Shift, int X, int Y) override
-    {
-        FLog.push_back(Entry(FName, "move", X, Y));
-        Base::MouseMove(Shift, X, Y);
-    }
-    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override
-    {
-        FLog.push_back(Entry(FName, std::string("up ") + NameOf(Button), X, Y));
-        Base::MouseUp(Button, Shift, X, Y);
-    }
-
-private:
-    std::string FName;
-    Log& FLog;
-};
+template <typename Base>
+using Recorder = test::InputRecorder<Base, true>;
 
 // A shown window of 100 x 60 with a windowless control at (10, 10), 20 x 20, that takes the
 // mouse capture on a left press and double clicks, and one at (50, 10) that does neither.
@@ -181,12 +140,12 @@ class QtPointer : public OnQt {
 protected:
     void SetUp() override
     {
-        form = std::make_unique<Recorder<TForm, TComponent>>(nullptr, "window", log);
+        form = std::make_unique<Recorder<TForm>>(nullptr, "window", log);
         form->SetBounds(0, 0, 100, 60);
-        a = new Recorder<TGraphicControl, TWinControl>(form.get(), "a", log);
+        a = new Recorder<TGraphicControl>(form.get(), "a", log);
         a->SetBounds(10, 10, 20, 20);
         a->SetControlStyle({csCaptureMouse, csDoubleClicks});
-        b = new Recorder<TGraphicControl, TWinControl>(form.get(), "b", log);
+        b = new Recorder<TGraphicControl>(form.get(), "b", log);
         b->SetBounds(50, 10, 20, 20);
         form->Show();
         widget = WidgetOf(*form);

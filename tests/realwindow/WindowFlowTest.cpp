@@ -498,21 +498,26 @@ namespace loamgraft::test {
 namespace {
 
 // What the program says about its command line needs no display.
-TEST(ProgramCommandLine, HelpAndMistakes)
+TEST(ProgramCommandLine, HelpVersionAndMistakes)
 {
     // The mistakes are found once Qt has taken its own options, which needs a platform.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    constexpr char kUsage[] = "Usage: loamgraft [PROJECT [HEIGHTMAP]]";
     struct Case {
         std::vector<std::string> arguments;
         int exitCode;
-        bool usageOnStdout;
-        const char* error;
+        std::vector<const char*> out;
+        std::vector<const char*> err;
     };
     const Case cases[] = {
-        {{"--help"}, 0, true, ""},
-        {{"-h"}, 0, true, ""},
-        {{"--frobnicate"}, 2, false, "loamgraft: unknown option --frobnicate"},
-        {{"a.MVAproject", "b.tga", "c.tga"}, 2, false, "loamgraft: at most a project and a height map may be named"},
+        {{"--help"}, 0, {kUsage, "--version"}, {}},
+        {{"-h"}, 0, {kUsage}, {}},
+        {{"--version"}, 0, {"loamgraft ", "Copyright (c) ", "The Loamgraft developers", "MIT License"}, {}},
+        {{"--frobnicate"}, 2, {}, {"loamgraft: unknown option --frobnicate", kUsage}},
+        {{"a.MVAproject", "b.tga", "c.tga"},
+         2,
+         {},
+         {"loamgraft: at most a project and a height map may be named", kUsage}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.front());
@@ -520,9 +525,13 @@ TEST(ProgramCommandLine, HelpAndMistakes)
         argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
         const ProcessResult result = RunProcess(argv);
         EXPECT_EQ(result.exitCode, c.exitCode);
-        const std::string& usage = c.usageOnStdout ? result.out : result.err;
-        EXPECT_NE(usage.find("Usage: loamgraft [PROJECT [HEIGHTMAP]]"), std::string::npos) << usage;
-        EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+        for (const char* text : c.out)
+            EXPECT_NE(result.out.find(text), std::string::npos) << result.out;
+        for (const char* text : c.err)
+            EXPECT_NE(result.err.find(text), std::string::npos) << result.err;
+        if (c.err.empty()) {
+            EXPECT_EQ(result.err, "");
+        }
     }
 }
 

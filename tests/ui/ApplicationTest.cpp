@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <optional>
 
 namespace loamgraft {
 namespace {
@@ -43,7 +44,8 @@ TEST(ErrorBox, AddsAFullStopAfterCharactersThatSortAfterIt)
 // An application on the fake window system, started as "/usr/bin/loamgraft-test.exe".
 class ApplicationObject : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { Start(); }
+    void Start()
     {
         char* argv[] = {FName.data(), nullptr};
         application = std::make_unique<TApplication>(backend, 1, argv);
@@ -157,11 +159,16 @@ TEST_F(ApplicationObject, RunEndsAtOnceWhenTheMainFormClosedBeforeIt)
 
 TEST_F(ApplicationObject, InitializeInstallsTheWindowSystemsServicesUntilTheEnd)
 {
+    // The services the program had before its application object: a recorder of boxes.
+    application.reset();
     std::vector<std::string> before;
-    const MessageBoxHandler previous = SetMessageBoxHandler([&](void*, const std::string& text, const std::string&, unsigned) {
-        before.push_back(text);
-        return IDOK;
+    std::optional<ServicesScope> recorded(std::in_place, [&](Services& s) {
+        s.messageBox = [&](void*, const std::string& text, const std::string&, unsigned) {
+            before.push_back(text);
+            return IDOK;
+        };
     });
+    Start();
     backend.screenDepth = 8;
     application->Initialize();
     EXPECT_EQ(&CurrentTextRenderer(), &backend.text);
@@ -177,16 +184,19 @@ TEST_F(ApplicationObject, InitializeInstallsTheWindowSystemsServicesUntilTheEnd)
     MessageBoxA(nullptr, "after", "x", MB_OK);
     EXPECT_EQ(before, std::vector<std::string>{"after"});
     EXPECT_THROW(CurrentTextRenderer(), EInvalidOperation);
-    SetMessageBoxHandler(previous);
+    recorded.reset();
 
     // Without an application the error box takes the last title as its caption.
     std::vector<std::string> captions;
-    SetMessageBoxHandler([&](void*, const std::string&, const std::string& caption, unsigned) {
-        captions.push_back(caption);
-        return IDOK;
-    });
-    CallGuarded([] { throw EInvalidGraphic(); });
-    SetMessageBoxHandler(nullptr);
+    {
+        const ServicesScope captionsOnly([&](Services& s) {
+            s.messageBox = [&](void*, const std::string&, const std::string& caption, unsigned) {
+                captions.push_back(caption);
+                return IDOK;
+            };
+        });
+        CallGuarded([] { throw EInvalidGraphic(); });
+    }
     EXPECT_EQ(captions, std::vector<std::string>{"loamgraft-test"});
 }
 

@@ -5,6 +5,7 @@
 // dialogs and message boxes answered from a script, an event loop that runs posted steps, and
 // text in fixed blocks so that pixels are known without fonts.
 
+#include "platform/bytes/Services.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Backend.h"
@@ -164,28 +165,17 @@ private:
     bool FQuit = false;
 };
 
-// Makes `backend` the one forms open their windows with, for as long as this object lives.
-class BackendScope {
+// The services' scope for the two changes most tests of the tree make: `backend` as the one forms
+// open their windows with, and a text renderer as the canvases' one, each for as long as the
+// object lives.
+class BackendScope : public ServicesScope {
 public:
-    explicit BackendScope(Backend& backend) : FPrevious(SetBackend(&backend)) {}
-    ~BackendScope() { SetBackend(FPrevious); }
-    BackendScope(const BackendScope&) = delete;
-    BackendScope& operator=(const BackendScope&) = delete;
-
-private:
-    Backend* FPrevious;
+    explicit BackendScope(Backend& backend) : ServicesScope([&backend](Services& s) { s.backend = &backend; }) {}
 };
 
-// Makes a text renderer the canvases' one for as long as this object lives.
-class TextScope {
+class TextScope : public ServicesScope {
 public:
-    explicit TextScope(TextRenderer& renderer) : FPrevious(SetTextRenderer(&renderer)) {}
-    ~TextScope() { SetTextRenderer(FPrevious); }
-    TextScope(const TextScope&) = delete;
-    TextScope& operator=(const TextScope&) = delete;
-
-private:
-    TextRenderer* FPrevious;
+    explicit TextScope(TextRenderer& renderer) : ServicesScope([&renderer](Services& s) { s.text = &renderer; }) {}
 };
 
 }  // namespace loamgraft::test

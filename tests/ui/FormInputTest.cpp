@@ -13,6 +13,7 @@
 #include "platform/ui/SpeedButton.h"
 
 #include "FakeBackend.h"
+#include "InputRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,23 +30,12 @@ using enum TShiftStateItem;
 using test::BackendScope;
 using test::FakeBackend;
 using test::FakeWindow;
-using Log = std::vector<std::string>;
+using Log = test::InputLog;
+using test::NameOf;
 
 std::string Entry(const std::string& who, const std::string& what, int x, int y)
 {
-    std::ostringstream out;
-    out << who << ' ' << what << ' ' << x << ',' << y;
-    return out.str();
-}
-
-const char* NameOf(TMouseButton button)
-{
-    switch (button) {
-    case mbLeft: return "left";
-    case mbRight: return "right";
-    case mbMiddle: return "middle";
-    }
-    return "?";
+    return test::InputEntry(who, what, x, y);
 }
 
 const char* NameOf(TDragState state)
@@ -58,87 +48,43 @@ const char* NameOf(TDragState state)
     return "?";
 }
 
-// Writes every mouse and pointer call it gets into a log.
+// Writes every mouse and pointer call it gets into the log.
 template <typename Base>
-class Recorder : public Base {
-public:
-    Recorder(TWinControl* parent, std::string name, Log& log) : Base(parent), FName(std::move(name)), FLog(log) {}
-
-    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override
-    {
-        const std::string what = std::string("down ") + NameOf(Button) + (Shift.Contains(ssDouble) ? " double" : "");
-        FLog.push_back(Entry(FName, what, X, Y));
-        Base::MouseDown(Button, Shift, X, Y);
-    }
-    void MouseMove(TShiftState Shift, int X, int Y) override
-    {
-        FLog.push_back(Entry(FName, "move", X, Y));
-        Base::MouseMove(Shift, X, Y);
-    }
-    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override
-    {
-        FLog.push_back(Entry(FName, std::string("up ") + NameOf(Button), X, Y));
-        Base::MouseUp(Button, Shift, X, Y);
-    }
-    void Click() override
-    {
-        FLog.push_back(FName + " click");
-        Base::Click();
-    }
-    void DblClick() override
-    {
-        FLog.push_back(FName + " dblclick");
-        Base::DblClick();
-    }
-    void CMMouseEnter() override
-    {
-        FLog.push_back(FName + " enter");
-        Base::CMMouseEnter();
-    }
-    void CMMouseLeave() override
-    {
-        FLog.push_back(FName + " leave");
-        Base::CMMouseLeave();
-    }
-
-private:
-    std::string FName;
-    Log& FLog;
-};
+using Recorder = test::InputRecorder<Base>;
 
 // A windowed control that also writes the keys it gets and its focus changes.
 class KeyRecorder : public Recorder<TCustomControl> {
 public:
-    KeyRecorder(TWinControl* parent, std::string name, Log& log) : Recorder(parent, name, log), FName(name), FLog(log)
+    KeyRecorder(TWinControl* parent, std::string name, Log& log) : InputRecorder(parent, name, log), FName(name), FLog(log)
     {
         SetTabStop(true);
     }
     void KeyDown(std::uint16_t& Key, TShiftState Shift) override
     {
         FLog.push_back(FName + " keydown " + std::to_string(Key));
-        Recorder::KeyDown(Key, Shift);
+        InputRecorder::KeyDown(Key, Shift);
     }
     void KeyUp(std::uint16_t& Key, TShiftState Shift) override
     {
         FLog.push_back(FName + " keyup " + std::to_string(Key));
-        Recorder::KeyUp(Key, Shift);
+        InputRecorder::KeyUp(Key, Shift);
     }
     void KeyPress(char& Key) override
     {
         FLog.push_back(FName + " keypress " + std::string(1, Key));
-        Recorder::KeyPress(Key);
+        InputRecorder::KeyPress(Key);
     }
 
 protected:
     void DoEnter() override
     {
         FLog.push_back(FName + " gets focus");
-        Recorder::DoEnter();
+        InputRecorder::DoEnter();
     }
     void DoExit() override
     {
         FLog.push_back(FName + " loses focus");
-        Recorder::DoExit();
+        InputRecorder::DoExit();
     }
 
 private:

@@ -226,17 +226,20 @@ protected:
 TEST_F(FormPictures, AnErrorInAPaintIsShownAndTheRestIsPaintedAllTheSame)
 {
     std::vector<std::string> boxes;
-    const MessageBoxHandler previous = SetMessageBoxHandler([&](void*, const std::string& text, const std::string&, unsigned) {
-        boxes.push_back(text);
-        return IDOK;
-    });
-    auto* broken = new BrokenGraphic(&form);
-    broken->SetBounds(30, 0, 5, 5);
-    panel->fill = kWinColor;
-    panel->Invalidate();
-    form.Invalidate();
-    window->Paint();
-    SetMessageBoxHandler(previous);
+    {
+        const ServicesScope recorded([&](Services& s) {
+            s.messageBox = [&](void*, const std::string& text, const std::string&, unsigned) {
+                boxes.push_back(text);
+                return IDOK;
+            };
+        });
+        auto* broken = new BrokenGraphic(&form);
+        broken->SetBounds(30, 0, 5, 5);
+        panel->fill = kWinColor;
+        panel->Invalidate();
+        form.Invalidate();
+        window->Paint();
+    }
     EXPECT_EQ(boxes, std::vector<std::string>{"Bitmap image is not valid."});
     EXPECT_EQ(ScreenRow(5), Repeat(5, 'f') + Repeat(20, 'w') + Repeat(15, 'f'));
     // Where the broken control stands its canvas shows as the paint left it: the form's pixels.

@@ -8,6 +8,7 @@
 
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/TextLayout.h"
+#include "platform/bytes/Services.h"
 
 #include "BitmapFixtures.h"
 #include "Win32Testing.h"
@@ -129,15 +130,17 @@ TEST_F(GdiDrawing, DrawsOnBitmapsOfAnyFormat)
 // Through a canvas, once the backend's text is the canvases' text.
 TEST_F(GdiDrawing, CanvasesDrawTextThroughIt)
 {
-    TextRenderer* previous = SetTextRenderer(&text);
     auto bitmap = MakeBitmap(TPixelFormat::pf32bit, 100, 40);
-    TCanvas& canvas = *bitmap->Canvas();
-    canvas.Font().SetColor(kInk);
-    canvas.Brush().SetStyle(TBrushStyle::bsClear);
-    TRect box{0, 0, 100, 40};
-    canvas.DrawText("Track", box, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
-    const int width = canvas.TextWidth("Track");
-    SetTextRenderer(previous);
+    int width = 0;
+    {
+        const ServicesScope gdiText([this](Services& s) { s.text = &text; });
+        TCanvas& canvas = *bitmap->Canvas();
+        canvas.Font().SetColor(kInk);
+        canvas.Brush().SetStyle(TBrushStyle::bsClear);
+        TRect box{0, 0, 100, 40};
+        canvas.DrawText("Track", box, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+        width = canvas.TextWidth("Track");
+    }
     const TRect drawn = Drawn(*bitmap, clWhite);
     ASSERT_FALSE(drawn.IsEmpty());
     EXPECT_GE(drawn.Left, (100 - width) / 2);

@@ -29,15 +29,20 @@ struct Started {
 
 TEST(StartupText, WithoutStandardHandlesComesInABox)
 {
+    // The usage's own paragraphs, their lines joined for the box to wrap.
+    const std::vector<const wchar_t*> usage = {L"Usage: loamgraft [PROJECT [HEIGHTMAP]]\n\nOpens the window",
+                                               L"HEIGHTMAP (a Targa file, or a height field: PNG, TIFF,"};
     struct Case {
         std::wstring arguments;
         DWORD exitCode;
         const wchar_t* firstLine;
+        std::vector<const wchar_t*> shown;
     };
     const Case cases[] = {
-        {L"--help", 0, L"Usage: loamgraft [PROJECT [HEIGHTMAP]]"},
-        {L"a.MVAproject b.tga c.tga", 2, L"loamgraft: at most a project and a height map may be named"},
-        {L"--frobnicate", 2, L"loamgraft: unknown option --frobnicate"},
+        {L"--help", 0, L"Usage: loamgraft [PROJECT [HEIGHTMAP]]", usage},
+        {L"a.MVAproject b.tga c.tga", 2, L"loamgraft: at most a project and a height map may be named", usage},
+        {L"--frobnicate", 2, L"loamgraft: unknown option --frobnicate", usage},
+        {L"--version", 0, L"loamgraft ", {L" The Loamgraft developers\n\nMIT License: "}},
     };
     const std::wstring program = win32::WideOfUtf8Name(LOAMGRAFT_WINDOW_PROGRAM).value();
     for (const Case& c : cases) {
@@ -54,9 +59,8 @@ TEST(StartupText, WithoutStandardHandlesComesInABox)
         // A message box shows its text in the static control numbered 0xFFFF.
         const std::wstring text = TextOf(::GetDlgItem(box, 0xFFFF));
         EXPECT_EQ(text.rfind(c.firstLine, 0), 0u) << win32::Utf8OfWide(text).value_or("?");
-        // The usage's own paragraphs, their lines joined for the box to wrap.
-        EXPECT_NE(text.find(L"Usage: loamgraft [PROJECT [HEIGHTMAP]]\n\nOpens the window"), std::wstring::npos);
-        EXPECT_NE(text.find(L"HEIGHTMAP (a Targa file, or a height field: PNG, TIFF,"), std::wstring::npos);
+        for (const wchar_t* shown : c.shown)
+            EXPECT_NE(text.find(shown), std::wstring::npos) << win32::Utf8OfWide(text).value_or("?");
         ::PostMessageW(box, WM_COMMAND, IDOK, 0);
         ASSERT_EQ(::WaitForSingleObject(started.process.hProcess, 10000), WAIT_OBJECT_0);
         DWORD exitCode = 99;

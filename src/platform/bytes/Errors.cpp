@@ -1,24 +1,19 @@
 #include "Errors.h"
+#include "Services.h"
 
 namespace loamgraft {
 
-namespace {
-long long blockLimit = kMaxBlockBytes;
-}
-
-long long MaxBlockBytes() { return blockLimit; }
-
-void SetMaxBlockBytes(long long bytes) { blockLimit = bytes; }
+long long MaxBlockBytes() { return CurrentServices().maxBlockBytes; }
 
 void CheckBlockSize(long long bytes)
 {
-    if (bytes < 0 || bytes > blockLimit)
+    if (bytes < 0 || bytes > MaxBlockBytes())
         throw EOutOfMemory();
 }
 
 long long BlockBytes(long long count, long long itemBytes)
 {
-    if (count < 0 || itemBytes < 0 || (itemBytes > 0 && count > blockLimit / itemBytes))
+    if (count < 0 || itemBytes < 0 || (itemBytes > 0 && count > MaxBlockBytes() / itemBytes))
         throw EOutOfMemory();
     return count * itemBytes;
 }

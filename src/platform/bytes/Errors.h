@@ -72,10 +72,8 @@ public:
 // out of memory, as the 32-bit platform the file formats were made for would have.
 inline constexpr long long kMaxBlockBytes = 1LL << 30;
 
-// The limit in force: kMaxBlockBytes, unless a harness lowered it (the fuzzers do, so that
-// their own memory limits only ever catch real faults).
+// The limit in force: kMaxBlockBytes, unless the services lower it (Services::maxBlockBytes).
 long long MaxBlockBytes();
-void SetMaxBlockBytes(long long bytes);
 
 // Raises EOutOfMemory when a block of `bytes` (computed in 64 bits by the caller) would pass
 // the limit, or is negative because the computation overflowed.

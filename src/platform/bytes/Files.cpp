@@ -2,6 +2,7 @@
 // primitives of FilePrimitives.h, so this file is the same on every system.
 
 #include "Files.h"
+#include "Services.h"
 
 #include "Errors.h"
 #include "FilePrimitives.h"
@@ -39,12 +40,10 @@ constexpr std::int64_t kFirstStreamBlock = 65536;
 // Blocks from this size on are asked for in huge pages.
 constexpr std::int64_t kHugeBlock = std::int64_t{4} << 20;
 
-SaveStepHook saveStepHook = nullptr;
-
 void Passed(SaveStep step)
 {
-    if (saveStepHook)
-        saveStepHook(step);
+    if (const SaveStepHook hook = CurrentServices().saveStep)
+        hook(step);
 }
 
 // The file a save replaces: the one the name's symbolic links lead to, never a link itself.
@@ -158,13 +157,6 @@ void WriteInPlace(const std::string& fileName, const void* data, std::int64_t si
 }
 
 }  // namespace
-
-SaveStepHook SetSaveStepHook(SaveStepHook hook)
-{
-    const SaveStepHook previous = saveStepHook;
-    saveStepHook = hook;
-    return previous;
-}
 
 MemoryBlock AllocateBlock(std::int64_t bytes, bool zeroed)
 {

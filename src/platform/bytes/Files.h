@@ -77,9 +77,7 @@ enum class SaveStep {
     RemoveTemporary,  // a failed save removed its temporary file
     OpenDirectly,     // a device or pipe target was opened for writing in place
 };
+// Every save calls the hook of the services in force (Services::saveStep) after each step.
 using SaveStepHook = void (*)(SaveStep step);
-
-// Installs the hook every save calls after each step (nullptr: none). Returns the previous one.
-SaveStepHook SetSaveStepHook(SaveStepHook hook);
 
 }  // namespace loamgraft

@@ -1,4 +1,5 @@
 #include "MessageBox.h"
+#include "Services.h"
 
 #include <cstdio>
 
@@ -12,24 +13,12 @@ int WriteToStderr(void*, const std::string& text, const std::string& caption, un
     return IDOK;
 }
 
-MessageBoxHandler& CurrentHandler()
-{
-    static MessageBoxHandler handler = WriteToStderr;
-    return handler;
-}
-
 }  // namespace
-
-MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
-{
-    MessageBoxHandler previous = std::move(CurrentHandler());
-    CurrentHandler() = handler ? std::move(handler) : MessageBoxHandler(WriteToStderr);
-    return previous;
-}
 
 int MessageBoxA(void* owner, const std::string& text, const std::string& caption, unsigned flags)
 {
-    return CurrentHandler()(owner, text, caption, flags);
+    const MessageBoxHandler& handler = CurrentServices().messageBox;
+    return handler ? handler(owner, text, caption, flags) : WriteToStderr(owner, text, caption, flags);
 }
 
 }  // namespace loamgraft

@@ -22,9 +22,8 @@ inline constexpr int IDOK = 1;
 using MessageBoxHandler =
     std::function<int(void* owner, const std::string& text, const std::string& caption, unsigned flags)>;
 
-// Installs a handler and returns the one it replaces. An empty handler restores the default,
-// which writes the caption and the text to stderr.
-MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+// Asks the handler of the services in force (Services::messageBox); without one, writes the
+// caption and the text to stderr.
 
 int MessageBoxA(void* owner, const std::string& text, const std::string& caption, unsigned flags);
 

@@ -1,5 +1,7 @@
 #include "Gdi.h"
 
+#include "platform/bytes/Services.h"
+
 #include <cstring>
 
 namespace loamgraft {
@@ -12,18 +14,10 @@ std::uint32_t& LastError()
     return code;
 }
 
-DisplayDepthQuery& DepthQuery()
+int DisplayDepth()
 {
-    static DisplayDepthQuery query;
-    return query;
-}
-
-int DisplayDepth() { return DepthQuery() ? DepthQuery()() : 32; }
-
-std::uint32_t& AlphaBlendFailure()
-{
-    static std::uint32_t code = 0;
-    return code;
+    const std::function<int()>& query = CurrentServices().displayDepth;
+    return query ? query() : 32;
 }
 
 }  // namespace
@@ -48,8 +42,8 @@ bool DeleteObject(HBRUSH) { return true; }
 bool AlphaBlend(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh,
                 BLENDFUNCTION blend)
 {
-    if (AlphaBlendFailure() != 0) {
-        SetLastError(AlphaBlendFailure());
+    if (const std::uint32_t failure = CurrentServices().alphaBlendFailure) {
+        SetLastError(failure);
         return false;
     }
     const bool valid = dest && source && blend.BlendOp == AC_SRC_OVER && blend.BlendFlags == 0 &&
@@ -59,13 +53,6 @@ bool AlphaBlend(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy
     if (!valid)
         SetLastError(ERROR_INVALID_PARAMETER);
     return valid;
-}
-
-std::uint32_t SetAlphaBlendFailure(std::uint32_t code)
-{
-    const std::uint32_t previous = AlphaBlendFailure();
-    AlphaBlendFailure() = code;
-    return previous;
 }
 
 int DrawTextA(HDC dc, std::string_view text, int count, TRect& rect, unsigned format)
@@ -101,13 +88,6 @@ int GetDeviceCaps(HDC dc, int index)
     case LOGPIXELSY: return TFont::PixelsPerInch;
     default: return 0;
     }
-}
-
-DisplayDepthQuery SetDisplayDepthQuery(DisplayDepthQuery query)
-{
-    DisplayDepthQuery previous = std::move(DepthQuery());
-    DepthQuery() = std::move(query);
-    return previous;
 }
 
 }  // namespace loamgraft

@@ -50,10 +50,8 @@ bool AlphaBlend(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy
                 BLENDFUNCTION blend);
 
 // Our blend never fails on sound arguments, while the system's can (a display driver out of
-// resources). So that callers' error paths can be exercised, a non-zero code makes every
-// AlphaBlend fail with that code as the last error until 0 is set again. Returns the code it
-// replaces.
-std::uint32_t SetAlphaBlendFailure(std::uint32_t code);
+// resources): so that callers' error paths can be exercised, the services can make every
+// AlphaBlend fail with a code of their choice as the last error (Services::alphaBlendFailure).
 
 // DrawText of the system: `count` characters of `text`, or all of it when negative.
 int DrawTextA(HDC dc, std::string_view text, int count, TRect& rect, unsigned format);
@@ -69,10 +67,7 @@ HDC CreateDCA(const char* driver, const char* device, const char* output, const 
 bool DeleteDC(HDC dc);
 // Planes and bits a pixel of the screen, and its pixels an inch; 0 for anything else.
 int GetDeviceCaps(HDC dc, int index);
-
-// Where the screen's depth comes from: the window's platform layer asks the display; without one
-// the screen counts as 32 bits a pixel. Returns the query it replaces.
-using DisplayDepthQuery = std::function<int()>;
-DisplayDepthQuery SetDisplayDepthQuery(DisplayDepthQuery query);
+// The screen's depth comes from the services (Services::displayDepth): the window's platform
+// layer asks the display; without one the screen counts as 32 bits a pixel.
 
 }  // namespace loamgraft

@@ -1,16 +1,11 @@
 #include "TextLayout.h"
 
 #include "platform/bytes/Errors.h"
+#include "platform/bytes/Services.h"
 
 namespace loamgraft {
 
 namespace {
-
-TextRenderer*& Installed()
-{
-    static TextRenderer* renderer = nullptr;
-    return renderer;
-}
 
 std::string WithoutPrefixes(std::string_view text)
 {
@@ -95,18 +90,12 @@ void BreakWords(std::string_view paragraph, int width, const std::function<int(s
 
 }  // namespace
 
-TextRenderer* SetTextRenderer(TextRenderer* renderer)
-{
-    TextRenderer* previous = Installed();
-    Installed() = renderer;
-    return previous;
-}
-
 TextRenderer& CurrentTextRenderer()
 {
-    if (!Installed())
+    TextRenderer* const renderer = CurrentServices().text;
+    if (!renderer)
         throw EInvalidOperation("Text cannot be drawn without the system's fonts");
-    return *Installed();
+    return *renderer;
 }
 
 std::vector<TextLine> LayoutText(std::string_view text, unsigned format, int width,

@@ -43,9 +43,8 @@ public:
                           std::string_view text) = 0;
 };
 
-// Installs the renderer the canvases use and returns the one it replaces (null for none).
-TextRenderer* SetTextRenderer(TextRenderer* renderer);
-// The installed renderer. Raises EInvalidOperation when there is none.
+// The renderer the canvases use: the services' (Services::text). Raises EInvalidOperation when
+// there is none.
 TextRenderer& CurrentTextRenderer();
 
 struct TextLine {

@@ -4,6 +4,7 @@
 #include "Forms.h"
 #include "platform/bytes/AnsiText.h"
 #include "platform/bytes/Errors.h"
+#include "platform/bytes/Services.h"
 #include "platform/bytes/Utf.h"
 #include "platform/graphics/TextLayout.h"
 
@@ -65,7 +66,7 @@ std::string TitleOf(int argc, char** argv)
 }  // namespace
 
 TApplication::TApplication(Backend& backend, int argc, char** argv)
-    : FBackend(backend), FPreviousBackend(SetBackend(&backend)), FTitle(TitleOf(argc, argv))
+    : FBackend(backend), FWindowSystem(std::in_place, [&backend](Services& s) { s.backend = &backend; }), FTitle(TitleOf(argc, argv))
 {
     Application = this;
     if (!FTitle.empty())
@@ -79,12 +80,10 @@ TApplication::~TApplication()
         delete FForms.back().Get();
         FForms.pop_back();
     }
-    if (FInitialized) {
-        SetTextRenderer(FPreviousText);
-        SetDisplayDepthQuery(FPreviousDepth);
-        SetMessageBoxHandler(FPreviousBoxes);
-    }
-    SetBackend(FPreviousBackend);
+    // The services go back to what they were before: first those Initialize set, then the
+    // backend.
+    FSystem.reset();
+    FWindowSystem.reset();
     if (Application == this)
         Application = nullptr;
 }
@@ -95,14 +94,15 @@ void TApplication::Initialize()
         return;
     FInitialized = true;
     Backend& backend = FBackend;
-    FPreviousText = SetTextRenderer(&backend.Text());
-    FPreviousDepth = SetDisplayDepthQuery([&backend] { return backend.ScreenDepth(); });
-    // The owner a box is given is the form it belongs to, or null.
-    FPreviousBoxes =
-        SetMessageBoxHandler([&backend](void* owner, const std::string& text, const std::string& caption, unsigned flags) {
+    FSystem.emplace([&backend](Services& s) {
+        s.text = &backend.Text();
+        s.displayDepth = [&backend] { return backend.ScreenDepth(); };
+        // The owner a box is given is the form it belongs to, or null.
+        s.messageBox = [&backend](void* owner, const std::string& text, const std::string& caption, unsigned flags) {
             const TForm* form = static_cast<const TForm*>(owner);
             return backend.ShowMessageBox(form ? form->Peer() : nullptr, text, caption, flags);
-        });
+        };
+    });
 }
 
 void TApplication::SetTitle(const std::string& title)

@@ -6,12 +6,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Component.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/bytes/MessageBox.h"
+#include "platform/bytes/Services.h"
 
 namespace loamgraft {
 
@@ -69,15 +71,14 @@ private:
     void AddForm(TForm* form);
 
     Backend& FBackend;
-    Backend* FPreviousBackend;
+    // The backend as the services' from the start; its text, screen and boxes once initialized.
+    std::optional<ServicesScope> FWindowSystem;
     std::string FTitle;
     std::vector<ComponentPointer<TForm>> FForms;
     bool FTerminated = false;
     bool FRunning = false;
     bool FInitialized = false;
-    TextRenderer* FPreviousText = nullptr;
-    DisplayDepthQuery FPreviousDepth;
-    MessageBoxHandler FPreviousBoxes;
+    std::optional<ServicesScope> FSystem;
 };
 
 // The one application object, while it exists.

@@ -1,24 +1,9 @@
 #include "Backend.h"
 
+#include "platform/bytes/Services.h"
+
 namespace loamgraft {
 
-namespace {
-
-Backend*& Installed()
-{
-    static Backend* backend = nullptr;
-    return backend;
-}
-
-}  // namespace
-
-Backend* SetBackend(Backend* backend)
-{
-    Backend* previous = Installed();
-    Installed() = backend;
-    return previous;
-}
-
-Backend* CurrentBackend() { return Installed(); }
+Backend* CurrentBackend() { return CurrentServices().backend; }
 
 }  // namespace loamgraft

@@ -228,9 +228,8 @@ public:
     virtual IndicatorPainter* Indicators() { return nullptr; }
 };
 
-// The backend forms open their windows with; null (the start) leaves forms without windows,
-// which still lay out and paint into their back buffers. Returns the one it replaces.
-Backend* SetBackend(Backend* backend);
+// The backend forms open their windows with: the services' (Services::backend); null (the start)
+// leaves forms without windows, which still lay out and paint into their back buffers.
 Backend* CurrentBackend();
 
 }  // namespace loamgraft
