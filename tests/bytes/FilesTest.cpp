@@ -118,6 +118,7 @@ const Bytes kNew(100000, 7);
 enum class Outcome {
     Saved,
     Refused,      // EFCreateError, "Cannot create file " and the name given
+    TooLong,      // the same, with ": the name is too long"
     WriteFailed,  // EWriteError
     Killed,       // ended by the signal of the row
 };
@@ -129,6 +130,7 @@ constexpr int kWriteFailed = 11;
 constexpr int kOtherError = 12;
 constexpr int kWrongMessage = 13;
 constexpr int kNoOtherUser = 14;
+constexpr int kTooLong = 15;
 
 // The signal a child sends itself once the first piece of its save is written.
 int interruption = 0;
@@ -159,7 +161,10 @@ void MustBecomeAnotherUser()
         WriteFileReplacing(target.string(), kNew.data(), static_cast<std::int64_t>(kNew.size()));
         _exit(kSaved);
     } catch (const EFCreateError& e) {
-        _exit(e.Message() == "Cannot create file " + target.string() ? kRefused : kWrongMessage);
+        const std::string refused = "Cannot create file " + target.string();
+        _exit(e.Message() == refused                                 ? kRefused
+              : e.Message() == refused + ": " + kNameTooLong ? kTooLong
+                                                             : kWrongMessage);
     } catch (const EWriteError&) {
         _exit(kWriteFailed);
     } catch (...) {
@@ -190,6 +195,11 @@ struct SaveFault {
 
 void OldFile(const fs::path& dir) { test::WriteFileBytes(dir / "out", kOld); }
 void OldFileKept(const fs::path& dir) { EXPECT_EQ(test::ReadFileBytes(dir / "out"), kOld); }
+
+// Names as long as a name may be (255 bytes), and one byte longer.
+const std::string k240(240, 'n');
+const std::string k255(255, 'n');
+const std::string k256(256, 'n');
 
 const SaveFault kSaveFaults[] = {
     {"a folder", false, [](const fs::path& dir) { fs::create_directory(dir / "out"); }, "out", nullptr,
@@ -250,6 +260,12 @@ const SaveFault kSaveFaults[] = {
          EXPECT_EQ(fs::read_symlink(dir / "out"), "real");
          EXPECT_EQ(test::ReadFileBytes(dir / "real"), kNew);
      }},
+    // The temporary file's name does not grow with the target's.
+    {"a writable file of a 240-character name", false, [](const fs::path& dir) { test::WriteFileBytes(dir / k240, kOld); },
+     k240.c_str(), nullptr, Outcome::Saved, 0, {k240},
+     [](const fs::path& dir) { EXPECT_EQ(test::ReadFileBytes(dir / k240), kNew); }},
+    {"a new file of a 255-character name", false, nullptr, k255.c_str(), nullptr, Outcome::Saved, 0, {k255}, nullptr},
+    {"a name of 256 characters", false, nullptr, k256.c_str(), nullptr, Outcome::TooLong, 0, {}, nullptr},
     {"a link to itself", false, [](const fs::path& dir) { fs::create_symlink("out", dir / "out"); }, "out", nullptr,
      Outcome::Refused, 0, {"out"}, [](const fs::path& dir) { EXPECT_EQ(fs::read_symlink(dir / "out"), "out"); }},
     {"a link to a file not made yet", false,
@@ -309,6 +325,7 @@ TEST(WriteFileReplacing, FaultsLeaveTheTargetAsItWasAndNoTemporaryFile)
             ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
             const int expected = c.outcome == Outcome::Saved     ? kSaved
                                  : c.outcome == Outcome::Refused ? kRefused
+                                 : c.outcome == Outcome::TooLong ? kTooLong
                                                                  : kWriteFailed;
             EXPECT_EQ(WEXITSTATUS(status), expected);
         }

@@ -1,8 +1,11 @@
 // The faults of files that Windows has, end to end: an input another program holds open (as the
 // track editor keeps the project it has loaded) is reported at once as one that cannot be
 // opened, never waited for; an output that is held open, has the read-only attribute or lies in
-// a missing folder is refused with "Cannot create file NAME" and left as it was, with no
-// temporary file beside it.
+// a missing folder is refused with "Cannot create file NAME" (for one held open, once it has
+// been tried again for a moment, with the reason) and left as it was, with no temporary file
+// beside it.
+
+#include "platform/bytes/Errors.h"
 
 #include "CliRunner.h"
 #include "HeldFile.h"
@@ -103,15 +106,21 @@ TEST_F(FileFaultsOnWindows, AnOutputWindowsRefusesIsLeftAsItWas)
         const char* name;
         std::optional<HeldFile::Sharing> held;
         bool readOnly;
-        std::string output;  // in the folder
+        std::string output;       // in the folder
+        std::string reason;       // after the name
+        bool notUnicode = false;  // refused as a word of the command line, before any work
     };
+    const std::string held = std::string(": ") + kHeldByAnotherProgram;
     const Case cases[] = {
-        {"held, others may read", HeldFile::Sharing::Readers, false, "old"},
-        {"held, nobody else may open it", HeldFile::Sharing::Nobody, false, "old"},
+        {"held, others may read", HeldFile::Sharing::Readers, false, "old", held},
+        {"held, nobody else may open it", HeldFile::Sharing::Nobody, false, "old", held},
         // It could be written in place, but never replaced: the move over it fails.
-        {"held, others may read and write", HeldFile::Sharing::ReadersAndWriters, false, "old"},
-        {"read-only attribute", std::nullopt, true, "old"},
-        {"in a missing folder", std::nullopt, false, "missing\\old"},
+        {"held, others may read and write", HeldFile::Sharing::ReadersAndWriters, false, "old", held},
+        {"read-only attribute", std::nullopt, true, "old", ""},
+        {"in a missing folder", std::nullopt, false, "missing\\old", ""},
+        // Windows allows a surrogate without its partner in a name; with U+FFFD in its place the
+        // name would be another file's, which the save would create.
+        {"a name with a lone surrogate", std::nullopt, false, "old\xED\xA0\x80", "", true},
     };
     const std::vector<std::string> commands[] = {
         {"inject", Path("p.MVAproject"), Path("map.png")},
@@ -128,17 +137,23 @@ TEST_F(FileFaultsOnWindows, AnOutputWindowsRefusesIsLeftAsItWas)
             if (c.readOnly) {
                 ASSERT_TRUE(SetFileAttributesW((out / "old").c_str(), FILE_ATTRIBUTE_READONLY));
             }
-            std::optional<HeldFile> held;
+            std::optional<HeldFile> holder;
             if (c.held)
-                held.emplace(out / "old", *c.held);
+                holder.emplace(out / "old", *c.held);
             const std::string output = Utf8(out.Path()) + "\\" + c.output;
             std::vector<std::string> args = command;
             args.insert(args.end(), {"-o", output});
             const auto r = Cli(args);
-            held.reset();
+            holder.reset();
             SetFileAttributesW((out / "old").c_str(), FILE_ATTRIBUTE_NORMAL);
-            EXPECT_EQ(r.exitCode, 1);
-            EXPECT_EQ(r.err, "loamgraft-cli: Cannot create file " + output + "\n");
+            if (c.notUnicode) {
+                EXPECT_EQ(r.exitCode, 2);
+                EXPECT_EQ(r.err, "loamgraft-cli: argument " + std::to_string(args.size()) +
+                                     " is not valid Unicode text (it holds a lone surrogate)\n");
+            } else {
+                EXPECT_EQ(r.exitCode, 1);
+                EXPECT_EQ(r.err, "loamgraft-cli: Cannot create file " + output + c.reason + "\n");
+            }
             EXPECT_EQ(test::ReadFileBytes(out / "old"), old);
             EXPECT_EQ(out.Entries(), std::vector<std::string>{"old"});
         }

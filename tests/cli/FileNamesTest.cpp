@@ -101,5 +101,50 @@ TEST(FileNames, LettersOfAnyScriptWorkInEveryCommand)
     }
 }
 
+// A name may be as long as the system takes one (255 characters); the save's temporary file
+// beside it must not be longer. One character more is refused, and the message says why.
+TEST(FileNames, ANameAsLongAsTheSystemTakesIsSavedAndALongerOneIsRefused)
+{
+    test::TempDir dir;
+    test::ProjectBuilder b;
+    b.Header().Level("Long");
+    b.Land([](int, int) { return 0.5f; });
+    b.WriteTo(dir / "p.MVAproject");
+    test::TgaWriter tga;
+    tga.Size(257, 257).PixelDepth(24);
+    for (int i = 0; i < 257 * 257; ++i)
+        tga.U8(0x10).U8(0x20).U8(0x30);
+    tga.WriteTo(dir / "map.tga");
+    const std::vector<std::string> inject = {"inject", Utf8(dir / "p.MVAproject"), Utf8(dir / "map.tga"), "-o"};
+    std::vector<std::string> args = inject;
+    args.push_back(Utf8(dir / "short"));
+    ASSERT_EQ(Cli(args).exitCode, 0);
+    const test::Bytes injected = test::ReadFileBytes(dir / "short");
+    fs::remove(dir / "short");
+    struct Case {
+        std::size_t length;
+        bool saved;
+    };
+    for (const Case c : {Case{240, true}, Case{255, true}, Case{256, false}}) {
+        SCOPED_TRACE(testing::Message() << "a name of " << c.length << " characters");
+        const std::string name(c.length, 'n');
+        const std::string output = Utf8(dir / name);
+        if (c.saved)
+            test::WriteFileBytes(dir / name, {1, 2, 3});
+        args = inject;
+        args.push_back(output);
+        const test::ProcessResult r = Cli(args);
+        if (c.saved) {
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_EQ(test::ReadFileBytes(dir / name), injected);
+            fs::remove(dir / name);
+        } else {
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_EQ(r.err, "loamgraft-cli: Cannot create file " + output + ": the name is too long\n");
+        }
+        EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"map.tga", "p.MVAproject"}));
+    }
+}
+
 }  // namespace
 }  // namespace loamgraft

@@ -31,7 +31,8 @@ for page in "$folder"/*.1; do
   for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES EXAMPLES "SEE ALSO" COPYRIGHT; do
     grep -qx "$section" <<<"$shown" || fail "$name: no section $section"
   done
-  grep -q "MIT License" <<<"$shown" || fail "$name: does not name the licence"
+  # Justified text may stretch the spaces between the two words, or break the line there.
+  grep -q "MIT License" <<<"$(tr -s ' \n' ' ' <<<"$shown")" || fail "$name: does not name the licence"
 done
 
 # What a page's source says between its heading `.SS NAME` (or `.SH NAME`) and the next heading,

@@ -2,7 +2,8 @@
 # What Windows learns from the window program's file before it runs it: a program of the GUI
 # subsystem (no console window comes up with it), the icon Explorer shows, the version in the
 # file's properties, and the manifest that asks for the current common controls, for the
-# display's scale (the window enlarges its pixels itself) and for UTF-8 as the code page.
+# display's scale (the window enlarges its pixels itself), for UTF-8 as the code page and for
+# paths past 260 characters.
 #   window-resources.sh OBJDUMP WINDRES loamgraft.exe VERSION
 set -euo pipefail
 objdump=$1
@@ -27,5 +28,6 @@ grep -q 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' <<<"$manife
   fail "does not ask for common controls 6"
 grep -q '<dpiAwareness[^>]*>PerMonitorV2' <<<"$manifest" || fail "is not aware of each monitor's scale"
 grep -q '<activeCodePage[^>]*>UTF-8<' <<<"$manifest" || fail "does not run with UTF-8 as its code page"
+grep -q '<longPathAware[^>]*>true<' <<<"$manifest" || fail "does not take paths past 260 characters"
 [ $status -eq 0 ] && echo "$(basename "$program"): GUI, icon, version $version, manifest"
 exit $status

@@ -17,13 +17,29 @@ namespace loamgraft::test {
 
 namespace {
 
+// UTF-8 as UTF-16; a surrogate written in UTF-8's three-byte form (ED A0 80 to ED BF BF, which is
+// no UTF-8) stands for that surrogate alone, so that a test can give a program an argument
+// Windows allows and UTF-8 cannot hold.
 std::wstring Wide(const std::string& utf8)
 {
-    if (utf8.empty())
-        return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+    std::wstring out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto byte = [&utf8](std::size_t at) { return static_cast<unsigned char>(utf8[at]); };
+        const unsigned char lead = byte(i);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (i + length > utf8.size())
+            throw std::invalid_argument("cut-off UTF-8 in an argument");
+        char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+        for (std::size_t k = 1; k < length; ++k)
+            c = (c << 6) | (byte(i + k) & 0x3F);
+        if (c >= 0x10000) {
+            out += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<wchar_t>(c);
+        }
+        i += length;
+    }
     return out;
 }
 

@@ -20,11 +20,22 @@ public:
     explicit EFOpenError(const std::string& fileName) : Exception("Cannot open file " + fileName) {}
 };
 
-// A file could not be created or replaced.
+// A file could not be created or replaced; where more is known than that, the reason follows
+// the name ("Cannot create file NAME: held by another program").
 class EFCreateError : public Exception {
 public:
     explicit EFCreateError(const std::string& fileName) : Exception("Cannot create file " + fileName) {}
+    EFCreateError(const std::string& fileName, const char* reason)
+        : Exception("Cannot create file " + fileName + ": " + reason)
+    {
+    }
 };
+
+// The reasons a save gives beside "Cannot create file NAME".
+inline constexpr char kHeldByAnotherProgram[] = "held by another program";
+inline constexpr char kNameTooLong[] = "the name is too long";
+inline constexpr char kEncryptionNotKept[] = "the file is encrypted, and its new content cannot be";
+inline constexpr char kAttributesNotKept[] = "the file is hidden or a system file, and its new content cannot be";
 
 // A file holds more than one block may (see kMaxBlockBytes); found before the memory is asked for
 // where the size is known, else as soon as the data passes the limit.

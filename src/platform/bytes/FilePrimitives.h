@@ -42,35 +42,54 @@ enum class TargetKind {
     Special,      // a device, a pipe, a socket: written directly, never replaced
     Loop,         // its links cannot be resolved (they loop, or are too many)
     Unreachable,  // the name cannot be looked up (no permission to search a folder on the way)
+    TooLong,      // the name, or one of its parts, is longer than the system takes
 };
 TargetKind KindOfTarget(const std::string& name);
 
-// Whether the process may write the existing file `name`, as an open for writing would decide
-// (permissions, read-only attribute, read-only file system, and on Windows another program
-// holding the file open without letting others write).
-bool MayWrite(const std::string& name);
+// Why a step of a save failed, as far as the user is told more than that it did.
+enum class SaveFailure {
+    None,
+    Refused,            // the system refused: permissions, a missing folder, anything else
+    NameTaken,          // the temporary name exists already (nothing was made)
+    Held,               // another program holds the file, and did not let go within a moment
+    TooLong,            // the name, or one of its parts, is longer than the system takes
+    EncryptionNotKept,  // the old file is encrypted and the new one could not be made so
+    AttributesNotKept,  // the old file is hidden or a system file and the new one could not be
+    Interrupted,        // an interruption came first; the process is ending
+};
 
-// The name of the file a save to `name` replaces: `name` itself, or where its symbolic links
-// lead (a link to a file not made yet leads to that file's name). The caller has made sure
-// that the links end (KindOfTarget is not Loop). Empty when the links cannot be read.
+// Whether the process may write the existing file `name`, as an open for writing would decide
+// (permissions, read-only attribute, read-only file system): None when it may. On Windows a
+// file another program holds open without letting others write is Held once it has been tried
+// again for a moment.
+SaveFailure WhyNotWritable(const std::string& name);
+
+// The name of the file a save to `name` replaces or creates: where its symbolic links lead (a
+// link to a file not made yet leads to that file's name), and on Windows an existing file's
+// real name (not a short alias such as TRACK~1.MVA). The caller has made sure that the links
+// end (KindOfTarget is not Loop). Empty when that name cannot be found, and then the save is
+// refused rather than made to another file.
 std::string FileBehindLinks(const std::string& name);
 
-// Creates the temporary file `name` for writing, only if nothing of that name exists; it is
-// readable and writable by its owner alone until GiveAttributesOf sets its final permissions.
-// From the moment it exists, an interruption of the process (Ctrl+C, a termination request,
-// the end of the session; on Windows the console's Ctrl+C, Ctrl+Break and close events)
-// removes it before the process ends as that interruption ends it; no interruption can fall
-// between the two. Returns -1 on failure, with `nameTaken` set when
-// the name was taken (and then nothing was armed).
-int CreateTemporary(const std::string& name, bool& nameTaken);
+// Creates the temporary file `name` for writing, only if nothing of that name exists. Until
+// GiveAttributesOf gives it its final ones, it is never open to more than the file `replaced`
+// it is to replace (on POSIX readable and writable by its owner alone; on Windows with the
+// access list of `replaced`, and encrypted when `replaced` is). From the moment it exists, an
+// interruption of the process (Ctrl+C, a termination request, the end of the session; on Windows
+// the console's Ctrl+C, Ctrl+Break and close events) removes it before the process ends as that
+// interruption ends it; no interruption can fall between the two, and one that came before
+// leaves nothing made. Returns -1 on failure, and says why in `failure` (with NameTaken,
+// nothing was armed).
+int CreateTemporary(const std::string& name, const std::string& replaced, SaveFailure& failure);
 
 // Ends what CreateTemporary armed: the file is renamed or removed.
 void DisarmInterruptCleanup();
 
-// Gives the new file `handle` the owner, group and permissions (on Windows: the attributes and
-// the creation time) of the existing file `replaced`, as far as the process may; when
-// `replaced` does not exist, what a plain create would give.
-void GiveAttributesOf(int handle, const std::string& replaced);
+// Gives the new file `handle` the owner, group and permissions (on Windows: the attributes, the
+// archive bit always set, and the creation time) of the existing file `replaced`, as far as the
+// process may; when `replaced` does not exist, what a plain create would give. Fails only where
+// the new content would be found less hidden than the old (AttributesNotKept).
+SaveFailure GiveAttributesOf(int handle, const std::string& replaced);
 
 // Opens an existing non-regular file (a device, a pipe) for writing, without creating or
 // truncating anything. Returns -1 on failure.
@@ -85,13 +104,16 @@ int WriteSome(int handle, const void* buffer, unsigned count);
 bool FlushFile(int handle);
 
 // Renames `from` over `to` in one step: `to` is the old file or the new one at every moment, and
-// the rename itself is written through where the system lets us ask for that.
-bool RenameOver(const std::string& from, const std::string& to);
+// the rename itself is written through where the system lets us ask for that. An interruption
+// that comes during the rename waits for it; the temporary file is then the target and no
+// longer removed. On Windows, a file another program holds for a moment is tried again.
+SaveFailure RenameOver(const std::string& from, const std::string& to);
 
 // Makes sure the folder's entries (a rename into it) are on the disk. True when they are, or
 // when the system has no such flush.
 bool FlushFolder(const std::string& folder);
 
+// Removes the file; on Windows, one another program holds for a moment is tried again.
 void RemoveFile(const std::string& name);
 
 // Makes a write past a file-size limit fail like any other write instead of ending the process.

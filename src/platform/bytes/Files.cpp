@@ -57,16 +57,34 @@ fs::path BehindLinks(const std::string& fileName)
 
 fs::path FolderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
 
+// The temporary file's name has a fixed length, whatever the target's: a target whose name is
+// near the system's limit for a name (255) can still be saved beside itself. The leading dot
+// keeps it out of sight in POSIX folder listings.
 fs::path TemporaryNameBeside(const fs::path& target)
 {
     static std::mt19937_64 generator{std::random_device{}()};
     static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string suffix;
+    std::string name = ".loamgraft-";
     for (int i = 0; i < 10; ++i)
-        suffix += kDigits[generator() % 36];
-    fs::path name = target.filename();
-    name += ".loamgraft-" + suffix + ".tmp";
+        name += kDigits[generator() % 36];
+    name += ".tmp";
     return target.parent_path() / name;
+}
+
+// Raises the error that says why a save of `fileName` was refused.
+[[noreturn]] void Refuse(const std::string& fileName, os::SaveFailure failure)
+{
+    switch (failure) {
+    case os::SaveFailure::Held: throw EFCreateError(fileName, kHeldByAnotherProgram);
+    case os::SaveFailure::TooLong: throw EFCreateError(fileName, kNameTooLong);
+    case os::SaveFailure::EncryptionNotKept: throw EFCreateError(fileName, kEncryptionNotKept);
+    case os::SaveFailure::AttributesNotKept: throw EFCreateError(fileName, kAttributesNotKept);
+    case os::SaveFailure::None:
+    case os::SaveFailure::Refused:
+    case os::SaveFailure::NameTaken:
+    case os::SaveFailure::Interrupted: break;
+    }
+    throw EFCreateError(fileName);
 }
 
 // Writes everything, in pieces a system call can take. False when a write fails.
@@ -84,14 +102,14 @@ bool WriteAll(int handle, const void* data, std::int64_t size)
     return true;
 }
 
-// Creates the temporary file beside `target` under a fresh name. Returns its handle, or -1.
-int CreateTemporaryBeside(const fs::path& target, fs::path& temporary)
+// Creates the temporary file beside `target` under a fresh name. Returns its handle, or -1 with
+// `failure` set.
+int CreateTemporaryBeside(const fs::path& target, fs::path& temporary, os::SaveFailure& failure)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
         temporary = TemporaryNameBeside(target);
-        bool nameTaken = false;
-        const int handle = os::CreateTemporary(NameOf(temporary), nameTaken);
-        if (handle >= 0 || !nameTaken)
+        const int handle = os::CreateTemporary(NameOf(temporary), NameOf(target), failure);
+        if (handle >= 0 || failure != os::SaveFailure::NameTaken)
             return handle;
     }
     return -1;
@@ -101,9 +119,10 @@ int CreateTemporaryBeside(const fs::path& target, fs::path& temporary)
 void ReplaceAtomically(const std::string& fileName, const fs::path& target, const void* data, std::int64_t size)
 {
     fs::path temporary;
-    int handle = CreateTemporaryBeside(target, temporary);
+    os::SaveFailure failure = os::SaveFailure::None;
+    int handle = CreateTemporaryBeside(target, temporary, failure);
     if (handle < 0)
-        throw EFCreateError(fileName);
+        Refuse(fileName, failure);
     Passed(SaveStep::CreateTemporary);
     ScopeExit discard([&] {
         if (handle >= 0)
@@ -114,7 +133,9 @@ void ReplaceAtomically(const std::string& fileName, const fs::path& target, cons
     });
 
     os::AllowOversizeWriteErrors();
-    os::GiveAttributesOf(handle, NameOf(target));
+    failure = os::GiveAttributesOf(handle, NameOf(target));
+    if (failure != os::SaveFailure::None)
+        Refuse(fileName, failure);
     if (!WriteAll(handle, data, size))
         throw EWriteError();
     // NOTE: the data must be on the disk before the rename makes it the target's: file systems
@@ -127,8 +148,9 @@ void ReplaceAtomically(const std::string& fileName, const fs::path& target, cons
     if (closed != 0)
         throw EWriteError();
     Passed(SaveStep::Close);
-    if (!os::RenameOver(NameOf(temporary), NameOf(target)))
-        throw EFCreateError(fileName);
+    failure = os::RenameOver(NameOf(temporary), NameOf(target));
+    if (failure != os::SaveFailure::None)
+        Refuse(fileName, failure);
     discard.Release();
     os::DisarmInterruptCleanup();
     Passed(SaveStep::Rename);
@@ -252,11 +274,12 @@ void WriteFileReplacing(const std::string& fileName, const void* data, std::int6
     case os::TargetKind::Special: WriteInPlace(fileName, data, size); return;
     case os::TargetKind::Regular:
         // The rename would replace a file the user may not write; refuse it as an open would.
-        if (!os::MayWrite(fileName))
-            throw EFCreateError(fileName);
+        if (const os::SaveFailure why = os::WhyNotWritable(fileName); why != os::SaveFailure::None)
+            Refuse(fileName, why);
         ReplaceAtomically(fileName, BehindLinks(fileName), data, size);
         return;
     case os::TargetKind::Missing: ReplaceAtomically(fileName, BehindLinks(fileName), data, size); return;
+    case os::TargetKind::TooLong: Refuse(fileName, os::SaveFailure::TooLong);
     case os::TargetKind::Folder:
     case os::TargetKind::Loop:
     case os::TargetKind::Unreachable: break;

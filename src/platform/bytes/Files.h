@@ -45,21 +45,26 @@ FileContent ReadWholeHandle(int handle, const std::string& fileName);
 
 // Writes `size` bytes as the new content of `fileName`, so that no failure, interruption,
 // crash or power cut leaves a half-written file:
-// - A regular file (or a missing one) is written as a temporary file in the same folder,
-//   flushed to the disk, and renamed over the target; the folder is flushed after the rename.
-//   Symbolic links are followed, so the file a link points to is replaced (or created, when
-//   it does not exist yet), never the link. A replaced file keeps its owner, group and
-//   permissions as far as the process may give them; a new one gets what a plain create
-//   would give. An existing file that the process may not write is refused, as a plain open
-//   for writing would refuse it.
+// - A regular file (or a missing one) is written as a temporary file of a fixed-length name in
+//   the same folder, flushed to the disk, and renamed over the target; the folder is flushed
+//   after the rename. Symbolic links are followed, so the file a link points to is replaced
+//   (or created, when it does not exist yet), never the link; on Windows an existing file is
+//   saved under its real name, also when given by its short alias. A replaced file keeps its
+//   owner, group and permissions (on Windows its access list, encryption and attributes) as far
+//   as the process may give them; a new one gets what a plain create would give. An existing
+//   file that the process may not write is refused, as a plain open for writing would refuse
+//   it. On Windows, a file another program holds for a moment is waited for.
 // - Anything else that exists (a device, a pipe) is opened and written directly, never
 //   replaced or removed.
-// - A folder, a link that loops, a name that cannot be reached: refused.
-// While the temporary file exists, an interruption of the process (SIGINT, SIGTERM, SIGHUP)
-// removes it before the process ends as that signal ends it.
-// Raises EFCreateError ("Cannot create file NAME") when the target is refused or cannot be
-// created or replaced, EWriteError when writing or flushing fails; in both cases the temporary
-// file is removed and the target is as it was.
+// - A folder, a link that loops or cannot be followed, a name that cannot be reached: refused.
+// While the temporary file exists, an interruption of the process (SIGINT, SIGTERM, SIGHUP; on
+// Windows the console's events) removes it before the process ends as that interruption ends
+// it. One that comes during the rename waits for it, and the process then ends with the new
+// file in place.
+// Raises EFCreateError ("Cannot create file NAME", and where more is known the reason: held by
+// another program, the name too long, encryption or attributes that cannot be kept) when the
+// target is refused or cannot be created or replaced, EWriteError when writing or flushing
+// fails; in both cases the temporary file is removed and the target is as it was.
 void WriteFileReplacing(const std::string& fileName, const void* data, std::int64_t size);
 
 // Writes `size` bytes to an open handle (standard output, say). Raises EWriteError.

@@ -151,14 +151,15 @@ TargetKind KindOfTarget(const std::string& name)
     switch (errno) {
     case ENOENT: return TargetKind::Missing;
     case ELOOP: return TargetKind::Loop;
+    case ENAMETOOLONG: return TargetKind::TooLong;
     default: return TargetKind::Unreachable;
     }
 }
 
-bool MayWrite(const std::string& name)
+SaveFailure WhyNotWritable(const std::string& name)
 {
     // With the effective user, as open decides; root passes as open lets it pass.
-    return ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0;
+    return ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0 ? SaveFailure::None : SaveFailure::Refused;
 }
 
 std::string FileBehindLinks(const std::string& name)
@@ -175,18 +176,25 @@ std::string FileBehindLinks(const std::string& name)
     return path.string();
 }
 
-int CreateTemporary(const std::string& name, bool& nameTaken)
+// Why a call that makes or renames a file failed, from its errno.
+SaveFailure FailureOf(int error)
 {
-    nameTaken = false;
+    return error == ENAMETOOLONG ? SaveFailure::TooLong : error == EEXIST ? SaveFailure::NameTaken : SaveFailure::Refused;
+}
+
+int CreateTemporary(const std::string& name, const std::string& /*replaced*/, SaveFailure& failure)
+{
+    failure = SaveFailure::None;
     if (name.size() >= sizeof temporaryName) {
-        errno = ENAMETOOLONG;
+        failure = SaveFailure::TooLong;
         return -1;
     }
+    // Owner-only until GiveAttributesOf: never more open than the file it replaces.
     const auto held = HoldInterruptions();
     const int fd = RetryInterrupted(
         [&] { return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); });
     if (fd < 0) {
-        nameTaken = errno == EEXIST;
+        failure = FailureOf(errno);
         return -1;
     }
     std::memcpy(temporaryName, name.c_str(), name.size() + 1);
@@ -207,7 +215,7 @@ void DisarmInterruptCleanup()
     }
 }
 
-void GiveAttributesOf(int handle, const std::string& replaced)
+SaveFailure GiveAttributesOf(int handle, const std::string& replaced)
 {
     struct stat st {};
     if (::stat(replaced.c_str(), &st) != 0) {
@@ -215,7 +223,7 @@ void GiveAttributesOf(int handle, const std::string& replaced)
         const mode_t mask = ::umask(0);
         ::umask(mask);
         (void)::fchmod(handle, 0666 & ~mask);
-        return;
+        return SaveFailure::None;
     }
     // Owner and group first: changing them clears the set-user and set-group bits, which the
     // permissions then give back. Only a privileged process may give the file another owner;
@@ -223,6 +231,7 @@ void GiveAttributesOf(int handle, const std::string& replaced)
     if (::fchown(handle, st.st_uid, st.st_gid) != 0)
         (void)::fchown(handle, static_cast<uid_t>(-1), st.st_gid);
     (void)::fchmod(handle, st.st_mode & 07777);
+    return SaveFailure::None;
 }
 
 int OpenForWritingDirectly(const std::string& name)
@@ -251,7 +260,16 @@ bool FlushFile(int handle)
     return RetryInterrupted([&] { return ::fsync(handle); }) == 0 || errno == EINVAL;
 }
 
-bool RenameOver(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+SaveFailure RenameOver(const std::string& from, const std::string& to)
+{
+    // An interruption during the rename arrives after it: by then the temporary name is the
+    // target's, and nothing of that name is left to remove.
+    const auto held = HoldInterruptions();
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return FailureOf(errno);
+    temporaryArmed = 0;
+    return SaveFailure::None;
+}
 
 bool FlushFolder(const std::string& folder)
 {

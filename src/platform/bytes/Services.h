@@ -21,6 +21,9 @@ namespace loamgraft {
 
 class TextRenderer;
 class Backend;
+namespace os {
+struct FileCalls;
+}
 
 struct Services {
     // Who answers MessageBoxA (the injection's error box): the window's box, a line on stderr
@@ -31,6 +34,10 @@ struct Services {
     long long maxBlockBytes = kMaxBlockBytes;
     // Called by every save after each of its steps; none when null. Tests interrupt a save here.
     SaveStepHook saveStep = nullptr;
+    // On Windows, the system calls through which the file helper reaches files by name
+    // (platform/bytes/FileCallsWin32.h); the system's own when null. Tests replace some, to see
+    // the names handed to the system and to play what wine cannot. Unused elsewhere.
+    const os::FileCalls* fileCalls = nullptr;
     // Text measured and drawn with the system's fonts; without one, drawing text raises.
     TextRenderer* text = nullptr;
     // The screen's bits a pixel (GetDeviceCaps, device bitmaps); 32 when empty.
