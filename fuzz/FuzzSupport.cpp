@@ -16,13 +16,18 @@ void LimitMemory()
     SetServices(std::move(services));
 }
 
-std::string WriteScratchFile(const std::uint8_t* data, std::size_t size, const char* name)
+std::string ScratchPath(const char* name)
 {
     static const std::filesystem::path folder = [] {
         const std::filesystem::path shm = "/dev/shm";
         return std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
     }();
-    const std::string path = (folder / ("loamgraft-fuzz-" + std::to_string(getpid()) + "-" + name)).string();
+    return (folder / ("loamgraft-fuzz-" + std::to_string(getpid()) + "-" + name)).string();
+}
+
+std::string WriteScratchFile(const std::uint8_t* data, std::size_t size, const char* name)
+{
+    const std::string path = ScratchPath(name);
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
         std::abort();

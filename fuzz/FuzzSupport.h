@@ -16,6 +16,10 @@ inline constexpr std::size_t kMaxInput = 1 << 21;
 // declared size the product accepts must never look like a fault to the fuzzer.
 void LimitMemory();
 
+// A path of this process's own for scratch files and folders (in memory where the system
+// allows), named `name`.
+std::string ScratchPath(const char* name);
+
 // Writes the bytes to this process's scratch file (in memory where the system allows) and
 // returns its path.
 std::string WriteScratchFile(const std::uint8_t* data, std::size_t size, const char* name = "input");

@@ -4,6 +4,7 @@
 //   make_fuzz_seeds OUTPUT_FOLDER SOURCE_FOLDER
 
 #include "BmpBuilder.h"
+#include "FormEvents.h"
 #include "ProjectBuilder.h"
 #include "TempDir.h"
 #include "TgaWriter.h"
@@ -130,6 +131,84 @@ std::vector<std::pair<std::string, Bytes>> Targas()
     return out;
 }
 
+// The flows of the real-window tests, as the main window's fuzz target takes them.
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> FormFlows()
+{
+    using namespace loamgraft::fuzz::form;
+    const Place project = Place::ProjectButton, map = Place::MapButton, save = Place::SaveButton,
+                exit = Place::ExitButton;
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> out;
+    out.emplace_back("steps", EventWriter()
+                                  .Click(project).Answer(File::Project)
+                                  .Click(map).Answer(File::Map)
+                                  .Click(save).Answer(File::Output)
+                                  .Click(map).Answer(File::PngMap)
+                                  .Click(save).Answer(File::Output)
+                                  .Click(exit)
+                                  .Bytes());
+    out.emplace_back("cancelled", EventWriter()
+                                      .Click(project).Answer(Answer::Cancel)
+                                      .Click(project).Answer(File::Project)
+                                      .Click(map).Answer(Answer::Cancel, kBlocked)
+                                      .Click(map).Answer(File::Map)
+                                      .Click(save).Answer(Answer::Cancel)
+                                      .Click(save).Answer(File::Output, kInactive)
+                                      .Put(Event::Activated)
+                                      .Click(exit)
+                                      .Bytes());
+    out.emplace_back("wrong-size", EventWriter()
+                                       .Click(project).Answer(File::Project)
+                                       .Click(map).Answer(File::SmallMap).Answer(Answer::Cancel)
+                                       .Click(map).Answer(File::Map)
+                                       .Click(save).Answer(File::Output)
+                                       .Click(exit)
+                                       .Bytes());
+    out.emplace_back("named-at-start", EventWriter(kStamps | kStartProjectAndMap)
+                                           .Click(save).Answer(File::Output)
+                                           .Click(exit)
+                                           .Bytes());
+    // The project button held down while another window becomes the active one, then let go
+    // over the panel; the button works again afterwards.
+    out.emplace_back("press-cut-off", EventWriter()
+                                          .Move(project).Press(project)
+                                          .Put(Event::Deactivated)
+                                          .Move(Place::Panel).Release(Place::Panel)
+                                          .Put(Event::Activated)
+                                          .Click(project).Answer(File::Project)
+                                          .Click(exit)
+                                          .Bytes());
+    // Space held on the check box for a second, repeated as X repeats it.
+    EventWriter held(kStamps | kStartProjectAndMap);
+    held.Click(Place::CheckBox).Key(Event::KeyDown, Key::Space).Tick(250).Tick(250).Tick(160);
+    for (int i = 0; i < 8; ++i)
+        held.Key(Event::KeyRepeatX, Key::Space).Tick(40);
+    held.Key(Event::KeyUp, Key::Space).Put(Event::RunLoop).Click(save).Answer(File::Output).Click(exit);
+    out.emplace_back("space-held", held.Bytes());
+    out.emplace_back("keys", EventWriter(kNoStamps | kStartProject)
+                                 .Tap(Key::Tab).Tap(Key::Down).Tap(Key::Space).Tap(Key::ShiftTab)
+                                 .Key(Event::KeyRepeatWin, Key::Right).Tap(Key::AltP).Tap(Key::Escape)
+                                 .Put(Event::Paint).Put(Event::CloseRequested)
+                                 .Bytes());
+    // Save held down while a dropped map of the wrong size disables it; the box over the window
+    // takes the pointer. The button comes up without a click.
+    out.emplace_back("disabled-while-held", EventWriter(kStamps | kStartProjectAndMap)
+                                                .Move(save).Press(save)
+                                                .Drop({File::SmallMap}).Answer(Answer::Cancel, kBlocked)
+                                                .Release(save)
+                                                .Drop({File::Map})
+                                                .Click(save).Answer(Answer::Cancel)
+                                                .Click(exit)
+                                                .Bytes());
+    out.emplace_back("dropped", EventWriter()
+                                    .Drop({File::Notes, File::Map})
+                                    .Drop({File::Map, File::Project})
+                                    .Put(Event::Resized, {200})
+                                    .Click(save).Answer(File::OutputNowhere).Answer(Answer::Cancel)
+                                    .Click(exit)
+                                    .Bytes());
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -161,5 +240,7 @@ int main(int argc, char** argv)
     CopyFiles(source / "examples", ".tga", out / "targa");
     CopyFiles(source / "../shared/testdata/tga", ".tga", out / "targa");
     CopyFiles(source / "../shared/testdata/povray", ".tga", out / "targa");
+    for (const auto& [name, bytes] : FormFlows())
+        Put(out / "form", name, bytes);
     return 0;
 }

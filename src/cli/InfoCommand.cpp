@@ -18,7 +18,8 @@ void AddInfoCommand(CLI::App& app)
     };
     auto options = std::make_shared<Options>();
     CLI::App* info = app.add_subcommand("info", "Show what a project file holds: level name, texts, blocks found, load fault");
-    info->add_flag("--json", options->json, "Print one JSON object instead of a summary");
+    info->add_flag("--json", options->json,
+                   "Print one JSON object instead of a summary; its texts are read as windows-1252, on every system");
     info->add_option("PROJECT", options->project, "The project file (*.MVAproject); - reads it from standard input")->required();
     info->callback([options] {
         TMemoryStream data;

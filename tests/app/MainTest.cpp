@@ -850,6 +850,49 @@ TEST_F(MainWindow, TheButtonsShowTheCellOfTheirLookOverTheTiles)
     window->Release(TMouseButton::mbLeft, overProject.X, overProject.Y);
 }
 
+// A button held down when the system takes the pointer away (Alt+Tab, another program's
+// window): when the user comes back and lets go, over the button, over the panel or outside the
+// window, nothing opens and nothing closes; the button shows its normal cell, and the next
+// press works as ever.
+TEST_F(MainWindow, AButtonWhosePressTheSystemCutOffClicksNothing)
+{
+    OpenProject(project);
+    OpenMap(map);
+    const Step steps[] = {Step::OpenProject, Step::OpenMap, Step::Save, Step::Exit};
+    for (const Step step : steps) {
+        TQuorlButton& button = *ButtonOf(step);
+        SCOPED_TRACE(button.Top());
+        const TPoint middle = MiddleOf(button);
+        const TPoint releases[] = {middle, {300, 250}, {-20, 100}};
+        for (const TPoint at : releases) {
+            SCOPED_TRACE(testing::Message() << "released at " << at.X << ", " << at.Y);
+            const std::size_t dialogs = backend.dialogs.size(), boxes = backend.boxes.size();
+            window->Move(middle.X, middle.Y);
+            window->Press(TMouseButton::mbLeft, middle.X, middle.Y);
+            ASSERT_TRUE(button.Pressed());
+            window->captured = false;
+            window->events.CaptureLost();
+            window->Move(at.X, at.Y, {TShiftStateItem::ssLeft});
+            window->Release(TMouseButton::mbLeft, at.X, at.Y);
+            window->Paint();
+            EXPECT_EQ(backend.dialogs.size(), dialogs);
+            EXPECT_EQ(backend.boxes.size(), boxes);
+            EXPECT_TRUE(form->Visible());
+            EXPECT_FALSE(button.Pressed());
+            EXPECT_EQ(GlyphMismatches(Screenshot(*window, "main-window-press-cut-off.png"), button, 0), 0);
+        }
+        window->Move(300, 250);
+        if (step == Step::Exit) {
+            Do(step);
+            EXPECT_FALSE(form->Visible());
+        } else {
+            backend.AnswerFileDialog(std::nullopt);
+            Do(step);
+            EXPECT_TRUE(backend.AllAnswersTaken());
+        }
+    }
+}
+
 TEST_F(MainWindow, ShowsTheTiledPanelTheLabelsAndThePreview)
 {
     TBitmap& start = Screenshot(*window, "main-window-start.png");

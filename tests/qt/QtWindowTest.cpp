@@ -154,11 +154,14 @@ protected:
     }
     void TearDown() override { SetCaptureControl(nullptr); }
 
-    // A mouse event as Qt delivers it to the window, at `pos` in its client pixels.
+    // A mouse event as Qt delivers it to the window, at `pos` in its client pixels, with the
+    // buttons held after it.
     void Send(QEvent::Type type, Qt::MouseButton button, QPoint pos)
     {
-        const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
-        const Qt::MouseButtons held = press ? Qt::MouseButtons(button) : Qt::NoButton;
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+            held |= button;
+        else if (type == QEvent::MouseButtonRelease)
+            held &= ~Qt::MouseButtons(button);
         QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, held, Qt::NoModifier);
         QApplication::sendEvent(widget, &event);
     }
@@ -168,6 +171,7 @@ protected:
     TGraphicControl* a = nullptr;
     TGraphicControl* b = nullptr;
     QWidget* widget = nullptr;
+    Qt::MouseButtons held = Qt::NoButton;
 };
 
 TEST_F(QtPointer, PressesMovesAndReleasesReachTheControlsInTheirPixels)
@@ -218,6 +222,37 @@ TEST_F(QtPointer, ADisabledControlHearsNothingOfThePointer)
     QApplication::sendEvent(widget, &enter);
     Send(QEvent::MouseButtonPress, Qt::LeftButton, {53, 14});
     EXPECT_EQ(log, (Log{"window move 53,14", "window down left 53,14"}));
+}
+
+// Another window activated in the middle of a press (Alt+Tab, a click elsewhere on the
+// desktop), or a press whose release never came (another program took the pointer): the
+// capturing control is let go at once with a release outside it, and the release Qt delivers
+// later is a plain one.
+TEST_F(QtPointer, APressCutOffByTheSystemIsLetGoOutsideTheControl)
+{
+    widget->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(widget));
+    QWidget other;
+    other.setGeometry(300, 300, 50, 50);
+    other.show();
+
+    Send(QEvent::MouseButtonPress, Qt::LeftButton, {15, 15});
+    ASSERT_EQ(GetCaptureControl(), a);
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_EQ(GetCaptureControl(), nullptr);
+    Send(QEvent::MouseMove, Qt::NoButton, {52, 13});
+    Send(QEvent::MouseButtonRelease, Qt::LeftButton, {52, 13});
+    EXPECT_EQ(log, (Log{"a down left 5,5", "a up left -1,-1", "b move 2,3", "b up left 2,3"}));
+
+    log.clear();
+    widget->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(widget));
+    Send(QEvent::MouseButtonPress, Qt::LeftButton, {15, 15});
+    held = Qt::NoButton;  // its release went to another program
+    Send(QEvent::MouseMove, Qt::NoButton, {52, 13});
+    EXPECT_EQ(log, (Log{"a down left 5,5", "a up left -1,-1", "b move 2,3"}));
+    EXPECT_EQ(GetCaptureControl(), nullptr);
 }
 
 TEST_F(QtPointer, TheHintShowsAsATooltipWhereThePointerRests)
@@ -319,18 +354,24 @@ protected:
         return control;
     }
 
-    // A key as X sends one held down: a press, then a release and a press again at each repeat,
-    // then the release.
-    void Hold(Qt::Key key, int repeats)
+    // A key as X sends one held down, with the server's time stamps: a press, then a release
+    // and a press again with one stamp at each repeat (marked as repeats, as Qt marks those it
+    // finds, or not), then the release.
+    void Hold(Qt::Key key, int repeats, bool marked)
     {
-        QTest::sendKeyEvent(QTest::Press, widget, key, QString(" "), Qt::NoModifier);
-        for (int i = 0; i < repeats; ++i) {
-            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, " ", /*autorep=*/true);
-            QApplication::sendEvent(widget, &release);
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, " ", /*autorep=*/true);
-            QApplication::sendEvent(widget, &press);
+        const auto send = [&](QEvent::Type type, bool repeat) {
+            QKeyEvent event(type, key, Qt::NoModifier, " ", repeat);
+            event.setTimestamp(FTime);
+            QApplication::sendEvent(widget, &event);
+        };
+        FTime += 1000;
+        send(QEvent::KeyPress, false);
+        FTime += 500;
+        for (int i = 0; i < repeats; ++i, FTime += 40) {
+            send(QEvent::KeyRelease, marked);
+            send(QEvent::KeyPress, marked);
         }
-        QTest::sendKeyEvent(QTest::Release, widget, key, QString(" "), Qt::NoModifier);
+        send(QEvent::KeyRelease, false);
     }
 
     TForm form;
@@ -340,6 +381,9 @@ protected:
     TSpeedButton* exit = nullptr;
     QWidget* widget = nullptr;
     std::vector<std::string> clicks;
+
+private:
+    quint64 FTime = 0;
 };
 
 TEST_F(QtKeys, ArrowsMoveThroughTheRadioGroupAndTabBetweenTheStops)
@@ -377,12 +421,20 @@ TEST_F(QtKeys, ArrowsMoveThroughTheRadioGroupAndTabBetweenTheStops)
 
 TEST_F(QtKeys, SpaceTogglesTheCheckBoxOnceHoweverLongItIsHeld)
 {
-    box->SetFocus();
-    QTest::keyClick(widget, Qt::Key_Space);
-    EXPECT_FALSE(box->Checked());
-    Hold(Qt::Key_Space, 3);
-    EXPECT_TRUE(box->Checked());
-    EXPECT_EQ(clicks, (std::vector<std::string>{"POV Ray map", "POV Ray map"}));
+    for (const bool marked : {true, false}) {
+        SCOPED_TRACE(marked ? "repeats marked" : "repeats unmarked");
+        box->SetFocus();
+        box->SetChecked(true);
+        clicks.clear();
+        QTest::keyClick(widget, Qt::Key_Space);
+        EXPECT_FALSE(box->Checked());
+        Hold(Qt::Key_Space, 3, marked);
+        // The last release acts once it is sure to be one.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return box->Checked(); }));
+        QTest::qWait(100);
+        EXPECT_TRUE(box->Checked());
+        EXPECT_EQ(clicks, (std::vector<std::string>{"POV Ray map", "POV Ray map"}));
+    }
 }
 
 TEST_F(QtKeys, TypedCharactersReachTheAccelerators)

@@ -57,12 +57,18 @@ std::vector<std::string> ProgramCommand()
     return command && *command ? SplitCommand(command) : std::vector<std::string>{LOAMGRAFT_WINDOW_PROGRAM};
 }
 
+// Whether the program under test is the Windows window, under wine.
+bool UnderWine()
+{
+    const char* style = std::getenv("LOAMGRAFT_WINDOW_PATHS");
+    return style && std::string(style) == "wine";
+}
+
 // A path as the program under test takes it in its dialogs.
 std::string Typed(const std::filesystem::path& path)
 {
-    const char* style = std::getenv("LOAMGRAFT_WINDOW_PATHS");
     std::string text = path.string();
-    if (style && std::string(style) == "wine") {
+    if (UnderWine()) {
         std::replace(text.begin(), text.end(), '/', '\\');
         text = "Z:" + text;
     }
@@ -130,6 +136,7 @@ protected:
             {"XDG_CONFIG_HOME", (folder / "config").string()},
             {"XDG_RUNTIME_DIR", runtime.string()},
         };
+        options.environment.insert(options.environment.end(), environment.begin(), environment.end());
         options.logFile = (folder / "program.log").string();
         std::vector<std::string> command = ProgramCommand();
         command.insert(command.end(), arguments.begin(), arguments.end());
@@ -237,6 +244,8 @@ protected:
     }
 
     TempDir folder;
+    // Set for the program beside what every start sets.
+    std::vector<std::pair<std::string, std::string>> environment;
     std::filesystem::path project, tga, png;
     std::unique_ptr<XSession> session;
     std::unique_ptr<ChildProcess> program;
@@ -411,6 +420,101 @@ TEST_P(RealWindow, AProjectAndAMapNamedAtStartAreOpened)
     ASSERT_NO_FATAL_FAILURE(Save(output));
     ASSERT_NO_FATAL_FAILURE(Exit());
     EXPECT_TRUE(ReadFileBytes(output) == InjectedByTheCommandLine(project, png, folder / "cli.MVAproject"));
+}
+
+// A level name written on a Polish Windows, in its code page (windows-1250): "Łódź". On a
+// Polish system the Windows window shows its letters in the title; the Linux window reads the
+// program's texts as windows-1252 wherever it runs.
+TEST_P(RealWindow, ALevelNameInTheSystemsCodePageShowsItsLetters)
+{
+    const auto polish = folder / "polish.MVAproject";
+    TypicalProject("\xA3\xF3\x64\x9F").WriteTo(polish);
+    environment = {{"LC_ALL", "pl_PL.UTF-8"}};
+    ASSERT_NO_FATAL_FAILURE(Start({Typed(polish)}));
+    const std::string expected = UnderWine() ? "Loamgraft [\u0141\u00F3d\u017A]" : "Loamgraft [\u00A3\u00F3d\u0178]";
+    EXPECT_TRUE(session->WaitForTitle(main, expected)) << "title \"" << session->TitleOf(main) << "\"";
+    Shot("named in windows-1250");
+    ASSERT_NO_FATAL_FAILURE(Exit());
+}
+
+// The pixels of a rectangle of the window's client area, row by row.
+std::vector<std::uint32_t> PixelsOf(const std::vector<std::uint32_t>& client, int clientWidth, ScreenRect rect)
+{
+    std::vector<std::uint32_t> out;
+    for (int y = rect.y; y < rect.y + rect.height; ++y)
+        for (int x = rect.x; x < rect.x + rect.width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(clientWidth) + x;
+            out.push_back(at < client.size() ? client[at] : 0);
+        }
+    return out;
+}
+
+// The project button held down while another program's window becomes the active one (a
+// second client of the X server takes the keyboard, as Alt+Tab or a click on it would), then
+// let go over the panel: no dialog opens, the button is drawn up, and it works as before.
+TEST_P(RealWindow, APressCutOffByAnotherWindowOpensNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const ScreenRect button{kProjectButton.x - 24, kProjectButton.y - 21, 48, 43};
+    const std::vector<std::uint32_t> up = PixelsOf(session->ClientPixels(main), 518, button);
+    session->MovePointer(main, kProjectButton.x, kProjectButton.y);
+    session->ButtonDown();
+    Shot("project held");
+    const unsigned long other = session->ActivateOtherWindow("Another program", 40, 560);
+    ASSERT_NE(other, 0u) << "the other program's window did not get the keyboard";
+    // A person's pace back to the window (Qt tells a window it is no longer the active one a
+    // moment after the keyboard went, in case it comes straight back).
+    std::this_thread::sleep_for(1s);
+    Shot("another window active");
+    session->MovePointer(main, 300, 200);
+    session->ButtonUp();
+    std::this_thread::sleep_for(1s);
+    Shot("released over the panel");
+    EXPECT_EQ(session->FindWindow(kProjectDialogTitle), 0u) << "the press opened the project dialog";
+    EXPECT_TRUE(PixelsOf(session->ClientPixels(main), 518, button) == up) << "the button is not drawn up";
+    if (const unsigned long dialog = session->FindWindow(kProjectDialogTitle)) {
+        session->PressKey("Escape");
+        session->WaitUntilGone(dialog);
+    }
+    ASSERT_NO_FATAL_FAILURE(OpenProject(project));
+    ASSERT_NO_FATAL_FAILURE(Exit());
+}
+
+// Space held on the "POV Ray map" check box for a second, long past the delay after which the
+// X server repeats it: the box shows no change while the key is down and changes once at its
+// release, which the saved project shows.
+TEST_P(RealWindow, AHeldSpaceChangesTheCheckBoxOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(OpenProject(project));
+    ASSERT_NO_FATAL_FAILURE(OpenMap(tga));
+    // A click on its caption gives it the focus, and takes the tick away.
+    Click({289 + 60, 267 + 8});
+    ASSERT_TRUE(session->WaitForKeyboardFocus(main));
+    std::this_thread::sleep_for(300ms);
+    Shot("box clicked");
+    const ScreenRect box{289, 267, 97, 17};
+    const std::vector<std::uint32_t> unticked = PixelsOf(session->ClientPixels(main), 518, box);
+    session->KeyDown("space");
+    std::this_thread::sleep_for(150ms);
+    const std::vector<std::uint32_t> held = PixelsOf(session->ClientPixels(main), 518, box);
+    Shot("space held");
+    int changes = 0;
+    for (auto until = std::chrono::steady_clock::now() + 1s; std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(25ms);
+        changes += PixelsOf(session->ClientPixels(main), 518, box) != held;
+    }
+    Shot("space held a second");
+    session->KeyUp("space");
+    std::this_thread::sleep_for(500ms);
+    Shot("space let go");
+    EXPECT_EQ(changes, 0) << "the box changed while Space was held";
+    EXPECT_FALSE(PixelsOf(session->ClientPixels(main), 518, box) == unticked) << "the box did not change";
+    const auto output = folder / "space.MVAproject";
+    ASSERT_NO_FATAL_FAILURE(Save(output));
+    ASSERT_NO_FATAL_FAILURE(Exit());
+    // Ticked again: the map is read as a "POV Ray map", as the command-line tool reads it.
+    EXPECT_TRUE(ReadFileBytes(output) == InjectedByTheCommandLine(project, tga, folder / "cli.MVAproject"));
 }
 
 INSTANTIATE_TEST_SUITE_P(, RealWindow,

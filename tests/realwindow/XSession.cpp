@@ -214,6 +214,7 @@ bool XSession::WaitUntilManaging()
 
 XSession::~XSession()
 {
+    FOtherProgram.reset();
     FConnection.reset();
     if (FWindowManager)
         FWindowManager->Stop();
@@ -404,6 +405,42 @@ void XSession::KeyUp(const std::string& keyName)
 {
     XTestFakeKeyEvent(FConnection->display, KeycodeOf(keyName), False, CurrentTime);
     Pause(10ms);
+}
+
+unsigned long XSession::ActivateOtherWindow(const std::string& title, int x, int y)
+{
+    if (!FOtherProgram) {
+        FOtherProgram = std::make_unique<Connection>();
+        FOtherProgram->display = XOpenDisplay(FDisplayName.c_str());
+        if (!FOtherProgram->display)
+            throw std::runtime_error("cannot connect a second program to the X server " + FDisplayName);
+    }
+    Display* display = FOtherProgram->display;
+    const Window window = XCreateSimpleWindow(display, FOtherProgram->Root(), x, y, 200, 120, 0, 0, 0xE0E0E0);
+    XStoreName(display, window, title.c_str());
+    // Placed where it asks, so that it covers nothing of the window under test.
+    XSizeHints hints{};
+    hints.flags = USPosition | PPosition;
+    hints.x = x;
+    hints.y = y;
+    XSetWMNormalHints(display, window, &hints);
+    XMapRaised(display, window);
+    XSync(display, False);
+    if (!WaitFor(20s, [&] { return FOtherProgram->Shown(window); }))
+        return 0;
+    // As a pager asks the window manager; without one, the program takes the keyboard itself.
+    XEvent activate{};
+    activate.xclient.type = ClientMessage;
+    activate.xclient.window = window;
+    activate.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    activate.xclient.format = 32;
+    activate.xclient.data.l[0] = 2;
+    activate.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, FOtherProgram->Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &activate);
+    if (!FWindowManager)
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+    return WaitForKeyboardFocus(window) ? window : 0;
 }
 
 void XSession::SaveScreenshot(const std::filesystem::path& file) const

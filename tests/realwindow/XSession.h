@@ -75,6 +75,11 @@ public:
     void KeyDown(const std::string& keyName);
     void KeyUp(const std::string& keyName);
 
+    // Another program's window, of a second connection to the server: shown at (x, y) of the
+    // screen and made the active one, as a click on it or Alt+Tab would make it. Returns the
+    // window once it has the keyboard, 0 when it did not get it in time.
+    unsigned long ActivateOtherWindow(const std::string& title, int x, int y);
+
     // Saves the whole screen as a PNG file.
     void SaveScreenshot(const std::filesystem::path& file) const;
     // What the window's client area shows, row by row, as 0xRRGGBB; empty when it is gone.
@@ -92,6 +97,8 @@ private:
     std::unique_ptr<ChildProcess> FWindowManager;
     std::string FDisplayName;
     std::unique_ptr<Connection> FConnection;
+    // The other program's, once it has a window.
+    std::unique_ptr<Connection> FOtherProgram;
 };
 
 }  // namespace loamgraft::test

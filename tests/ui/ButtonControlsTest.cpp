@@ -238,12 +238,12 @@ TEST_F(ButtonControls, SpacePushesTheFocusedControlAndItsReleaseClicks)
     // A control whose accelerator is the blank, which the Space key must not reach.
     TCheckBox& blank = Make<TCheckBox>(&form, "& blank", 90);
     pov->SetFocus();
-    EXPECT_TRUE(window->events.KeyDown(kKeySpace, {}));
-    EXPECT_TRUE(window->events.KeyDown(kKeySpace, {}));  // the key repeats while held
+    EXPECT_TRUE(window->events.KeyDown(kKeySpace, {}, 0));
+    EXPECT_TRUE(window->events.KeyDown(kKeySpace, {}, 0));  // the key repeats while held
     EXPECT_TRUE(window->events.CharTyped(' ', {}));
     EXPECT_TRUE(pov->Pushed());
     EXPECT_TRUE(pov->Checked());
-    EXPECT_TRUE(window->events.KeyUp(kKeySpace, {}));
+    EXPECT_TRUE(window->events.KeyUp(kKeySpace, {}, 0));
     EXPECT_FALSE(pov->Pushed());
     EXPECT_FALSE(pov->Checked());
     EXPECT_FALSE(blank.Checked());
@@ -258,11 +258,70 @@ TEST_F(ButtonControls, SpacePushesTheFocusedControlAndItsReleaseClicks)
     // Losing the focus while held lets the push go without a click.
     clicks.clear();
     pov->SetFocus();
-    window->events.KeyDown(kKeySpace, {});
+    window->events.KeyDown(kKeySpace, {}, 0);
     track->SetFocus();
-    window->events.KeyUp(kKeySpace, {});
+    window->events.KeyUp(kKeySpace, {}, 0);
     EXPECT_FALSE(pov->Pushed());
     EXPECT_TRUE(clicks.empty());
+}
+
+// A held Space as each window system delivers it, with the times stamped on the keys: Windows
+// repeats the press; X repeats a release and a press with one time stamp, which Qt does not
+// always mark as a repeat. Either way the box toggles once, at the real release.
+TEST_F(ButtonControls, AHeldSpaceTogglesOnceHoweverItsRepeatsCome)
+{
+    struct Key {
+        bool down;
+        std::uint64_t time;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;
+        int toggles;
+    };
+    const Case cases[] = {
+        {"repeated presses", {{true, 1000}, {true, 1500}, {true, 1540}, {true, 1580}, {false, 1600}}, 1},
+        {"a release and a press at each repeat",
+         {{true, 1000}, {false, 1500}, {true, 1500}, {false, 1540}, {true, 1540}, {false, 1600}},
+         1},
+        // Pressed again at once, yet in another millisecond: two pushes.
+        {"two presses", {{true, 1000}, {false, 1080}, {true, 1081}, {false, 1160}}, 2},
+        // A system that stamps no times: every release is one.
+        {"no time stamps", {{true, 0}, {false, 0}, {true, 0}, {false, 0}}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pov->SetChecked(true);
+        pov->SetFocus();
+        clicks.clear();
+        for (const Key& key : c.keys) {
+            if (key.down)
+                window->events.KeyDown(kKeySpace, {}, key.time);
+            else
+                window->events.KeyUp(kKeySpace, {}, key.time);
+        }
+        // The last release waits a moment for a press that would make it a repeat.
+        backend.Run();
+        EXPECT_EQ(clicks.size(), static_cast<std::size_t>(c.toggles));
+        EXPECT_EQ(pov->Checked(), c.toggles % 2 == 0);
+        EXPECT_FALSE(pov->Pushed());
+    }
+
+    // A release waiting acts before whatever comes next, in its order.
+    clicks.clear();
+    window->events.KeyDown(kKeySpace, {}, 2000);
+    window->events.KeyUp(kKeySpace, {}, 2080);
+    EXPECT_TRUE(pov->Pushed());
+    EXPECT_TRUE(clicks.empty());
+    window->events.KeyDown(kKeyTab, {}, 2080);  // another key of the same moment
+    EXPECT_EQ(clicks, std::vector<std::string>{"POV Ray map"});
+    EXPECT_EQ(form.ActiveControl(), track);
+    window->events.KeyUp(kKeyTab, {}, 2100);
+    pov->SetFocus();
+    window->events.KeyDown(kKeySpace, {}, 2200);
+    window->events.KeyUp(kKeySpace, {}, 2280);
+    window->Move(200, 100);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"POV Ray map", "POV Ray map"}));
 }
 
 TEST_F(ButtonControls, TheCaptionsAcceleratorFocusesAndClicks)

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <sstream>
 
 namespace loamgraft {
@@ -260,6 +262,112 @@ TEST(FormClicks, FollowTheControlsStyle)
         form.Show();
         c.act(*FakeBackend::WindowOf(form));
         EXPECT_EQ(log, c.expected);
+    }
+}
+
+// The system taking the pointer away (another window activated mid-press, a modal window)
+// lets the control holding the capture go with a release outside it: the press clicks
+// nothing, wherever its real release comes later, and the next press is a fresh one. A control
+// that holds the capture without a press hears of the pointer as gone.
+TEST(FormClicks, ThePointerTakenAwayLetsTheCapturingControlGoWithoutAClick)
+{
+    struct Case {
+        const char* name;
+        std::function<void(FakeWindow&, TControl&)> before;
+        Log heard;
+        // Where the real release comes once the pointer is back, if it does.
+        std::optional<TPoint> releaseAt;
+        Log heardThen;
+    };
+    const auto press = [](FakeWindow& w, TControl&) { w.Press(mbLeft, 15, 15); };
+    const Case cases[] = {
+        {"releasedOverTheControl", press, {"c down left 5,5", "c up left -1,-1"}, TPoint{15, 15}, {"c up left 5,5"}},
+        {"releasedElsewhere", press, {"c down left 5,5", "c up left -1,-1"}, TPoint{45, 15}, {"form up left 45,15"}},
+        {"movedAwayAndBack",
+         [](FakeWindow& w, TControl&) {
+             w.Press(mbLeft, 15, 15);
+             w.Move(45, 15, {ssLeft});
+         },
+         {"c down left 5,5", "c move 35,5", "c up left -1,-1"},
+         TPoint{15, 15},
+         {"c up left 5,5"}},
+        {"heldWithoutAPress",
+         [](FakeWindow&, TControl& c) { c.SetMouseCapture(true); },
+         {"c move -1,-1"},
+         std::nullopt,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeBackend backend;
+        BackendScope scope(backend);
+        Log log;
+        RecordingForm form(nullptr, "form", log);
+        form.SetBounds(0, 0, 60, 40);
+        auto* control = new RecordingGraphic(&form, "c", log);
+        control->SetBounds(10, 10, 20, 20);
+        control->SetControlStyle({csCaptureMouse, csClickEvents});
+        form.Show();
+        FakeWindow& window = *FakeBackend::WindowOf(form);
+        c.before(window, *control);
+        ASSERT_EQ(GetCaptureControl(), control);
+        ASSERT_TRUE(window.captured);
+        // The system has the pointer now.
+        window.captured = false;
+        window.events.CaptureLost();
+        const auto calls = [&] {
+            Log out;
+            for (const std::string& entry : log)
+                if (!entry.ends_with(" enter") && !entry.ends_with(" leave"))
+                    out.push_back(entry);
+            log.clear();
+            return out;
+        };
+        EXPECT_EQ(calls(), c.heard);
+        EXPECT_EQ(GetCaptureControl(), nullptr);
+        EXPECT_FALSE(window.captured);
+        if (c.releaseAt) {
+            window.Release(mbLeft, c.releaseAt->X, c.releaseAt->Y);
+            EXPECT_EQ(calls(), c.heardThen);
+        }
+        // The window holds the pointer again for the next capture, and the next press clicks.
+        control->SetMouseCapture(true);
+        EXPECT_TRUE(window.captured);
+        control->SetMouseCapture(false);
+        window.Click(15, 15);
+        EXPECT_EQ(calls(), (Log{"c down left 5,5", "c click", "c up left 5,5"}));
+    }
+}
+
+// A control disabled or hidden while a left press holds it (a dropped file's step disabling a
+// button under the hand) gives up the capture and comes up there: the release goes elsewhere,
+// and once the control is back a release over it alone clicks nothing.
+TEST(FormClicks, AControlWithdrawnInTheMiddleOfAPressComesUpWithoutAClick)
+{
+    for (const bool hide : {false, true}) {
+        SCOPED_TRACE(hide ? "hidden" : "disabled");
+        FakeBackend backend;
+        BackendScope scope(backend);
+        Log log;
+        RecordingForm form(nullptr, "form", log);
+        form.SetBounds(0, 0, 60, 40);
+        auto* control = new RecordingGraphic(&form, "c", log);
+        control->SetBounds(10, 10, 20, 20);
+        control->SetControlStyle({csCaptureMouse, csClickEvents});
+        form.Show();
+        FakeWindow& window = *FakeBackend::WindowOf(form);
+        window.Press(mbLeft, 15, 15);
+        const auto withdraw = [&](bool away) { hide ? control->SetVisible(!away) : control->SetEnabled(!away); };
+        withdraw(true);
+        EXPECT_EQ(GetCaptureControl(), nullptr);
+        window.Release(mbLeft, 15, 15);
+        withdraw(false);
+        window.Release(mbLeft, 15, 15);
+        Log calls;
+        for (const std::string& entry : log)
+            if (!entry.ends_with(" enter") && !entry.ends_with(" leave"))
+                calls.push_back(entry);
+        EXPECT_EQ(calls, (Log{"c down left 5,5", "c up left -1,-1", "form up left 15,15", "c up left 5,5"}));
     }
 }
 

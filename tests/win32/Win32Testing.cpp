@@ -62,13 +62,13 @@ void RecordingEvents::PointerUp(TMouseButton button, TPoint at, TShiftState shif
 
 void RecordingEvents::PointerLeave(TPoint, TShiftState) { log.push_back("leave"); }
 
-bool RecordingEvents::KeyDown(std::uint16_t key, TShiftState shift)
+bool RecordingEvents::KeyDown(std::uint16_t key, TShiftState shift, std::uint64_t)
 {
     log.push_back("keydown " + std::to_string(key) + " " + ShiftText(shift));
     return useKeys;
 }
 
-bool RecordingEvents::KeyUp(std::uint16_t key, TShiftState shift)
+bool RecordingEvents::KeyUp(std::uint16_t key, TShiftState shift, std::uint64_t)
 {
     log.push_back("keyup " + std::to_string(key) + " " + ShiftText(shift));
     return useKeys;

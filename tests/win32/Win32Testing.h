@@ -36,8 +36,8 @@ public:
     void PointerUp(TMouseButton button, TPoint at, TShiftState shift) override;
     void PointerLeave(TPoint at, TShiftState shift) override;
     void CaptureLost() override { log.push_back("capture lost"); }
-    bool KeyDown(std::uint16_t key, TShiftState shift) override;
-    bool KeyUp(std::uint16_t key, TShiftState shift) override;
+    bool KeyDown(std::uint16_t key, TShiftState shift, std::uint64_t time) override;
+    bool KeyUp(std::uint16_t key, TShiftState shift, std::uint64_t time) override;
     bool CharTyped(std::uint8_t ansiChar, TShiftState shift) override;
     void FilesDropped(TPoint at, const std::vector<std::string>& fileNames) override;
     void CloseRequested() override { log.push_back("close"); }

@@ -245,6 +245,46 @@ TEST_F(Win32Window, ThePointerIsHeldAsTheFormAsksAndItsLossReported)
     ::DestroyWindow(other);
 }
 
+// The system cutting a press off is the pointer's loss too: a modal window opening
+// (WM_CANCELMODE) while the window holds the pointer or a press is under way, and another
+// window taking the keyboard in the middle of a press (WM_KILLFOCUS). Without either, nothing
+// was lost.
+TEST_F(Win32Window, APressTheSystemCutsOffIsThePointersLoss)
+{
+    struct Case {
+        const char* what;
+        bool pressed;
+        bool held;
+        UINT message;
+        std::size_t lost;
+    };
+    const Case cases[] = {
+        {"a modal window mid-press", true, false, WM_CANCELMODE, 1},
+        {"a modal window while the pointer is held", false, true, WM_CANCELMODE, 1},
+        {"a modal window with nothing going on", false, false, WM_CANCELMODE, 0},
+        {"the keyboard gone mid-press", true, false, WM_KILLFOCUS, 1},
+        {"the keyboard gone with no press", false, true, WM_KILLFOCUS, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.pressed)
+            Post(WM_LBUTTONDOWN, MK_LBUTTON, At(5, 5));
+        if (c.held)
+            peer->SetPointerCapture(true);
+        events.log.clear();
+        ::SendMessageW(window, c.message, 0, 0);
+        PumpFor(50ms);
+        EXPECT_EQ(events.Lines("capture").size(), c.lost);
+        // Once lost, the release that may come later loses nothing more.
+        events.log.clear();
+        ::SendMessageW(window, c.message, 0, 0);
+        Post(WM_LBUTTONUP, 0, At(5, 5));
+        EXPECT_TRUE(events.Lines("capture").empty());
+        peer->SetPointerCapture(false);
+        PumpFor(50ms);
+    }
+}
+
 // The back buffer is shown where the system asks for pixels, never from inside Invalidate.
 TEST_F(Win32Window, ShowsTheBackBufferWhereTheFormInvalidated)
 {

@@ -68,6 +68,11 @@ void QtBackend::Post(std::function<void()> step)
     QTimer::singleShot(0, QCoreApplication::instance(), std::move(step));
 }
 
+void QtBackend::PostAfter(std::chrono::milliseconds delay, std::function<void()> step)
+{
+    QTimer::singleShot(delay, QCoreApplication::instance(), std::move(step));
+}
+
 std::optional<std::string> QtBackend::ExecuteFileDialog(WindowPeer* owner, const FileDialogOptions& options)
 {
     return ExecuteQtFileDialog(WidgetOf(owner), options);

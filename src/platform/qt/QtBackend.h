@@ -29,6 +29,9 @@ public:
     void Run() override;
     void Quit() override;
     void Post(std::function<void()> step) override;
+    // Qt reads the window system's events on a thread of its own and may hand over the second
+    // of two that came together a moment after the first.
+    void PostAfter(std::chrono::milliseconds delay, std::function<void()> step) override;
     // Qt's own dialogs, not the desktop's, so that they look and behave the same everywhere.
     std::optional<std::string> ExecuteFileDialog(WindowPeer* owner, const FileDialogOptions& options) override;
     int ShowMessageBox(WindowPeer* owner, const std::string& text, const std::string& caption,

@@ -168,12 +168,18 @@ bool FormWidget::event(QEvent* event)
     }
     case QEvent::WindowBlocked:
         // A modal window opened over this one: the pointer is not the window's any more.
-        if (FEvents)
-            FEvents->CaptureLost();
+        PointerTakenAway();
         break;
     default: break;
     }
     return QWidget::event(event);
+}
+
+void FormWidget::PointerTakenAway()
+{
+    FLeftHeld = false;
+    if (FEvents)
+        FEvents->CaptureLost();
 }
 
 void FormWidget::SetHint(const std::string& text, const TRect& area)
@@ -221,6 +227,8 @@ void FormWidget::PointerPress(QMouseEvent* event, Press press)
     FBackend.PointerPressed();
     if (!FEvents || !button)
         return;
+    if (*button == TMouseButton::mbLeft)
+        FLeftHeld = true;
     TShiftState shift = ShiftOf(event->modifiers(), event->buttons());
     if (press == Press::Double)
         shift.Include(ssDouble);
@@ -234,6 +242,7 @@ void FormWidget::mouseDoubleClickEvent(QMouseEvent* event) { PointerPress(event,
 void FormWidget::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept();
+    LeftReleasedElsewhere(event->buttons());
     if (FEvents)
         FEvents->PointerMove(PointOf(event->position()), ShiftOf(event->modifiers(), event->buttons()));
 }
@@ -242,12 +251,22 @@ void FormWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
     const std::optional<TMouseButton> button = ButtonOf(event->button());
+    if (button == TMouseButton::mbLeft)
+        FLeftHeld = false;
     if (FEvents && button)
         FEvents->PointerUp(*button, PointOf(event->position()), ShiftOf(event->modifiers(), event->buttons()));
 }
 
+void FormWidget::LeftReleasedElsewhere(Qt::MouseButtons held)
+{
+    // A left press whose release never came: another program took the pointer meanwhile.
+    if (FLeftHeld && !(held & Qt::LeftButton))
+        PointerTakenAway();
+}
+
 void FormWidget::enterEvent(QEnterEvent* event)
 {
+    LeftReleasedElsewhere(QGuiApplication::mouseButtons());
     if (FEvents)
         FEvents->PointerMove(PointOf(event->position()),
                              ShiftOf(QGuiApplication::keyboardModifiers(), QGuiApplication::mouseButtons()));
@@ -271,7 +290,7 @@ void FormWidget::keyPressEvent(QKeyEvent* event)
         FBackend.KeyboardMovedFocus();
     bool used = false;
     if (key != 0)
-        used = FEvents->KeyDown(key, shift);
+        used = FEvents->KeyDown(key, shift, event->timestamp());
     // The characters the key types, those the program's code page has.
     for (const char32_t c : event->text().toUcs4()) {
         const int ansi = Windows1252Of(c);
@@ -287,14 +306,14 @@ void FormWidget::keyPressEvent(QKeyEvent* event)
 
 void FormWidget::keyReleaseEvent(QKeyEvent* event)
 {
-    // X repeats a held key as a release and a press; the tree hears only the presses again, as
-    // from a key that stays down.
+    // X repeats a held key as a release and a press. The releases Qt knows for repeats go no
+    // further; those it does not know the tree tells by their time stamps.
     const std::uint16_t key = VirtualKeyOf(event->key());
     if (!FEvents || key == 0 || event->isAutoRepeat()) {
         event->ignore();
         return;
     }
-    if (FEvents->KeyUp(key, KeyShiftOf(*event)))
+    if (FEvents->KeyUp(key, KeyShiftOf(*event), event->timestamp()))
         event->accept();
     else
         event->ignore();
@@ -325,8 +344,15 @@ void FormWidget::moveEvent(QMoveEvent*)
 
 void FormWidget::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange && FEvents)
-        FEvents->ActiveChanged(isActiveWindow());
+    if (event->type() == QEvent::ActivationChange && FEvents) {
+        const bool active = isActiveWindow();
+        // Another window took the keyboard, and with it whatever press was going on here (the
+        // pointer may come back with the button up, or down for another purpose).
+        if (!active)
+            PointerTakenAway();
+        if (FEvents)
+            FEvents->ActiveChanged(active);
+    }
     QWidget::changeEvent(event);
 }
 

@@ -52,11 +52,17 @@ protected:
 private:
     enum class Press { Single, Double };
     void PointerPress(QMouseEvent* event, Press press);
+    // The system took the pointer from the window: the form lets go of what it held.
+    void PointerTakenAway();
+    // Tells the form the pointer was taken when a left press is gone without its release.
+    void LeftReleasedElsewhere(Qt::MouseButtons held);
     bool ShowHint(const QPoint& at, const QPoint& global);
 
     QtBackend& FBackend;
     WindowEvents* FEvents;
     int FBusy = 0;
+    // A left press went to the form and its release has not come yet.
+    bool FLeftHeld = false;
     std::string FHint;
     TRect FHintArea;
 };

@@ -10,20 +10,23 @@
 //   the look of check box and radio button indicators, the screen's depth, and the event loop.
 //
 // Coordinates are the form's client pixels, (0, 0) at the top-left of its client area. A
-// backend that scales the window for the display converts at its own edge. Texts are the
-// program's windows-1252; file names are in the encoding the file functions of platform/bytes
-// take. Only the user-interface thread calls in either direction.
+// backend that scales the window for the display converts at its own edge. Texts are 8-bit:
+// windows-1252, which the Windows backend reads in the system's ANSI code page (the code page
+// project files were written in); file names are in the encoding the file functions of
+// platform/bytes take. Only the user-interface thread calls in either direction.
 //
 // NOTE: no name declared here is one that <windows.h> turns into a macro. The core headers
 // this one includes do have such names (RGB, MB_OK, TCanvas::DrawText), so a Win32 backend
 // includes <windows.h> after every header of ours.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Controls.h"
@@ -64,14 +67,22 @@ public:
     // (outside the client area).
     virtual void PointerLeave(TPoint at, TShiftState shift) = 0;
     // The system took the pointer away from the window without the form asking (a modal
-    // window opened, another program grabbed it): a drag under way ends without a drop. Not
-    // for a release the form asked for with SetPointerCapture(false).
+    // window opened, the window stopped being the active one in the middle of a press, another
+    // program grabbed the pointer): a drag under way ends without a drop, and the control
+    // holding the mouse capture is let go without a click. Not for a release the form asked for
+    // with SetPointerCapture(false).
     virtual void CaptureLost() = 0;
 
-    // A key went down or up. True when the tree used it; an unused key may go on to the
-    // system's own handling (a menu key, a beep).
-    virtual bool KeyDown(std::uint16_t key, TShiftState shift) = 0;
-    virtual bool KeyUp(std::uint16_t key, TShiftState shift) = 0;
+    // A key went down or up; `time` is the window system's time stamp of it, in milliseconds
+    // (0 where the system gives none). True when the tree used it; an unused key may go on to
+    // the system's own handling (a menu key, a beep).
+    //
+    // A held key repeats. Windows repeats its press; X repeats a release and a press with one
+    // time stamp, which is no release at all. So the tree holds a release with a time stamp
+    // back until it knows: a press of the same key with the same stamp drops it, anything else
+    // (or a short wait) lets it act. A release held back counts as unused.
+    virtual bool KeyDown(std::uint16_t key, TShiftState shift, std::uint64_t time) = 0;
+    virtual bool KeyUp(std::uint16_t key, TShiftState shift, std::uint64_t time) = 0;
     // A character typed (a windows-1252 byte; characters the code page lacks are not sent),
     // after its KeyDown, with ssAlt when typed with Alt held. True when the tree used it.
     virtual bool CharTyped(std::uint8_t ansiChar, TShiftState shift) = 0;
@@ -190,6 +201,13 @@ public:
     // after what was waiting to be handled; steps run in the order they were posted. Nothing
     // runs while no loop does.
     virtual void Post(std::function<void()> step) = 0;
+    // The same once `delay` has passed, for what waits on input the system may not have handed
+    // over yet. A backend whose system hands over everything at once posts it straight away.
+    virtual void PostAfter(std::chrono::milliseconds delay, std::function<void()> step)
+    {
+        (void)delay;
+        Post(std::move(step));
+    }
 
     // Shows a modal file dialog over `owner` (or over nothing) and waits. The chosen name, as
     // typed or picked: no test that it exists, no extension added, no question before an

@@ -19,6 +19,8 @@ const TBitmap& FormInput::PaintRect(const TRect& rect)
 
 void FormInput::PointerMove(TPoint at, TShiftState shift)
 {
+    if (!ReleaseHeldKey())
+        return;
     CallGuarded([&] {
         FLastPointer = at;
         if (drag::Current().source) {
@@ -36,6 +38,8 @@ void FormInput::PointerMove(TPoint at, TShiftState shift)
 
 void FormInput::PointerDown(TMouseButton button, TPoint at, TShiftState shift)
 {
+    if (!ReleaseHeldKey())
+        return;
     CallGuarded([&] {
         FLastPointer = at;
         if (drag::Current().source) {
@@ -53,6 +57,8 @@ void FormInput::PointerDown(TMouseButton button, TPoint at, TShiftState shift)
         if (!style.Contains(csDoubleClicks))
             shift.Exclude(ssDouble);
         const bool left = button == TMouseButton::mbLeft;
+        if (left)
+            FLeftPressed = target;
         if (left && style.Contains(csCaptureMouse))
             SetCaptureControl(target);
         if (left && style.Contains(csClickEvents)) {
@@ -71,8 +77,12 @@ void FormInput::PointerDown(TMouseButton button, TPoint at, TShiftState shift)
 
 void FormInput::PointerUp(TMouseButton button, TPoint at, TShiftState shift)
 {
+    if (!ReleaseHeldKey())
+        return;
     CallGuarded([&] {
         FLastPointer = at;
+        if (button == TMouseButton::mbLeft)
+            FLeftPressed = nullptr;
         if (drag::Current().source) {
             ContinueDrag(DragAction::Release, at);
             return;
@@ -99,6 +109,8 @@ void FormInput::PointerUp(TMouseButton button, TPoint at, TShiftState shift)
 
 void FormInput::PointerLeave(TPoint at, TShiftState shift)
 {
+    if (!ReleaseHeldKey())
+        return;
     CallGuarded([&] {
         FLastPointer = at;
         if (drag::Current().source) {
@@ -118,22 +130,92 @@ void FormInput::PointerLeave(TPoint at, TShiftState shift)
 
 void FormInput::CaptureLost()
 {
-    CallGuarded([&] { CancelDrag(); });
+    if (!ReleaseHeldKey())
+        return;
+    CallGuarded([&] {
+        const ComponentPointer<TForm> form(&FForm);
+        CancelDrag();
+        if (form)
+            DropCapture();
+    });
 }
 
-bool FormInput::KeyDown(std::uint16_t key, TShiftState shift)
+void FormInput::DropCapture()
 {
+    // The press is over for the tree too: its release, wherever it comes, clicks nothing.
+    const ComponentPointer<TControl> pressed = FLeftPressed;
+    FLeftPressed = nullptr;
+    if (pressed)
+        pressed->FClicked = false;
+    TControl* captured = GetCaptureControl();
+    if (!captured || GetParentForm(captured) != &FForm) {
+        // The window lost the pointer, whatever the form thought it held.
+        FForm.SyncPointerCapture();
+        return;
+    }
+    const ComponentPointer<TControl> control(captured);
+    const ComponentPointer<TForm> form(&FForm);
+    SetCaptureControl(nullptr);
+    if (!control || !form)
+        return;
+    control->FClicked = false;
+    // As the class library let go: a release (or, with no press, a move) at a point outside
+    // the control, so that it comes up and stops following the pointer without a click.
+    const TPoint outside{-1, -1};
+    if (pressed.Get() == control.Get())
+        control->MouseUp(TMouseButton::mbLeft, {}, outside.X, outside.Y);
+    else
+        control->MouseMove({}, outside.X, outside.Y);
+    // Whatever the control did on the way, the window holds the pointer only for a capture
+    // taken from here on.
+    if (form)
+        FForm.SyncPointerCapture();
+}
+
+bool FormInput::KeyDown(std::uint16_t key, TShiftState shift, std::uint64_t time)
+{
+    if (FHeldRelease && time != 0 && FHeldRelease->key == key && FHeldRelease->time == time) {
+        // Half of a repeat: the key never went up.
+        FHeldRelease.reset();
+    } else if (!ReleaseHeldKey()) {
+        return true;
+    }
     // A key whose handling raised an error has been answered.
     bool used = true;
     CallGuarded([&] { used = RouteKey(key, shift, true); });
     return used;
 }
 
-bool FormInput::KeyUp(std::uint16_t key, TShiftState shift)
+bool FormInput::KeyUp(std::uint16_t key, TShiftState shift, std::uint64_t time)
 {
+    if (!ReleaseHeldKey())
+        return true;
+    if (time != 0) {
+        FHeldRelease = HeldKey{key, shift, time};
+        if (Backend* backend = CurrentBackend()) {
+            backend->PostAfter(kRepeatWait, [form = ComponentPointer<TForm>(&FForm), time] {
+                // Unless something else let it act already (or a newer one waits).
+                if (form && form->FInput->FHeldRelease && form->FInput->FHeldRelease->time == time)
+                    form->FInput->ReleaseHeldKey();
+            });
+            return false;
+        }
+        FHeldRelease.reset();
+    }
     bool used = true;
     CallGuarded([&] { used = RouteKey(key, shift, false); });
     return used;
+}
+
+bool FormInput::ReleaseHeldKey()
+{
+    if (!FHeldRelease)
+        return true;
+    const HeldKey held = *FHeldRelease;
+    FHeldRelease.reset();
+    const ComponentPointer<TForm> form(&FForm);
+    CallGuarded([&] { RouteKey(held.key, held.shift, false); });
+    return static_cast<bool>(form);
 }
 
 bool FormInput::RouteKey(std::uint16_t key, TShiftState shift, bool down)
@@ -159,6 +241,8 @@ bool FormInput::RouteKey(std::uint16_t key, TShiftState shift, bool down)
 
 bool FormInput::CharTyped(std::uint8_t ansiChar, TShiftState shift)
 {
+    if (!ReleaseHeldKey())
+        return true;
     bool used = true;
     CallGuarded([&] {
         // Tab, Enter, Escape and the like act through their keys.
@@ -196,6 +280,8 @@ bool FormInput::FilesDragged(TPoint, const std::vector<std::string>& fileNames)
 
 void FormInput::FilesDropped(TPoint at, const std::vector<std::string>& fileNames)
 {
+    if (!ReleaseHeldKey())
+        return;
     CallGuarded([&] {
         if (FForm.AcceptFiles() && FForm.OnDropFiles)
             FForm.OnDropFiles(&FForm, fileNames, at.X, at.Y);
@@ -204,6 +290,8 @@ void FormInput::FilesDropped(TPoint at, const std::vector<std::string>& fileName
 
 void FormInput::CloseRequested()
 {
+    if (!ReleaseHeldKey())
+        return;
     CallGuarded([&] { FForm.Close(); });
 }
 
@@ -219,6 +307,8 @@ void FormInput::Moved(int left, int top)
 
 void FormInput::ActiveChanged(bool active)
 {
+    if (!ReleaseHeldKey())
+        return;
     CallGuarded([&] { FForm.SetActive(active); });
 }
 
@@ -226,6 +316,18 @@ void FormInput::RefreshHint() { UpdateHint(false); }
 
 void FormInput::ControlWithdrawn(TControl* control)
 {
+    if (FLeftPressed && IsControlWithin(FLeftPressed.Get(), control)) {
+        // Disabled or hidden in the middle of a press: its release will go elsewhere, so it
+        // comes up now, without a click.
+        const ComponentPointer<TControl> pressed = FLeftPressed;
+        const ComponentPointer<TControl> withdrawn(control);
+        const ComponentPointer<TForm> form(&FForm);
+        FLeftPressed = nullptr;
+        pressed->FClicked = false;
+        pressed->MouseUp(TMouseButton::mbLeft, {}, -1, -1);
+        if (!form || !withdrawn)
+            return;
+    }
     if (IsControlWithin(FHover.Get(), control)) {
         const ComponentPointer<TControl> previous = FHover;
         FHover = nullptr;

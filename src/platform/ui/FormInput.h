@@ -6,6 +6,7 @@
 // controls, typed characters as accelerators. Every handler runs guarded: an error ends the
 // handling and is shown in the error box.
 
+#include <optional>
 #include <string>
 
 #include "Backend.h"
@@ -25,8 +26,8 @@ public:
     void PointerUp(TMouseButton button, TPoint at, TShiftState shift) override;
     void PointerLeave(TPoint at, TShiftState shift) override;
     void CaptureLost() override;
-    bool KeyDown(std::uint16_t key, TShiftState shift) override;
-    bool KeyUp(std::uint16_t key, TShiftState shift) override;
+    bool KeyDown(std::uint16_t key, TShiftState shift, std::uint64_t time) override;
+    bool KeyUp(std::uint16_t key, TShiftState shift, std::uint64_t time) override;
     bool CharTyped(std::uint8_t ansiChar, TShiftState shift) override;
     bool FilesDragged(TPoint at, const std::vector<std::string>& fileNames) override;
     void FilesDropped(TPoint at, const std::vector<std::string>& fileNames) override;
@@ -38,8 +39,9 @@ public:
     TPoint LastPointer() const { return FLastPointer; }
     // Tells the window the hint for where the pointer is now.
     void RefreshHint();
-    // `control` was disabled or hidden: if the pointer was over it (or over one of its
-    // children), it hears that the pointer left.
+    // `control` was disabled or hidden: if a left press went to it (or to one of its children),
+    // that control comes up without a click; if the pointer was over it, it hears that the
+    // pointer left.
     void ControlWithdrawn(TControl* control);
 
 private:
@@ -54,8 +56,16 @@ private:
     void UpdateHint(bool suppress);
     void ContinueDrag(DragAction action, TPoint at);
     void CancelDrag();
+    // Lets go of the control holding the capture (and of the one a left press went to): a
+    // release where no control is, so nothing clicks.
+    void DropCapture();
     void SetPointerShape(TCursor cursor);
     bool RouteKey(std::uint16_t key, TShiftState shift, bool down);
+    // Lets a release held back act now, before what comes next. False when that freed the form.
+    bool ReleaseHeldKey();
+
+    // How long a release waits for the press that would make it half of a repeat.
+    static constexpr std::chrono::milliseconds kRepeatWait{50};
 
     TForm& FForm;
     TPoint FLastPointer{-1, -1};
@@ -67,6 +77,15 @@ private:
     bool FHintHidden = false;
     std::string FSentHint;
     TRect FSentHintArea;
+    // The control a left press went to, until the release.
+    ComponentPointer<TControl> FLeftPressed;
+    // A release whose time stamp a press may still repeat.
+    struct HeldKey {
+        std::uint16_t key;
+        TShiftState shift;
+        std::uint64_t time;
+    };
+    std::optional<HeldKey> FHeldRelease;
 };
 
 }  // namespace loamgraft

@@ -1,8 +1,8 @@
 #pragma once
 
 // Texts at the border with the system: inside, file names are UTF-8 and the window's texts are
-// windows-1252; the system's wide ("W") calls take UTF-16. The conversion is the program's one
-// strict conversion (platform/bytes/Utf.h).
+// 8-bit, in the system's ANSI code page; the system's wide ("W") calls take UTF-16. The
+// conversion of names is the program's one strict conversion (platform/bytes/Utf.h).
 
 #include <optional>
 #include <string>
@@ -19,7 +19,10 @@ std::optional<std::string> Utf8OfWide(std::wstring_view text);
 
 // UTF-8 text for showing: a byte that is no part of UTF-8 is shown as U+FFFD.
 std::wstring WideForShowing(std::string_view text);
-// The program's windows-1252 texts as UTF-16.
+// The window's 8-bit texts as UTF-16, read in the system's ANSI code page: a project's texts
+// are in the code page of the machine that wrote them, a Polish level name in windows-1250, a
+// Russian one in windows-1251, as the class library showed them. The program's own texts are
+// ASCII, the same in every code page.
 std::wstring WideOfAnsi(std::string_view text);
 
 // What the window says of a file name it was given that it leaves out, in windows-1252.

@@ -3,7 +3,7 @@
 // The control tree on the Win32 API: a window of our own class per form, the system's message
 // loop, its open and save dialogs and message boxes, text through GDI, and the indicators in the
 // system's look. Unicode throughout: the system is called with UTF-16, file names come back as
-// UTF-8, the window's texts are windows-1252 inside.
+// UTF-8, the window's texts are 8-bit inside, read in the system's ANSI code page.
 
 #include <memory>
 

@@ -112,6 +112,9 @@ TShiftState MouseShift(WPARAM flags)
     return shift;
 }
 
+// When the message being handled was sent, in the system's milliseconds.
+std::uint64_t MessageTime() { return static_cast<std::uint32_t>(::GetMessageTime()); }
+
 // The buttons held now, as a mouse message would name them.
 WPARAM HeldButtons()
 {
@@ -243,6 +246,8 @@ private:
     // area: not over the frame, nor over another window in front.
     bool PointerOverClient(POINT& at) const;
     void CheckPointerLeft();
+    // The system took the pointer from the window: the form lets go of what it held.
+    void PointerTakenAway();
     // Places the frame at (left, top) around a client area of the form's size.
     void Place(int left, int top);
     void ClientResized(int width, int height);
@@ -265,6 +270,8 @@ private:
     // The form asked to keep the pointer, and the release is our own.
     bool FCaptured = false;
     bool FReleasing = false;
+    // A left press went to the form and its release has not come yet.
+    bool FLeftHeld = false;
     bool FTrackingLeave = false;
     char16_t FHighSurrogate = 0;
     HCURSOR FCursor = nullptr;
@@ -498,11 +505,20 @@ LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_CAPTURECHANGED:
         // Only a pointer the system took away counts; the form's own release is no loss.
-        if (!FReleasing && FCaptured && reinterpret_cast<HWND>(lParam) != FHandle) {
-            FCaptured = false;
-            FEvents.CaptureLost();
-        }
+        if (!FReleasing && FCaptured && reinterpret_cast<HWND>(lParam) != FHandle)
+            PointerTakenAway();
         return 0;
+    case WM_CANCELMODE:
+        // A modal window opens, or the window is disabled: what the pointer was doing here ends.
+        if (FCaptured || FLeftHeld)
+            PointerTakenAway();
+        break;  // the system's handling lets the capture go
+    case WM_KILLFOCUS:
+        // Another window took the keyboard in the middle of a press (Alt+Tab, the Windows key,
+        // a locked screen): the press ends here, whatever the button does next.
+        if (FLeftHeld)
+            PointerTakenAway();
+        break;
     case kCheckPointer:
         CheckPointerLeft();
         return 0;
@@ -548,12 +564,12 @@ LRESULT FormWindow::HandleInput(UINT message, WPARAM wParam, LPARAM lParam, bool
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         // A key the form leaves goes on to the system (Alt+F4, Alt+Space).
-        if (FEvents.KeyDown(static_cast<std::uint16_t>(wParam), KeyShift()))
+        if (FEvents.KeyDown(static_cast<std::uint16_t>(wParam), KeyShift(), MessageTime()))
             return 0;
         break;
     case WM_KEYUP:
     case WM_SYSKEYUP:
-        if (FEvents.KeyUp(static_cast<std::uint16_t>(wParam), KeyShift()))
+        if (FEvents.KeyUp(static_cast<std::uint16_t>(wParam), KeyShift(), MessageTime()))
             return 0;
         break;
     case WM_CHAR:
@@ -578,8 +594,17 @@ void FormWindow::TrackLeave()
     FTrackingLeave = ::TrackMouseEvent(&track) != FALSE;
 }
 
+void FormWindow::PointerTakenAway()
+{
+    FCaptured = false;
+    FLeftHeld = false;
+    FEvents.CaptureLost();
+}
+
 void FormWindow::PointerPressed(TMouseButton button, WPARAM flags, LPARAM at, bool doubleClick)
 {
+    if (button == TMouseButton::mbLeft)
+        FLeftHeld = true;
     TShiftState shift = MouseShift(flags);
     if (doubleClick)
         shift.Include(ssDouble);
@@ -588,6 +613,8 @@ void FormWindow::PointerPressed(TMouseButton button, WPARAM flags, LPARAM at, bo
 
 void FormWindow::PointerReleased(TMouseButton button, WPARAM flags, LPARAM at)
 {
+    if (button == TMouseButton::mbLeft)
+        FLeftHeld = false;
     FEvents.PointerUp(button, LogicalPoint(GET_X_LPARAM(at), GET_Y_LPARAM(at)), MouseShift(flags));
 }
 
