@@ -45,12 +45,14 @@ struct HeightField {
     int width = 0;
     int height = 0;
     std::vector<float> samples;
-    std::vector<std::uint8_t> noData;  // one a sample, 1 where it holds no height
+    // One a sample, 1 where it holds no height; empty when no sample can be void (the whole
+    // numbers of a PNG), which spares a large field a mark a sample.
+    std::vector<std::uint8_t> noData;
     HeightSource source;
 
     std::size_t Index(int row, int column) const { return static_cast<std::size_t>(row) * width + column; }
     float At(int row, int column) const { return samples[Index(row, column)]; }
-    bool IsVoid(std::size_t index) const { return noData[index] != 0; }
+    bool IsVoid(std::size_t index) const { return !noData.empty() && noData[index] != 0; }
 };
 
 // Heights from 0 to 65535, row 0 at the top: what a red/green picture carries.

@@ -9,7 +9,10 @@
 
 namespace loamgraft::reading {
 
-HeightField NewFieldToFill(std::int64_t width, std::int64_t height, const char* format)
+namespace {
+
+// Checks the size and sets it; the samples get room, none yet.
+HeightField SizedField(std::int64_t width, std::int64_t height, const char* format)
 {
     if (width <= 0 || height <= 0)
         Refuse("it holds no samples (" + SizeText(width, height) + ")");
@@ -21,18 +24,25 @@ HeightField NewFieldToFill(std::int64_t width, std::int64_t height, const char* 
     HeightField field;
     field.width = static_cast<int>(width);
     field.height = static_cast<int>(height);
-    const auto count = static_cast<std::size_t>(width * height);
-    ReserveLarge(field.samples, count);
-    ReserveLarge(field.noData, count);
-    field.noData.assign(count, 0);
+    ReserveLarge(field.samples, static_cast<std::size_t>(width * height));
     field.source.format = format;
     return field;
 }
 
+}  // namespace
+
+HeightField NewFieldToFill(std::int64_t width, std::int64_t height, const char* format)
+{
+    return SizedField(width, height, format);
+}
+
 HeightField NewField(std::int64_t width, std::int64_t height, const char* format)
 {
-    HeightField field = NewFieldToFill(width, height, format);
-    field.samples.assign(field.noData.size(), 0.0f);
+    HeightField field = SizedField(width, height, format);
+    const auto count = static_cast<std::size_t>(width * height);
+    ReserveLarge(field.noData, count);
+    field.noData.assign(count, 0);
+    field.samples.assign(count, 0.0f);
     return field;
 }
 

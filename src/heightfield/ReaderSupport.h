@@ -33,7 +33,8 @@ inline constexpr std::int64_t kMaxSide = 65535;
 // hold) that many samples.
 HeightField NewField(std::int64_t width, std::int64_t height, const char* format);
 
-// The same with the samples left to the reader: room for all of them, none yet. The reader
+// The same for a reader of samples that cannot be void (whole numbers without a no-data value),
+// with the samples left to it: room for all of them, none yet, and no no-data marks. The reader
 // appends them all, row by row, and so writes each once.
 HeightField NewFieldToFill(std::int64_t width, std::int64_t height, const char* format);
 
