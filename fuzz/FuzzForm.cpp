@@ -48,6 +48,8 @@
 
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <signal.h>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -860,10 +862,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     loamgraft::fuzz::LimitMemory();
     static const std::string folder = loamgraft::fuzz::ScratchPath("form-files");
+    // A run that ended in a finding (or was killed) leaves its files; those of processes that
+    // are gone go now.
+    const std::filesystem::path scratch = std::filesystem::path(folder).parent_path();
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch, ignored)) {
+        const std::string name = entry.path().filename().string();
+        int pid = 0;
+        if (std::sscanf(name.c_str(), "loamgraft-fuzz-%d-form-files", &pid) == 1 && name.ends_with("-form-files") &&
+            pid > 0 && kill(pid, 0) != 0 && errno == ESRCH)
+            std::filesystem::remove_all(entry.path(), ignored);
+    }
     MakeFiles(folder);
     std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+        std::error_code ignoredAtExit;
+        std::filesystem::remove_all(folder, ignoredAtExit);
     });
     return 0;
 }
