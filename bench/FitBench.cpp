@@ -34,7 +34,8 @@ struct Field {
                 const double x = static_cast<double>(c) / (n - 1), y = static_cast<double>(r) / (n - 1);
                 std::uint32_t s = static_cast<std::uint32_t>(c) * 73856093u ^ static_cast<std::uint32_t>(r) * 19349663u;
                 s = (s ^ (s >> 13)) * 0x5bd1e995u;
-                const double h = 0.5 + 0.3 * std::sin(7 * x + 3 * y) * std::cos(5 * y - 2 * x) + 0.02 * ((s >> 24) / 255.0 - 0.5);
+                const double h =
+                    0.5 + 0.3 * std::sin(7 * x + 3 * y) * std::cos(5 * y - 2 * x) + 0.02 * ((s >> 24) / 255.0 - 0.5);
                 const std::size_t i = static_cast<std::size_t>(r) * n + c;
                 samples[i] = static_cast<std::uint16_t>(std::lround(std::clamp(h, 0.0, 1.0) * 65535));
                 heights[i] = samples[i] / 65535.0f;
@@ -54,8 +55,8 @@ int PeerFit(const void* in, int n, void* out, stbir_datatype type, int bytesPerS
 {
     const float scale = static_cast<float>(kFitSide - 1) / static_cast<float>(n - 1);
     const float shift = 0.5f * scale - 0.5f;
-    return stbir_resize_subpixel(in, n, n, n * bytesPerSample, out, kFitSide, kFitSide, kFitSide * bytesPerSample, type, 1,
-                                 STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_REFLECT, STBIR_EDGE_REFLECT,
+    return stbir_resize_subpixel(in, n, n, n * bytesPerSample, out, kFitSide, kFitSide, kFitSide * bytesPerSample, type,
+                                 1, STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_REFLECT, STBIR_EDGE_REFLECT,
                                  STBIR_FILTER_CUBICBSPLINE, STBIR_FILTER_CUBICBSPLINE, STBIR_COLORSPACE_LINEAR, nullptr,
                                  scale, scale, shift, shift);
 }
@@ -119,11 +120,19 @@ int main(int argc, char** argv)
     TheField(4097);
     for (int n : {1025, 4097}) {
         const std::string side = std::to_string(n);
-        benchmark::RegisterBenchmark((side + " heights:ours").c_str(), FloatsOurs, n)->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark((side + " heights:peer").c_str(), FloatsPeer, n)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark((side + " heights:ours").c_str(), FloatsOurs, n)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark((side + " heights:peer").c_str(), FloatsPeer, n)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     }
-    benchmark::RegisterBenchmark("4097 16-bit samples:ours", SamplesOurs, 4097)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("4097 16-bit samples:peer", SamplesPeer, 4097)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("4097 16-bit samples:ours", SamplesOurs, 4097)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("4097 16-bit samples:peer", SamplesPeer, 4097)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     return loamgraft::bench::RunWithRatios(
         argc, argv, "Fit onto 257 x 257, ours with its default filter against stb_image_resize",
         {"FitHeights(field, n, n, defaults): the cubic B-spline, corner to corner, float heights in and out (16-bit "

@@ -1,7 +1,7 @@
 // Every height-field reader on arbitrary bytes, the format chosen by the name the input's
 // length picks (so that the headerless formats come up as well as those with a signature),
-// then the whole way to 16-bit heights: it must never crash, read outside its buffers or take
-// unbounded memory; a refusal is an EHeightFieldError.
+// then the whole way to the map's 16-bit heights, fitted onto 257 x 257: it must never crash,
+// read outside its buffers or take unbounded memory; a refusal is an EHeightFieldError.
 
 #include "FuzzSupport.h"
 #include "heightfield/HeightFieldReader.h"
@@ -21,8 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string name = kNames[size % 8];
     try {
         loamgraft::HeightsReport report;
-        const loamgraft::Heights16 heights = loamgraft::HeightsOfField(
-            loamgraft::ReadHeightField(data, size, name), {}, name, report);
+        // Every shape is fitted, each side on its own.
+        loamgraft::FitOptions fit;
+        fit.stretch = true;
+        const loamgraft::Heights16 heights = loamgraft::MapHeightsOfField(
+            loamgraft::ReadHeightField(data, size, name), {}, fit, name, report);
         (void)*(volatile const std::uint16_t*)(heights.values.data() + heights.values.size() - 1);
     } catch (const loamgraft::EHeightFieldError&) {
     }

@@ -5,6 +5,7 @@
 #include "controls/QuorlPanel.h"
 #include "heightfield/HeightFieldReader.h"
 #include "heightfield/HeightPipeline.h"
+#include "heightfield/Relief.h"
 #include "platform/bytes/Files.h"
 #include "platform/bytes/MessageBox.h"
 #include "platform/graphics/Bitmap.h"
@@ -185,27 +186,59 @@ void TForm1::OpenTGAbtnClick(TObject*)
 void TForm1::OpenHeightMapFile(const std::string& fileName)
 {
     if (IsHeightFieldFile(fileName)) {
-        // The same red/green picture the command line makes of a height field with its default
-        // options. A file that cannot serve raises here, before anything has changed.
-        const FileContent content = ReadWholeFile(fileName);
-        HeightsReport report;
-        const Heights16 heights = HeightsOfField(
-            ReadHeightField(content.bytes.get(), static_cast<std::size_t>(content.size), fileName), {}, fileName, report);
-        BitmapOfHeights(heights, *FBitmap);
-    } else {
-        // The decoder does all its work in its constructor and is gone at the end of the
-        // block, also when an error passes.
+        OpenHeightField(fileName);
+        return;
+    }
+    // The decoder does all its work in its constructor and is gone at the end of the block,
+    // also when an error passes.
+    {
         const TQuorlTarga decoder(fileName, *FBitmap, kTargaTrueColour);
     }
     SavePRJbtn->SetEnabled(false);
     if (FBitmap->Width() == kMapSide && FBitmap->Height() == kMapSide) {
-        Image1->Picture().SetGraphic(FBitmap.get());
-        SetClientHeight(kPreviewHeight);
-        SavePRJbtn->SetEnabled(true);
+        ShowMap(*FBitmap);
     } else {
         SetClientHeight(kRefusedHeight);
         MessageBoxA(nullptr, kWrongSizeText, kWrongSizeCaption, MB_OK);
     }
+}
+
+void TForm1::OpenHeightField(const std::string& fileName)
+{
+    SavePRJbtn->SetEnabled(false);
+    std::string reason;
+    try {
+        // What the command line reads with its defaults: fitted onto the map, in the red and
+        // green of the converted Targa file.
+        const FileContent content = ReadWholeFile(fileName);
+        HeightField field = ReadHeightField(content.bytes.get(), static_cast<std::size_t>(content.size), fileName);
+        if (CheckFit(field.width, field.height, {}) == FitProblem::NotSquare) {
+            reason = fileName + " is " + std::to_string(field.width) + " x " + std::to_string(field.height) +
+                     kNotSquareWindowText;
+        } else {
+            HeightsReport report;
+            const Heights16 heights = MapHeightsOfField(std::move(field), {}, {}, fileName, report);
+            BitmapOfHeights(heights, *FBitmap);
+            // Red and green pixels are noise to a person: the preview is the terrain's relief.
+            TBitmap relief;
+            ReliefBitmapOfHeights(heights, relief);
+            ShowMap(relief);
+            return;
+        }
+    } catch (const Exception& refused) {
+        // Unreadable, colour, all void, too large: the map is refused, as a Targa picture of
+        // the wrong size is, with the reason instead.
+        reason = refused.Message();
+    }
+    SetClientHeight(kRefusedHeight);
+    MessageBoxA(nullptr, reason.c_str(), kUnusableHeightFieldCaption, MB_OK);
+}
+
+void TForm1::ShowMap(const TBitmap& preview)
+{
+    Image1->Picture().SetGraphic(&preview);
+    SetClientHeight(kPreviewHeight);
+    SavePRJbtn->SetEnabled(true);
 }
 
 void TForm1::SavePRJbtnClick(TObject*)

@@ -55,8 +55,9 @@ public:
     void OpenPRJBtnClick(TObject* Sender);
     // Exit: closes the window, which ends the program.
     void ExitBtnClick(TObject* Sender);
-    // Open Height Map: decodes the chosen Targa file; a 257 x 257 map is previewed and may be
-    // saved, any other size is refused.
+    // Open Height Map: decodes the chosen Targa file, where a 257 x 257 map is previewed and may
+    // be saved and any other size is refused; or reads a height field of any square size,
+    // fitted onto the map and previewed as a shaded relief.
     void OpenTGAbtnClick(TObject* Sender);
     // Save: writes the project with the height map injected under a name the user chooses.
     void SavePRJbtnClick(TObject* Sender);
@@ -79,6 +80,11 @@ private:
     // The steps' work once a file is chosen.
     void OpenProjectFile(const std::string& fileName);
     void OpenHeightMapFile(const std::string& fileName);
+    // A height field: fitted onto the map with the command line's defaults and previewed as a
+    // relief, or refused with a box that says why.
+    void OpenHeightField(const std::string& fileName);
+    // Shows the map's preview, grows the window to it and enables Save.
+    void ShowMap(const TBitmap& preview);
     TLabel* MakeLabel(int left, int top, int width, int height, const char* text);
     TQuorlButton* MakeButton(int left, int top, const char* caption, const TBitmap& glyph);
 

@@ -14,9 +14,10 @@
 namespace {
 
 constexpr char kDescription[] =
-    "Loamgraft writes the heights of a 257 x 257 height map (a Targa file as POV-Ray renders it, or a height "
-    "field from another tool: PNG, TIFF, RAW, PGM, PFM, SRTM .hgt, ESRI ASCII grid) into the terrain "
-    "displacement map of a track project (*.MVAproject), copying every other byte unchanged. "
+    "Loamgraft writes the heights of a height map (a 257 x 257 Targa file as POV-Ray renders it, or a height "
+    "field of any size from another tool: PNG, TIFF, RAW, PGM, PFM, SRTM .hgt, ESRI ASCII grid, fitted onto the "
+    "map's 257 x 257 samples) into the terrain displacement map of a track project (*.MVAproject), copying every "
+    "other byte unchanged. "
     "On any failure nothing is written. Exit status: 0 success, 1 failure, 2 usage error.";
 
 int Fail(const std::string& message)
@@ -50,6 +51,7 @@ int loamgraft::cli::RunCli(const std::vector<std::string>& arguments)
     loamgraft::cli::AddExtractCommand(app);
     loamgraft::cli::AddHeightmapCommand(app);
     loamgraft::cli::AddProbeCommand(app);
+    loamgraft::cli::AddPreviewCommand(app);
     loamgraft::cli::AddDecodeCommand(app);
 
     try {

@@ -3,6 +3,7 @@
 // The subcommands of loamgraft-cli. Each adds itself to the application; its callback runs
 // during parsing and reports a failure by raising.
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,7 @@ class App;
 namespace loamgraft {
 class TMemoryStream;
 class TMVAProject;
+struct Heights16;
 }  // namespace loamgraft
 
 namespace loamgraft::cli {
@@ -27,13 +29,24 @@ public:
 // Prints "loamgraft-cli: warning: MESSAGE" on stderr; the command goes on.
 void WarnUser(const std::string& message);
 
+// Prints "loamgraft-cli: MESSAGE" on stderr: what the command did on the way.
+void TellUser(const std::string& message);
+
 // Reads a project input once into `data` and the project from those bytes, which stay for the
 // command to search and change. Platform errors pass out; a load fault is recorded in the
 // project, as the window records it.
 std::unique_ptr<TMVAProject> ReadProject(const std::string& path, TMemoryStream& data);
 
-// The same, with a load fault told as a warning: the command goes on, as the window does.
+// Tells a project's load fault as a warning: the command goes on, as the window does.
+void WarnOfLoadFault(const TMVAProject& project);
+
+// ReadProject, with a load fault told as a warning.
 std::unique_ptr<TMVAProject> LoadProjectForCommand(const std::string& path, TMemoryStream& data);
+
+// The heights of a project's displacement map as 16-bit values, the map's first row at the
+// bottom, as `extract` writes them. Heights outside 0..1 (and values that are no number) are
+// clamped; their count is returned.
+int HeightsOfMap(const std::uint8_t* map, Heights16& heights);
 
 void AddInfoCommand(CLI::App& app);
 void AddExtractCommand(CLI::App& app);
@@ -41,5 +54,6 @@ void AddHeightmapCommand(CLI::App& app);
 void AddDecodeCommand(CLI::App& app);
 void AddInjectCommand(CLI::App& app);
 void AddProbeCommand(CLI::App& app);
+void AddPreviewCommand(CLI::App& app);
 
 }  // namespace loamgraft::cli

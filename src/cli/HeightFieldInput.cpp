@@ -3,6 +3,8 @@
 #include "Commands.h"
 #include "Streams.h"
 #include "platform/bytes/Errors.h"
+#include "platform/graphics/Bitmap.h"
+#include "targa/QuorlTarga.h"
 
 #include <CLI/CLI.hpp>
 
@@ -102,6 +104,38 @@ void AddHeightFieldOptions(CLI::App& command, HeightFieldOptions& options, bool 
         });
 }
 
+void AddFitOptions(CLI::App& command, FitOptions& fit)
+{
+    command
+        .add_option_function<std::string>(
+            "--filter", [&fit](const std::string& text) { fit.filter = FitFilterNamed(text).value_or(kDefaultFitFilter); },
+            "How a height field of another size is fitted onto the 257 x 257 map: box (the mean of each cell; "
+            "enlarging, the nearest sample), linear, or cubic (the default: no ripples beside cliffs, smooth "
+            "when enlarging)")
+        ->type_name("FILTER")
+        ->check(CLI::IsMember(FitFilterNames()));
+    command
+        .add_option_function<std::string>(
+            "--crop", [&fit](const std::string& text) { fit.crop = ParseFitCrop(text); },
+            "Take a square of the height field: SIZE samples a side from column X and row Y (0,0 the top-left "
+            "sample), its first and last rows and columns the map's edges")
+        ->type_name("X,Y,SIZE")
+        ->check([](const std::string& text) {
+            return ParseFitCrop(text) ? std::string{}
+                                      : "--crop takes X,Y,SIZE in samples, for example 0,0,1025 (SIZE from 2)";
+        });
+    command.add_flag("--stretch", fit.stretch, "Fit each side of a height field on its own, so that any shape fills the map");
+    command.add_flag("--flip", fit.flip, "Swap the height field's top and bottom (north and south)");
+    command.add_flag("--mirror", fit.mirror, "Swap the height field's left and right (west and east)");
+}
+
+void RefuseFitOptionsForTarga(const FitOptions& fit, const std::string& name)
+{
+    if (fit.filter != kDefaultFitFilter || fit.crop || fit.stretch || fit.flip || fit.mirror)
+        throw Failure("--filter, --crop, --stretch, --flip and --mirror fit height fields; " + name +
+                      " is read as a Targa picture, which must be 257 x 257 and goes in as it is");
+}
+
 FileContent ReadHeightMapInput(const std::string& path, const RawOptions& raw)
 {
     try {
@@ -113,17 +147,32 @@ FileContent ReadHeightMapInput(const std::string& path, const RawOptions& raw)
     }
 }
 
-Heights16 HeightsOfInput(const FileContent& input, const std::string& name, const HeightFieldOptions& options)
+Heights16 HeightsOfInput(const std::uint8_t* data, std::size_t size, const std::string& name,
+                         const HeightFieldOptions& options)
 {
-    HeightField field = ReadHeightField(input.bytes.get(), static_cast<std::size_t>(input.size), name, options.raw);
+    HeightField field = ReadHeightField(data, size, name, options.raw);
     HeightsReport report;
-    Heights16 heights = HeightsOfField(std::move(field), options.range, name, report);
+    Heights16 heights = MapHeightsOfField(std::move(field), options.range, options.fit, name, report);
     if (report.filled)
         WarnUser("filled " + std::to_string(report.filled) + " no-data samples from their neighbours");
     if (report.clamped)
         WarnUser(std::to_string(report.clamped) + " samples outside " + NumberText(report.low) + ".." +
                  NumberText(report.high) + " were clamped");
+    if (!report.fitted.empty())
+        TellUser(report.fitted);
     return heights;
+}
+
+void BitmapOfHeightMap(const std::uint8_t* data, std::size_t size, const std::string& name,
+                       const HeightFieldOptions& options, TBitmap& bitmap)
+{
+    if (RecogniseHeightField(data, size, name, options.raw)) {
+        BitmapOfHeights(HeightsOfInput(data, size, name, options), bitmap);
+        return;
+    }
+    RefuseFitOptionsForTarga(options.fit, name);
+    // Output mode 2, 24-bit pixels, as the window decodes its maps.
+    const TQuorlTarga targa(data, static_cast<std::int64_t>(size), bitmap, 2);
 }
 
 }  // namespace loamgraft::cli

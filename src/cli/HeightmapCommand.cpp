@@ -20,16 +20,15 @@ void AddHeightmapCommand(CLI::App& app)
     CLI::App* command = app.add_subcommand(
         "heightmap", "Turn a height field (a greyscale PNG of 8 or 16 bits as POV-Ray writes with +FNg, TIFF, RAW, "
                      "PGM, PFM, SRTM .hgt, ESRI ASCII grid) into the 24-bit Targa that the window takes with \"POV Ray "
-                     "map\" ticked");
+                     "map\" ticked, fitted onto its 257 x 257 samples");
     command->add_option("IN", options->input, "The height field; - reads it from standard input")->required();
     command->add_option("-o,--output", options->output, "The Targa file to write; - writes it to standard output")->required();
     AddHeightFieldOptions(*command, options->heightField, true);
+    AddFitOptions(*command, options->heightField.fit);
     command->callback([options] {
         const FileContent input = ReadInput(options->input);
-        const Heights16 heights = HeightsOfInput(input, InputName(options->input), options->heightField);
-        if (heights.width != 257 || heights.height != 257)
-            WarnUser("the height field is " + std::to_string(heights.width) + " x " + std::to_string(heights.height) +
-                     " pixels; only 257 x 257 can be injected");
+        const Heights16 heights = HeightsOfInput(input.bytes.get(), static_cast<std::size_t>(input.size),
+                                                 InputName(options->input), options->heightField);
         const std::vector<std::uint8_t> targa = TargaOfHeights(heights);
         WriteOutput(options->output, targa.data(), static_cast<std::int64_t>(targa.size()));
     });

@@ -5,34 +5,12 @@
 #include "platform/graphics/Bitmap.h"
 #include "project/MVAPrjFile.h"
 #include "strings/MVAStrings.h"
-#include "targa/QuorlTarga.h"
 
 #include <CLI/CLI.hpp>
 
 #include <memory>
 
 namespace loamgraft::cli {
-
-namespace {
-
-// The height map as the window's decoder gives it; a height field (recognised by the bytes
-// read, or by its name) gives the same bitmap as its converted Targa file would. A Targa input
-// that cannot be read is reported by the decoder, as an empty one would be.
-void LoadHeightMap(const std::string& path, const HeightFieldOptions& options, TBitmap& bitmap)
-{
-    const FileContent input = ReadHeightMapInput(path, options.raw);
-    const auto size = static_cast<std::size_t>(input.size);
-    if (RecogniseHeightField(input.bytes.get(), size, InputName(path), options.raw)) {
-        const Heights16 heights = HeightsOfInput(input, InputName(path), options);
-        if (heights.width != kMapSide || heights.height != kMapSide)
-            throw Failure(kWrongSizeText);
-        BitmapOfHeights(heights, bitmap);
-        return;
-    }
-    const TQuorlTarga targa(input.bytes.get(), input.size, bitmap, 2);
-}
-
-}  // namespace
 
 void AddInjectCommand(CLI::App& app)
 {
@@ -46,7 +24,8 @@ void AddInjectCommand(CLI::App& app)
     };
     auto options = std::make_shared<Options>();
     CLI::App* command = app.add_subcommand(
-        "inject", "Write a 257 x 257 height map into a project's displacement map and save the project as OUTPUT");
+        "inject", "Write a height map into a project's displacement map and save the project as OUTPUT: a 257 x 257 "
+                  "Targa picture, or a height field of any size, fitted onto the map's 257 x 257 samples");
     command->add_option("PROJECT", options->project, "The project file (*.MVAproject); - reads it from standard input")
         ->required();
     command->add_option("HEIGHTMAP", options->heightMap,
@@ -60,13 +39,17 @@ void AddInjectCommand(CLI::App& app)
     command->add_flag("--no-pov", options->noPov,
                       "Take each height from the first (blue) byte alone, not from red and green as a 16-bit value");
     AddHeightFieldOptions(*command, options->heightField, true);
+    AddFitOptions(*command, options->heightField.fit);
     command->callback([options] {
         RefuseTwoStandardInputs(options->project, options->heightMap);
         // The project is read once; the map is written into those same bytes, which are saved.
         TMemoryStream data;
         const auto project = LoadProjectForCommand(options->project, data);
+        // A Targa input that cannot be read is reported by its decoder, as an empty one would be.
+        const FileContent input = ReadHeightMapInput(options->heightMap, options->heightField.raw);
         TBitmap bitmap;
-        LoadHeightMap(options->heightMap, options->heightField, bitmap);
+        BitmapOfHeightMap(input.bytes.get(), static_cast<std::size_t>(input.size), InputName(options->heightMap),
+                          options->heightField, bitmap);
         if (bitmap.Width() != kMapSide || bitmap.Height() != kMapSide)
             throw Failure(kWrongSizeText);
         const std::optional<std::int64_t> map = project->FindMap(data, !options->perimeter);

@@ -29,15 +29,9 @@ struct Kernel {
     double (*value)(double u);
 };
 
-double BoxValue(double u)
-{
-    return std::abs(u) < 0.5 ? 1.0 : 0.0;
-}
+double BoxValue(double u) { return std::abs(u) < 0.5 ? 1.0 : 0.0; }
 
-double TriangleValue(double u)
-{
-    return std::max(0.0, 1.0 - std::abs(u));
-}
+double TriangleValue(double u) { return std::max(0.0, 1.0 - std::abs(u)); }
 
 double CubicBSplineValue(double u)
 {
@@ -107,10 +101,10 @@ double SampleWeight(const Kernel& kernel, double scale, double offset)
 
 // For each output sample along one side: the input samples it weighs and their weights.
 struct AxisWeights {
-    int stride = 0;                    // weights kept a sample
-    std::vector<int> first;            // the first input sample weighed
-    std::vector<int> count;            // how many are weighed
-    std::vector<float> weights;        // kFitSide x stride
+    int stride = 0;              // weights kept a sample
+    std::vector<int> first;      // the first input sample weighed
+    std::vector<int> count;      // how many are weighed
+    std::vector<float> weights;  // kFitSide x stride
 };
 
 // One output sample's weights over the input samples from `first` on.
@@ -134,7 +128,8 @@ void StoreTaps(Taps taps, int output, AxisWeights& axis)
     axis.first[o] = taps.first + static_cast<int>(begin);
     axis.count[o] = static_cast<int>(end - begin);
     for (std::size_t k = begin; k < end; ++k)
-        axis.weights[o * static_cast<std::size_t>(axis.stride) + (k - begin)] = static_cast<float>(taps.weights[k] / sum);
+        axis.weights[o * static_cast<std::size_t>(axis.stride) + (k - begin)] =
+            static_cast<float>(taps.weights[k] / sum);
 }
 
 AxisWeights MakeAxis(int stride)
@@ -197,7 +192,8 @@ AxisWeights GrowingAxis(FitFilter filter, int n)
         if (rest == 0)
             taps.weights = {1.0};
         else if (filter == FitFilter::Linear)
-            taps.weights = {1.0 - static_cast<double>(rest) / (kFitSide - 1), static_cast<double>(rest) / (kFitSide - 1)};
+            taps.weights = {1.0 - static_cast<double>(rest) / (kFitSide - 1),
+                            static_cast<double>(rest) / (kFitSide - 1)};
         else if (2 * rest == kFitSide - 1)
             taps.weights = {0.5, 0.5};
         else if (2 * rest < kFitSide - 1)
@@ -285,16 +281,51 @@ AxisPlan PlanAxis(FitFilter filter, int n)
     return plan;
 }
 
-// Down the columns: kFitSide rows of `width` samples from the input rows (`stride` apart). Each
-// output row is a weighted sum of whole input rows, four at a time, so the inner loops run over
-// contiguous samples and the compiler turns them into vector code.
-void WeighRows(const float* in, std::ptrdiff_t stride, int width, const AxisWeights& axis, float* out)
+// The lowest and the highest sample of each column of the window, from its first row on.
+struct ColumnRange {
+    std::vector<float> low, high;
+
+    ColumnRange(const float* firstRow, int width) : low(firstRow, firstRow + width), high(firstRow, firstRow + width) {}
+
+    std::pair<float, float> Total() const
+    {
+        return {*std::min_element(low.begin(), low.end()), *std::max_element(high.begin(), high.end())};
+    }
+};
+
+// Folds rows [from, to) of columns [c0, c1) into the range.
+void FoldRows(const float* in, std::ptrdiff_t stride, int from, int to, int c0, int c1, ColumnRange& range)
 {
+    float* __restrict lo = range.low.data();
+    float* __restrict hi = range.high.data();
+    for (int r = from; r < to; ++r) {
+        const float* __restrict row = in + r * stride;
+        for (int c = c0; c < c1; ++c) {
+            lo[c] = std::min(lo[c], row[c]);
+            hi[c] = std::max(hi[c], row[c]);
+        }
+    }
+}
+
+// Down the columns: kFitSide rows of `height` x `width` input samples (rows `stride` apart), and
+// the columns' range on the way, each row folded in as it is first weighed, so that a large
+// field is read from memory once for both. Each output row is a weighted sum of whole input
+// rows, four at a time, so the inner loops run over contiguous samples and the compiler turns
+// them into vector code.
+void WeighRows(const float* in, std::ptrdiff_t stride, int width, int height, const AxisWeights& axis, float* out,
+               ColumnRange& range)
+{
+    int folded = 1;
     for (int r = 0; r < kFitSide; ++r) {
         float* __restrict o = out + static_cast<std::ptrdiff_t>(r) * width;
         const float* w = axis.weights.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(axis.stride);
-        const float* rows = in + axis.first[static_cast<std::size_t>(r)] * stride;
+        const int first = axis.first[static_cast<std::size_t>(r)];
         const int count = axis.count[static_cast<std::size_t>(r)];
+        const float* rows = in + first * stride;
+        if (first + count > folded) {
+            FoldRows(in, stride, folded, first + count, 0, width, range);
+            folded = first + count;
+        }
         {
             const float* __restrict a = rows;
             const float wa = w[0];
@@ -318,37 +349,26 @@ void WeighRows(const float* in, std::ptrdiff_t stride, int width, const AxisWeig
                 o[c] += wa * a[c];
         }
     }
+    FoldRows(in, stride, folded, height, 0, width, range);
 }
 
-// Along one row: kFitSide outputs from the row's samples.
+// Along one row: kFitSide outputs from the row's samples. Four sums run side by side, so that
+// each addition need not wait for the one before.
 void WeighLine(const float* in, const AxisWeights& axis, float* out)
 {
     for (int c = 0; c < kFitSide; ++c) {
         const float* w = axis.weights.data() + static_cast<std::size_t>(c) * static_cast<std::size_t>(axis.stride);
         const float* x = in + axis.first[static_cast<std::size_t>(c)];
         const int count = axis.count[static_cast<std::size_t>(c)];
-        float sum = 0;
-        for (int k = 0; k < count; ++k)
-            sum += w[k] * x[k];
-        out[c] = sum;
+        float sums[4] = {0, 0, 0, 0};
+        int k = 0;
+        for (; k + 3 < count; k += 4)
+            for (int j = 0; j < 4; ++j)
+                sums[j] += w[k + j] * x[k + j];
+        for (; k < count; ++k)
+            sums[0] += w[k] * x[k];
+        out[c] = (sums[0] + sums[1]) + (sums[2] + sums[3]);
     }
-}
-
-// The lowest and the highest sample of `height` rows of `width` (`stride` apart). Column by
-// column first, which the compiler turns into vector code, then across the columns.
-std::pair<float, float> RangeOf(const float* in, std::ptrdiff_t stride, int width, int height)
-{
-    std::vector<float> lo(in, in + width), hi(in, in + width);
-    for (int r = 1; r < height; ++r) {
-        const float* __restrict row = in + r * stride;
-        float* __restrict l = lo.data();
-        float* __restrict h = hi.data();
-        for (int c = 0; c < width; ++c) {
-            l[c] = std::min(l[c], row[c]);
-            h[c] = std::max(h[c], row[c]);
-        }
-    }
-    return {*std::min_element(lo.begin(), lo.end()), *std::max_element(hi.begin(), hi.end())};
 }
 
 // The source window a fit takes: all of it, or the crop.
@@ -368,16 +388,14 @@ void FlipAndMirror(const FitOptions& options, std::vector<float>& grid)
     const auto side = static_cast<std::ptrdiff_t>(kFitSide);
     if (options.flip)
         for (std::ptrdiff_t r = 0; r < side / 2; ++r)
-            std::swap_ranges(grid.begin() + r * side, grid.begin() + (r + 1) * side, grid.begin() + (side - 1 - r) * side);
+            std::swap_ranges(grid.begin() + r * side, grid.begin() + (r + 1) * side,
+                             grid.begin() + (side - 1 - r) * side);
     if (options.mirror)
         for (std::ptrdiff_t r = 0; r < side; ++r)
             std::reverse(grid.begin() + r * side, grid.begin() + (r + 1) * side);
 }
 
-std::string SizeText(int width, int height)
-{
-    return std::to_string(width) + " x " + std::to_string(height);
-}
+std::string SizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
 
 std::optional<int> ParseCount(std::string_view text)
 {
@@ -473,17 +491,22 @@ std::vector<float> FitHeights(const float* samples, int width, int height, const
     const auto stride = static_cast<std::ptrdiff_t>(width);
     const float* in = samples + window.y * stride + window.x;
     const AxisPlan down = PlanAxis(options.filter, window.height);
-    const AxisPlan across = PlanAxis(options.filter, window.width);
+    const std::optional<AxisPlan> other =
+        window.width == window.height ? std::nullopt : std::optional(PlanAxis(options.filter, window.width));
+    const AxisPlan& across = other ? *other : down;
 
     // First down the columns, which shrinks the most data with contiguous rows, then along the
     // kFitSide rows that remain.
     std::vector<float> rows(static_cast<std::size_t>(kFitSide) * static_cast<std::size_t>(window.width));
     std::vector<double> slopes;
-    if (down.cubicLine)
+    ColumnRange range(in, window.width);
+    if (down.cubicLine) {
         for (int c = 0; c < window.width; ++c)
             CubicLine(in + c, stride, window.height, rows.data() + c, window.width, slopes);
-    else
-        WeighRows(in, stride, window.width, down.weights, rows.data());
+        FoldRows(in, stride, 1, window.height, 0, window.width, range);
+    } else {
+        WeighRows(in, stride, window.width, window.height, down.weights, rows.data(), range);
+    }
 
     std::vector<float> grid(static_cast<std::size_t>(kFitSide) * kFitSide);
     for (int r = 0; r < kFitSide; ++r) {
@@ -496,7 +519,7 @@ std::vector<float> FitHeights(const float* samples, int width, int height, const
     }
     // The weights are rounded to floats and their sums to floats again, which can put an
     // output an ulp beside the input's range, or a constant field an ulp beside its constant.
-    const auto [lo, hi] = RangeOf(in, stride, window.width, window.height);
+    const auto [lo, hi] = range.Total();
     for (float& v : grid)
         v = std::clamp(v, lo, hi);
     FlipAndMirror(options, grid);
@@ -510,7 +533,8 @@ std::string DescribeFit(int width, int height, const FitOptions& options)
     if (options.crop || window.width != kFitSide || window.height != kFitSide) {
         std::string fitted = "fitted " + SizeText(window.width, window.height);
         if (options.crop)
-            fitted += " at " + std::to_string(window.x) + "," + std::to_string(window.y) + " of " + SizeText(width, height);
+            fitted +=
+                " at " + std::to_string(window.x) + "," + std::to_string(window.y) + " of " + SizeText(width, height);
         fitted += " to " + SizeText(kFitSide, kFitSide);
         if (window.width != window.height)
             fitted += ", each side on its own";

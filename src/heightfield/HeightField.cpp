@@ -4,7 +4,9 @@
 #include "ReaderSupport.h"
 #include "platform/graphics/Bitmap.h"
 
+#include <algorithm>
 #include <cstring>
+#include <exception>
 
 namespace loamgraft {
 
@@ -19,10 +21,80 @@ bool HasPngSignature(const std::uint8_t* data, std::size_t size)
     return size >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0;
 }
 
+namespace {
+
+// Decoded rows straight into a field's samples, whole numbers widened to floats. Whole numbers
+// hold no voids: their range is all there is to sum up, taken on the way.
+class FieldRows final : public png::GreyRows {
+public:
+    bool Start(std::uint32_t width, std::uint32_t height, int bitDepth) override
+    {
+        // The decoder cannot pass exceptions on; whatever the field's making raises waits here.
+        try {
+            FField = reading::NewFieldToFill(width, height, "PNG");
+        } catch (...) {
+            FFailure = std::current_exception();
+            return false;
+        }
+        FBitDepth = bitDepth;
+        return true;
+    }
+
+    void Row(std::uint32_t, const std::uint16_t* samples) override
+    {
+        // Rows come top to bottom, each once: appended, each sample is written once.
+        const int width = FField.width;
+        FField.samples.insert(FField.samples.end(), samples, samples + width);
+        // Kept in locals, which the compiler holds in vector registers.
+        std::uint16_t low = FLow, high = FHigh;
+        for (int x = 0; x < width; ++x) {
+            low = std::min(low, samples[x]);
+            high = std::max(high, samples[x]);
+        }
+        FLow = low;
+        FHigh = high;
+    }
+
+    // Raises what Start met, if anything.
+    void RaiseFailure(const std::string& name) const
+    {
+        if (!FFailure)
+            return;
+        try {
+            std::rethrow_exception(FFailure);
+        } catch (const reading::NotAHeightField& refused) {
+            throw EHeightFieldError(name + " is not a height field: " + refused.Reason());
+        }
+    }
+
+    HeightField Field() &&
+    {
+        HeightSource& source = FField.source;
+        source.layout = "greyscale";
+        source.bits = FBitDepth;
+        source.byteOrder = FBitDepth == 16 ? ByteOrder::Big : ByteOrder::None;
+        source.fullScale = FBitDepth == 16 ? 65535 : 255;
+        source.min = FLow;
+        source.max = FHigh;
+        source.noDataCount = 0;
+        return std::move(FField);
+    }
+
+private:
+    HeightField FField;
+    int FBitDepth = 0;
+    std::uint16_t FLow = 65535, FHigh = 0;
+    std::exception_ptr FFailure;
+};
+
+}  // namespace
+
 HeightField DecodePngHeightField(const std::uint8_t* data, std::size_t size, const std::string& name)
 {
-    png::GreyImage image;
-    switch (png::DecodeGrey(data, size, image)) {
+    FieldRows rows;
+    const png::Result result = png::DecodeGreyRows(data, size, rows);
+    rows.RaiseFailure(name);
+    switch (result) {
     case png::Result::Ok: break;
     case png::Result::Broken:
         throw EHeightFieldError(name + " is not a readable PNG file");
@@ -30,21 +102,7 @@ HeightField DecodePngHeightField(const std::uint8_t* data, std::size_t size, con
         throw EHeightFieldError(name + " is a colour PNG; a height field must be a greyscale PNG of 8 or 16 bits");
     case png::Result::TooLarge: throw EHeightFieldError(name + " is too large for a height field");
     }
-    HeightField field;
-    try {
-        field = reading::NewField(image.width, image.height, "PNG");
-    } catch (const reading::NotAHeightField& refused) {
-        throw EHeightFieldError(name + " is not a height field: " + refused.Reason());
-    }
-    for (std::size_t i = 0; i < field.samples.size(); ++i)
-        field.samples[i] = image.values[i];
-    HeightSource& source = field.source;
-    source.layout = "greyscale";
-    source.bits = image.bitDepth;
-    source.byteOrder = image.bitDepth == 16 ? ByteOrder::Big : ByteOrder::None;
-    source.fullScale = image.bitDepth == 16 ? 65535 : 255;
-    reading::Summarise(field);
-    return field;
+    return std::move(rows).Field();
 }
 
 void StoreHeightPixel(std::uint8_t* pixel, std::uint16_t v)

@@ -135,25 +135,39 @@ RangeRule::Kind RuleFor(const HeightSource& source, RangeRule rule)
     return source.kind == SampleKind::Unsigned ? RangeRule::Kind::Keep : RangeRule::Kind::Stretch;
 }
 
-std::vector<float> ApplyRange(const HeightField& field, const RangeRule& rule, HeightsReport& report)
+namespace {
+
+// The source values that become 0 and 1, into the report.
+void RangeEnds(const HeightSource& source, const RangeRule& rule, HeightsReport& report)
 {
-    const HeightSource& source = field.source;
     switch (RuleFor(source, rule)) {
     case RangeRule::Kind::Keep: report.low = 0, report.high = source.fullScale; break;
     case RangeRule::Kind::Stretch: report.low = source.min, report.high = source.max; break;
     default: report.low = rule.low, report.high = rule.high; break;
     }
+}
+
+// A sample brought into 0..1 between the report's ends; counted when it had to be clamped.
+float UnitHeight(double sample, HeightsReport& report)
+{
     const double span = report.high - report.low;
+    double v = span > 0 ? (sample - report.low) / span : 0.0;
+    if (v < 0 || v > 1) {
+        v = v < 0 ? 0 : 1;
+        ++report.clamped;
+    }
+    return static_cast<float>(v);
+}
+
+}  // namespace
+
+std::vector<float> ApplyRange(const HeightField& field, const RangeRule& rule, HeightsReport& report)
+{
+    RangeEnds(field.source, rule, report);
     std::vector<float> unit(field.samples.size());
     report.clamped = 0;
-    for (std::size_t i = 0; i < unit.size(); ++i) {
-        double v = span > 0 ? (field.samples[i] - report.low) / span : 0.0;
-        if (v < 0 || v > 1) {
-            v = v < 0 ? 0 : 1;
-            ++report.clamped;
-        }
-        unit[i] = static_cast<float>(v);
-    }
+    for (std::size_t i = 0; i < unit.size(); ++i)
+        unit[i] = UnitHeight(field.samples[i], report);
     return unit;
 }
 
@@ -171,6 +185,32 @@ Heights16 HeightsOfField(HeightField field, const RangeRule& rule, const std::st
     const std::vector<float> unit = ApplyRange(field, rule, report);
     // NOTE: a field of another size than the map's is handed on as it is; the caller refuses it.
     return QuantiseHeights(unit, field.width, field.height);
+}
+
+Heights16 MapHeightsOfField(HeightField field, const RangeRule& rule, const FitOptions& fit, const std::string& name,
+                            HeightsReport& report)
+{
+    // Refused before the voids are filled, which can take a while.
+    if (const FitProblem problem = CheckFit(field.width, field.height, fit); problem != FitProblem::None)
+        throw EHeightFieldError(FitProblemText(problem, name, field.width, field.height, fit));
+    report.filled = FillVoids(field, name);
+    report.fitted = DescribeFit(field.width, field.height, fit);
+    RangeEnds(field.source, rule, report);
+    report.clamped = 0;
+    // The fit is a weighted mean of samples (the monotone cubic keeps between them), so it goes
+    // with the range's straight line either way round: fitting the samples as they are and then
+    // bringing the 257 x 257 results into 0..1 gives the heights the other order gives, without a
+    // second copy of a large field. The filled voids lie within the valid samples' range. Only
+    // when the rule clamps samples must it come first.
+    const HeightSource& source = field.source;
+    if (source.min < report.low || source.max > report.high) {
+        const std::vector<float> unit = ApplyRange(field, rule, report);
+        return QuantiseHeights(FitHeights(unit.data(), field.width, field.height, fit), kFitSide, kFitSide);
+    }
+    std::vector<float> grid = FitHeights(field.samples.data(), field.width, field.height, fit);
+    for (float& v : grid)
+        v = UnitHeight(v, report);
+    return QuantiseHeights(grid, kFitSide, kFitSide);
 }
 
 }  // namespace loamgraft

@@ -4,6 +4,7 @@
 // same for the window and the command-line tool: voids filled, samples brought into 0..1 by the
 // range rule, quantised to 16 bits.
 
+#include "Fit.h"
 #include "HeightField.h"
 
 #include <cstdint>
@@ -29,6 +30,7 @@ struct HeightsReport {
     std::int64_t filled = 0;   // no-data samples filled from their neighbours
     std::int64_t clamped = 0;  // samples outside the range, set to its nearer end
     double low = 0, high = 1;  // the source values that became 0 and 1
+    std::string fitted;        // what the fit did ("fitted 4097 x 4097 to 257 x 257"), or empty
 };
 
 // Fills every no-data sample from the valid samples around it, smoothly: each filled sample is
@@ -49,5 +51,11 @@ Heights16 QuantiseHeights(const std::vector<float>& unit, int width, int height)
 
 // The whole way: voids, range, 16 bits. The field keeps its size.
 Heights16 HeightsOfField(HeightField field, const RangeRule& rule, const std::string& name, HeightsReport& report);
+
+// The whole way to the map's heights: voids, range, fitted onto the 257 x 257 grid with `fit`,
+// 16 bits. Raises EHeightFieldError (naming `name`) also when the fit refuses the field's shape,
+// in the command line's words (FitProblemText).
+Heights16 MapHeightsOfField(HeightField field, const RangeRule& rule, const FitOptions& fit, const std::string& name,
+                            HeightsReport& report);
 
 }  // namespace loamgraft

@@ -20,8 +20,24 @@ struct GreyImage {
     std::vector<std::uint16_t> values;  // as stored: 0..255 for 8 bits, 0..65535 for 16
 };
 
-// Decodes `data`. The outcomes carry no library's own wording, so that a file gives the same
-// message on every platform.
+// Where decoded rows go, so that a large picture need not be held twice, once as decoded and
+// once as the caller keeps it. Neither call may throw: the decoder may stand inside the PNG
+// library when it calls.
+class GreyRows {
+public:
+    virtual ~GreyRows() = default;
+    // The picture's size and depth (8 or 16), before any row; false stops the decoding, whose
+    // outcome is then TooLarge.
+    virtual bool Start(std::uint32_t width, std::uint32_t height, int bitDepth) = 0;
+    // Row y (each once, top to bottom): `width` samples, as GreyImage holds them.
+    virtual void Row(std::uint32_t y, const std::uint16_t* samples) = 0;
+};
+
+// Decodes `data` into `rows`. The outcomes carry no library's own wording, so that a file gives
+// the same message on every platform. A file that turns out broken may have given some rows.
+Result DecodeGreyRows(const std::uint8_t* data, std::size_t size, GreyRows& rows);
+
+// Decodes `data` into one picture; on any outcome but Ok the picture is left empty.
 Result DecodeGrey(const std::uint8_t* data, std::size_t size, GreyImage& image);
 
 }  // namespace loamgraft::png

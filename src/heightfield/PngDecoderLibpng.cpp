@@ -1,9 +1,12 @@
 #include "PngDecoder.h"
 
 #include "platform/bytes/Errors.h"
+#include "platform/bytes/Memory.h"
 
 #include <png.h>
 
+#include <algorithm>
+#include <bit>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
@@ -18,8 +21,9 @@ struct Reading {
     const std::uint8_t* data = nullptr;
     std::size_t size = 0;
     std::size_t position = 0;
-    std::vector<png_byte> pixels;
-    std::vector<png_bytep> rows;
+    std::vector<png_byte> pixels;       // one row, or all of an interlaced picture
+    std::vector<png_bytep> rows;        // into `pixels`, for an interlaced picture
+    std::vector<std::uint16_t> samples;  // one row as it is handed on
 };
 
 void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -35,9 +39,19 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t count)
     reading->position += count;
 }
 
-// Only plain values and pointers owned by `reading` or `image` live in this frame, as a long
+// Row y of the decoded bytes as samples: 16-bit ones are already in the host's order.
+const std::uint16_t* SamplesOf(Reading* reading, const png_byte* row, png_uint_32 width, int bitDepth)
+{
+    if (bitDepth == 16)
+        std::memcpy(reading->samples.data(), row, static_cast<std::size_t>(width) * 2);
+    else
+        std::copy(row, row + width, reading->samples.begin());
+    return reading->samples.data();
+}
+
+// Only plain values and pointers owned by `reading` or `out` live in this frame, as a long
 // jump may leave it at any read.
-Result Decode(Reading* reading, GreyImage* image)
+Result Decode(Reading* reading, GreyRows* out)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, reading, OnError, OnWarning);
     if (!png)
@@ -66,23 +80,37 @@ Result Decode(Reading* reading, GreyImage* image)
         png_set_expand_gray_1_2_4_to_8(png);
     if (colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
         png_set_strip_alpha(png);
+    // 16-bit samples come in the host's byte order.
+    if constexpr (std::endian::native == std::endian::little)
+        if (png_get_bit_depth(png, info) == 16)
+            png_set_swap(png);
     // Interlaced files arrive in several passes over the same rows.
-    (void)png_set_interlace_handling(png);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     const int bitDepth = png_get_bit_depth(png, info);
     const png_size_t rowBytes = png_get_rowbytes(png, info);
-    if (static_cast<long long>(rowBytes) * height > MaxBlockBytes() / 4) {
+    if (static_cast<long long>(rowBytes) * height > MaxBlockBytes() / 4 || !out->Start(width, height, bitDepth)) {
         png_destroy_read_struct(&png, &info, nullptr);
         return Result::TooLarge;
     }
-    image->width = width;
-    image->height = height;
-    image->bitDepth = bitDepth;
-    reading->pixels.resize(rowBytes * height);
-    reading->rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y)
-        reading->rows[y] = reading->pixels.data() + y * rowBytes;
-    png_read_image(png, reading->rows.data());
+    reading->samples.resize(width);
+    if (passes == 1) {
+        // Row by row through one row's bytes: the picture is held only where the caller keeps it.
+        reading->pixels.resize(rowBytes);
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(png, reading->pixels.data(), nullptr);
+            out->Row(y, SamplesOf(reading, reading->pixels.data(), width, bitDepth));
+        }
+    } else {
+        ReserveLarge(reading->pixels, rowBytes * height);
+        reading->pixels.resize(rowBytes * height);
+        reading->rows.resize(height);
+        for (png_uint_32 y = 0; y < height; ++y)
+            reading->rows[y] = reading->pixels.data() + y * rowBytes;
+        png_read_image(png, reading->rows.data());
+        for (png_uint_32 y = 0; y < height; ++y)
+            out->Row(y, SamplesOf(reading, reading->rows[y], width, bitDepth));
+    }
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     return Result::Ok;
@@ -90,25 +118,12 @@ Result Decode(Reading* reading, GreyImage* image)
 
 }  // namespace
 
-Result DecodeGrey(const std::uint8_t* data, std::size_t size, GreyImage& image)
+Result DecodeGreyRows(const std::uint8_t* data, std::size_t size, GreyRows& rows)
 {
     Reading reading;
     reading.data = data;
     reading.size = size;
-    const Result result = Decode(&reading, &image);
-    if (result != Result::Ok) {
-        image = GreyImage{};
-        return result;
-    }
-    const std::size_t rowBytes = image.height ? reading.pixels.size() / image.height : 0;
-    image.values.resize(static_cast<std::size_t>(image.width) * image.height);
-    for (std::uint32_t y = 0; y < image.height; ++y) {
-        const png_byte* row = reading.pixels.data() + y * rowBytes;
-        std::uint16_t* out = image.values.data() + static_cast<std::size_t>(y) * image.width;
-        for (std::uint32_t x = 0; x < image.width; ++x)
-            out[x] = image.bitDepth == 16 ? static_cast<std::uint16_t>((row[2 * x] << 8) | row[2 * x + 1]) : row[x];
-    }
-    return result;
+    return Decode(&reading, &rows);
 }
 
 }  // namespace loamgraft::png

@@ -155,7 +155,7 @@ std::uint16_t SampleAt(const BYTE* row, std::uint32_t x, const Layout& layout)
     return p[0];
 }
 
-Result Decode(const std::uint8_t* data, std::size_t size, GreyImage& image)
+Result Decode(const std::uint8_t* data, std::size_t size, GreyRows& out)
 {
     // What the file says of itself is checked first, in the Linux reader's order, so that both
     // platforms give the same answer for a faulty file.
@@ -208,22 +208,21 @@ Result Decode(const std::uint8_t* data, std::size_t size, GreyImage& image)
     if (FAILED(frame->CopyPixels(nullptr, stride, static_cast<UINT>(pixels.size()), pixels.data())))
         return Result::Broken;
 
-    image.width = width;
-    image.height = height;
-    image.bitDepth = bitDepth;
-    image.values.resize(static_cast<std::size_t>(width) * height);
+    if (!out.Start(width, height, bitDepth))
+        return Result::TooLarge;
+    std::vector<std::uint16_t> samples(width);
     for (UINT y = 0; y < height; ++y) {
         const BYTE* row = pixels.data() + static_cast<std::size_t>(y) * stride;
-        std::uint16_t* out = image.values.data() + static_cast<std::size_t>(y) * width;
         for (UINT x = 0; x < width; ++x)
-            out[x] = SampleAt(row, x, layout);
+            samples[x] = SampleAt(row, x, layout);
+        out.Row(y, samples.data());
     }
     return Result::Ok;
 }
 
 }  // namespace
 
-Result DecodeGrey(const std::uint8_t* data, std::size_t size, GreyImage& image)
+Result DecodeGreyRows(const std::uint8_t* data, std::size_t size, GreyRows& rows)
 {
     // COM for this thread, for as long as the decoding runs. A thread that already has COM in
     // another mode keeps it; the imaging factory works in either.
@@ -232,10 +231,7 @@ Result DecodeGrey(const std::uint8_t* data, std::size_t size, GreyImage& image)
         if (comStarted)
             CoUninitialize();
     });
-    const Result result = Decode(data, size, image);
-    if (result != Result::Ok)
-        image = GreyImage{};
-    return result;
+    return Decode(data, size, rows);
 }
 
 }  // namespace loamgraft::png

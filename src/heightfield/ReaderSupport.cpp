@@ -1,5 +1,7 @@
 #include "ReaderSupport.h"
 
+#include "platform/bytes/Memory.h"
+
 #include <cctype>
 #include <cmath>
 #include <charconv>
@@ -7,7 +9,7 @@
 
 namespace loamgraft::reading {
 
-HeightField NewField(std::int64_t width, std::int64_t height, const char* format)
+HeightField NewFieldToFill(std::int64_t width, std::int64_t height, const char* format)
 {
     if (width <= 0 || height <= 0)
         Refuse("it holds no samples (" + SizeText(width, height) + ")");
@@ -19,9 +21,18 @@ HeightField NewField(std::int64_t width, std::int64_t height, const char* format
     HeightField field;
     field.width = static_cast<int>(width);
     field.height = static_cast<int>(height);
-    field.samples.assign(static_cast<std::size_t>(width * height), 0.0f);
-    field.noData.assign(field.samples.size(), 0);
+    const auto count = static_cast<std::size_t>(width * height);
+    ReserveLarge(field.samples, count);
+    ReserveLarge(field.noData, count);
+    field.noData.assign(count, 0);
     field.source.format = format;
+    return field;
+}
+
+HeightField NewField(std::int64_t width, std::int64_t height, const char* format)
+{
+    HeightField field = NewFieldToFill(width, height, format);
+    field.samples.assign(field.noData.size(), 0.0f);
     return field;
 }
 

@@ -33,6 +33,10 @@ inline constexpr std::int64_t kMaxSide = 65535;
 // hold) that many samples.
 HeightField NewField(std::int64_t width, std::int64_t height, const char* format);
 
+// The same with the samples left to the reader: room for all of them, none yet. The reader
+// appends them all, row by row, and so writes each once.
+HeightField NewFieldToFill(std::int64_t width, std::int64_t height, const char* format);
+
 // Marks samples that are no finite number, and those equal to the source's no-data value, as
 // no data; then counts them and takes the min and max of the rest into the source.
 void Summarise(HeightField& field);

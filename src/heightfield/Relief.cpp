@@ -1,5 +1,8 @@
 #include "Relief.h"
 
+#include "HeightField.h"
+#include "platform/graphics/Bitmap.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -52,6 +55,28 @@ std::vector<std::uint8_t> ShadedRelief(const float* heights, int width, int heig
         }
     }
     return grey;
+}
+
+std::vector<std::uint8_t> ReliefOfHeights(const Heights16& heights)
+{
+    std::vector<float> unit(heights.values.size());
+    for (std::size_t i = 0; i < unit.size(); ++i)
+        unit[i] = heights.values[i] / 65535.0f;
+    return ShadedRelief(unit.data(), heights.width, heights.height);
+}
+
+void ReliefBitmapOfHeights(const Heights16& heights, TBitmap& bitmap)
+{
+    const std::vector<std::uint8_t> grey = ReliefOfHeights(heights);
+    bitmap.SetHeight(heights.height);
+    bitmap.SetWidth(heights.width);
+    bitmap.SetPixelFormat(TPixelFormat::pf24bit);
+    for (int y = 0; y < heights.height; ++y) {
+        std::uint8_t* pixel = bitmap.ScanLine(y);
+        const std::uint8_t* shade = grey.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(heights.width);
+        for (int x = 0; x < heights.width; ++x, pixel += 3)
+            pixel[0] = pixel[1] = pixel[2] = shade[x];
+    }
 }
 
 }  // namespace loamgraft

@@ -20,4 +20,13 @@ inline constexpr double kReliefCellsPerHeight = 64;
 // rule) of a field at least 1 x 1. A flat field gives 180, cos 45 degrees of full light.
 std::vector<std::uint8_t> ShadedRelief(const float* heights, int width, int height);
 
+class TBitmap;
+struct Heights16;
+
+// The relief of 16-bit heights, v / 65535 each: the preview of a map as it is written.
+std::vector<std::uint8_t> ReliefOfHeights(const Heights16& heights);
+
+// The same as a 24-bit grey bitmap, for the window's preview.
+void ReliefBitmapOfHeights(const Heights16& heights, TBitmap& bitmap);
+
 }  // namespace loamgraft

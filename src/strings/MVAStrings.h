@@ -32,6 +32,13 @@ inline constexpr char kHeightFieldFilter[] =
     "Height fields (*.png;*.tif;*.tiff;*.r16;*.raw;*.r32;*.pgm;*.pfm;*.hgt;*.asc)|"
     "*.png;*.tif;*.tiff;*.r16;*.raw;*.r32;*.pgm;*.pfm;*.hgt;*.asc";
 inline constexpr char kOpenHeightMapTitle[] = "Inject Displacement map";
+// A height field the window cannot use: the box's caption, and what follows a non-square
+// field's name and size in the box's text.
+inline constexpr char kUnusableHeightFieldCaption[] = "Height map refused";
+inline constexpr char kNotSquareWindowText[] =
+    " samples, not square. The window fits square height fields onto the 257 x 257 map; take a square "
+    "of this one with loamgraft-cli inject --crop X,Y,SIZE, or fit each side on its own with "
+    "loamgraft-cli inject --stretch.";
 inline constexpr char kProjectButtonCaption[] = "Project";
 inline constexpr char kHeightMapButtonCaption[] = "POVray";
 inline constexpr char kSaveButtonCaption[] = "Save";

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -539,21 +541,23 @@ TEST_F(MainWindow, GreyscalePngHeightFieldsGiveTheirFullPrecision)
     }
 }
 
-TEST_F(MainWindow, PngsThatAreNoHeightFieldsAreRefusedAndChangeNothing)
+// A height field the window cannot use is a refused map, as a Targa picture of the wrong size
+// is: Save off again, the window back to the steps, and a box that says why. The map accepted
+// before stays, out of sight.
+TEST_F(MainWindow, HeightFieldsThatCannotBeUsedAreRefusedMaps)
 {
     OpenProject(project);
     OpenMap(map);
-    const State before = StateNow();
     const Bytes mapBefore = form->HeightMap()->SaveToBytes();
     struct Case {
         const char* name;
         std::function<void(const std::filesystem::path&)> write;
-        const char* says;
+        std::string says;
     };
     const Case cases[] = {
         {"colour.png",
          [](const auto& path) { WriteHeightField(path, kMapSide, kMapSide, 8, [](int, int) { return 9; }, PngKind::Rgb); },
-         "is a colour PNG"},
+         " is a colour PNG"},
         {"broken.png",
          [](const auto& path) {
              WriteHeightField(path, kMapSide, kMapSide, 16, [](int, int) { return 1; });
@@ -561,25 +565,81 @@ TEST_F(MainWindow, PngsThatAreNoHeightFieldsAreRefusedAndChangeNothing)
              bytes.resize(bytes.size() / 2);  // cut in the middle of its pixels
              test::WriteFileBytes(path, bytes);
          },
-         "is not a readable PNG file"},
+         " is not a readable PNG file"},
+        {"void.hgt",
+         [](const auto& path) {
+             Bytes voids;
+             for (int i = 0; i < 65 * 65; ++i)
+                 voids.insert(voids.end(), {0x80, 0x00});  // -32768, big-endian: no data
+             test::WriteFileBytes(path, voids);
+         },
+         " is not a height field: every sample is marked as holding no data"},
+        {"wide.png", [](const auto& path) { WriteHeightField(path, 300, 200, 16, [](int, int) { return 7; }); },
+         " is 300 x 200 samples, not square. The window fits square height fields onto the 257 x 257 map; take a "
+         "square of this one with loamgraft-cli inject --crop X,Y,SIZE, or fit each side on its own with "
+         "loamgraft-cli inject --stretch."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        OpenMap(map);
+        ASSERT_TRUE(form->SavePRJbtn->Enabled());
         const std::string file = (folder / c.name).string();
         c.write(file);
         OpenMap(file, Then::Box);
-        EXPECT_EQ(LastBox().caption, "Loamgraft");
-        EXPECT_EQ(LastBox().flags, MB_OK | MB_ICONERROR);
-        EXPECT_EQ(LastBox().text.rfind(file + " " + c.says, 0), 0u) << LastBox().text;
-        EXPECT_EQ(StateNow(), before);
+        const FakeBackend::BoxSeen box = LastBox();
+        EXPECT_EQ(box.caption, "Height map refused");
+        EXPECT_EQ(box.flags, MB_OK);
+        EXPECT_EQ(box.owner, nullptr);
+        EXPECT_EQ(box.text.rfind(file + c.says, 0), 0u) << box.text;
+        EXPECT_EQ(form->ClientHeight(), 268);
+        EXPECT_FALSE(form->SavePRJbtn->Enabled());
         EXPECT_EQ(form->HeightMap()->SaveToBytes(), mapBefore);
     }
-    // A PNG of another size goes by the size rule, as a Targa file does.
-    const std::string small = (folder / "small.png").string();
-    WriteHeightField(small, 256, 256, 16, [](int, int) { return 0; });
-    OpenMap(small, Then::Box);
-    EXPECT_EQ(LastBox().caption, "Wrong size map");
-    EXPECT_FALSE(form->SavePRJbtn->Enabled());
+}
+
+// A square height field of another size is fitted onto the map, corner to corner, and its
+// preview is the terrain's shaded relief: a plane rising eastwards one unit over the map (64
+// cells of relief height to the unit) faces west at atan(64 / 256 / 2) and has one shade, the
+// cosine of its normal and the north-western sun 45 degrees up.
+TEST_F(MainWindow, HeightFieldsOfAnySquareSizeAreFittedAndPreviewedAsTheirRelief)
+{
+    OpenProject(project);
+    const double rise = 0.5;  // from the west edge to the east edge
+    const double slope = rise / 256 * 64;  // relief height a cell
+    const double sun[3] = {-0.5, 0.5, std::sqrt(0.5)};  // east, north, up
+    const double light = (-slope * sun[0] + sun[2]) / std::sqrt(slope * slope + 1);
+    const int shade = static_cast<int>(std::lround(255 * light));
+    for (const int side : {65, 513, 1000}) {
+        SCOPED_TRACE(side);
+        const std::string file = (folder / ("plane" + std::to_string(side) + ".png")).string();
+        WriteHeightField(file, side, side, 16, [&](int, int column) {
+            return static_cast<int>(std::lround((0.25 + rise * column / (side - 1)) * 65535));
+        });
+        OpenMap(file);
+        EXPECT_EQ(form->ClientHeight(), 547);
+        EXPECT_TRUE(form->SavePRJbtn->Enabled());
+        const TBitmap* preview = form->Image1->Picture().Graphic();
+        ASSERT_NE(preview, nullptr);
+        ASSERT_EQ(preview->Width(), kMapSide);
+        ASSERT_EQ(preview->Height(), kMapSide);
+        int lo = 255, hi = 0;
+        for (int y = 0; y < kMapSide; ++y)
+            for (int x = 0; x < kMapSide; ++x) {
+                const std::uint8_t* p = preview->ScanLine(y) + 3 * x;
+                EXPECT_TRUE(p[0] == p[1] && p[1] == p[2]);
+                lo = std::min<int>(lo, p[0]);
+                hi = std::max<int>(hi, p[0]);
+            }
+        // Heights come in 16-bit steps, which move a shade by a rounding at the most.
+        EXPECT_GE(lo, shade - 1);
+        EXPECT_LE(hi, shade + 1);
+        const std::string output = (folder / "fitted.MVAproject").string();
+        SaveAs(output);
+        const std::vector<float> written = MapOf(output, true);
+        ASSERT_EQ(written.size(), std::size_t{kMapSide * kMapSide});
+        for (int column = 0; column < kMapSide; ++column)
+            EXPECT_NEAR(written[128 * kMapSide + column], 0.25 + rise * column / 256, 1.0 / 65535) << column;
+    }
 }
 
 TEST_F(MainWindow, FilesDroppedOnTheWindowOpenAsTheStepsOpenThem)

@@ -32,20 +32,20 @@ TgaPixel PixelOf(const Bytes& tga, int row, int column)
     return {static_cast<unsigned>(tga[at + 1] + 256 * tga[at + 2]), tga[at]};
 }
 
+// A 257 x 257 field goes over sample for sample; known values in the first rows and columns.
 TEST(HeightmapCommand, SixteenBitHeightsGoToRedAndGreenWithBlueTheHighByte)
 {
     test::TempDir dir;
-    std::vector<std::uint16_t> samples;
+    std::vector<std::uint16_t> samples(257 * 257, 0);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x)
-            samples.push_back(static_cast<std::uint16_t>(y * 20000 + x * 1234));
-    test::WritePng(dir / "h.png", 4, 3, test::PngKind::Grey, 16, samples);
+            samples[static_cast<std::size_t>(y) * 257 + x] = static_cast<std::uint16_t>(y * 20000 + x * 1234);
+    test::WritePng(dir / "h.png", 257, 257, test::PngKind::Grey, 16, samples);
     const auto r = Cli({"heightmap", (dir / "h.png").string(), "-o", (dir / "h.tga").string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    // Any size is converted, with a warning when it is not 257 x 257.
-    EXPECT_EQ(r.err, "loamgraft-cli: warning: the height field is 4 x 3 pixels; only 257 x 257 can be injected\n");
+    EXPECT_EQ(r.err, "");  // nothing to fit
     const Bytes tga = test::ReadFileBytes(dir / "h.tga");
-    ASSERT_EQ(tga.size(), 18u + 4 * 3 * 3);
+    ASSERT_EQ(tga.size(), 18u + 257 * 257 * 3);
     EXPECT_EQ(tga[2], 2);
     EXPECT_EQ(tga[16], 24);
     for (int y = 0; y < 3; ++y)
@@ -59,8 +59,12 @@ TEST(HeightmapCommand, SixteenBitHeightsGoToRedAndGreenWithBlueTheHighByte)
 TEST(HeightmapCommand, EightBitAndAlphaPngsAreWidened)
 {
     test::TempDir dir;
-    test::WritePng(dir / "g8.png", 2, 1, test::PngKind::Grey, 8, {0, 200});
-    test::WritePng(dir / "ga.png", 2, 1, test::PngKind::GreyAlpha, 8, {255, 17, 1, 0});
+    auto firstRow = [](std::vector<std::uint16_t> row, int channels) {
+        row.resize(static_cast<std::size_t>(257 * 257 * channels), 0);
+        return row;
+    };
+    test::WritePng(dir / "g8.png", 257, 257, test::PngKind::Grey, 8, firstRow({0, 200}, 1));
+    test::WritePng(dir / "ga.png", 257, 257, test::PngKind::GreyAlpha, 8, firstRow({255, 17, 1, 0}, 2));
     for (const auto& [name, expected] : {std::pair{"g8", std::pair{0u, 200u * 257}}, std::pair{"ga", std::pair{65535u, 257u}}}) {
         SCOPED_TRACE(name);
         const auto r = Cli({"heightmap", (dir / (std::string(name) + ".png")).string(), "-o", (dir / "o.tga").string()});

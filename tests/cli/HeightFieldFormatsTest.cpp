@@ -19,15 +19,7 @@ using test::Cli;
 
 const fs::path kFixtures = LOAMGRAFT_HEIGHT_FIXTURES;
 
-// The 16-bit height of pixel (row, column), row 0 at the top, of an uncompressed 24-bit Targa.
-unsigned HeightAt(const Bytes& tga, int row, int column)
-{
-    const int width = tga[12] | (tga[13] << 8);
-    const int height = tga[14] | (tga[15] << 8);
-    const bool topDown = tga[17] & 0x20;
-    const std::size_t at = 18 + tga[0] + 3 * static_cast<std::size_t>((topDown ? row : height - 1 - row) * width + column);
-    return static_cast<unsigned>(tga[at + 1] + 256 * tga[at + 2]);
-}
+unsigned HeightAt(const Bytes& tga, int row, int column) { return test::TgaHeightAt(tga, row, column); }
 
 struct FormatCase {
     std::string file;
@@ -178,7 +170,11 @@ TEST_F(HeightFieldCommands, MistakesInTheOptionsAreUsageErrors)
 TEST_F(HeightFieldCommands, FilesThatCannotBeUsedWriteNothing)
 {
     test::WriteFileBytes(FDir / "odd.r16", Bytes(1000));
-    test::WriteFileBytes(FDir / "small.r16", Bytes(2 * 256 * 256));
+    // A PGM tells its size: 300 x 200, 16-bit.
+    const std::string wideHeader = "P5 300 200 65535\n";
+    Bytes wide(wideHeader.begin(), wideHeader.end());
+    wide.resize(wide.size() + 2 * 300 * 200, 0);
+    test::WriteFileBytes(FDir / "wide.pgm", wide);
     Bytes voids;
     for (int i = 0; i < 257 * 257; ++i)
         voids.insert(voids.end(), {0x80, 0x00});  // -32768, big-endian
@@ -191,7 +187,8 @@ TEST_F(HeightFieldCommands, FilesThatCannotBeUsedWriteNothing)
         {"odd.r16", (FDir / "odd.r16").string() + " is not a height field: its length, 1000 bytes, is no square of 16-bit "
                     "unsigned samples; loamgraft-cli reads such a file with --raw-size WxH, --raw-type u8|u16|s16|f32 and "
                     "--byte-order little|big"},
-        {"small.r16", "The displacement map isn't 257x257."},
+        {"wide.pgm", (FDir / "wide.pgm").string() + " is 300 x 200 samples, not square; take a square of it with "
+                     "--crop X,Y,SIZE or fit each side on its own with --stretch"},
         {"void.hgt", (FDir / "void.hgt").string() + " is not a height field: every sample is marked as holding no data"},
         {"missing.r16", "Cannot open file " + (FDir / "missing.r16").string()},
     };
@@ -204,20 +201,22 @@ TEST_F(HeightFieldCommands, FilesThatCannotBeUsedWriteNothing)
     }
 }
 
-// heightmap converts any format; it keeps the field's size and says when that cannot be injected.
+// heightmap converts any format, fitted onto 257 x 257: the samples of a 3 x 3 grid land on the
+// map's rows and columns 0, 128 and 256, corner to corner.
 TEST_F(HeightFieldCommands, HeightmapConvertsEveryFormat)
 {
-    const std::string text = "ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 30\nNODATA_value -9999\n"
-                             "100 -9999 300\n400 500 500\n";
+    const std::string text = "ncols 3\nnrows 3\nxllcorner 0\nyllcorner 0\ncellsize 30\nNODATA_value -9999\n"
+                             "100 -9999 300\n400 500 500\n300 200 100\n";
     test::WriteFileBytes(FDir / "g.asc", Bytes(text.begin(), text.end()));
     const auto r = Cli({"heightmap", (FDir / "g.asc").string(), "-o", (FDir / "g.tga").string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "loamgraft-cli: warning: filled 1 no-data samples from their neighbours\n"
-                     "loamgraft-cli: warning: the height field is 3 x 2 pixels; only 257 x 257 can be injected\n");
+                     "loamgraft-cli: fitted 3 x 3 to 257 x 257\n");
     const Bytes tga = test::ReadFileBytes(FDir / "g.tga");
     EXPECT_EQ(HeightAt(tga, 0, 0), 0u);
-    EXPECT_EQ(HeightAt(tga, 1, 1), 65535u);
-    EXPECT_EQ(HeightAt(tga, 0, 2), 32768u);  // 300 of 100..500: 32767.5, rounded up
+    EXPECT_EQ(HeightAt(tga, 128, 128), 65535u);
+    EXPECT_EQ(HeightAt(tga, 0, 256), 32768u);  // 300 of 100..500: 32767.5, rounded up
+    EXPECT_EQ(HeightAt(tga, 256, 128), 16384u);  // 200: 16383.75
 }
 
 TEST_F(HeightFieldCommands, ProbeSaysWhatAFileHolds)

@@ -169,6 +169,23 @@ given=$in/hf/gdal-f32-tiled-deflate-p3.tif
 run "inject a TIFF from standard input" inject ../in/sample.MVAproject - -o out/new.MVAproject
 given=/dev/null
 
+# The fit's options and the relief preview, of maps and of projects.
+run "inject, cropped, flipped, mirrored, box" inject ../in/sample.MVAproject ../in/hf/gdal-hills-1025x513.tif \
+  -o out/new.MVAproject --crop 100,0,513 --flip --mirror --filter box
+run "inject, stretched, linear" inject ../in/sample.MVAproject ../in/hf/gdal-hills-1025x513.tif -o out/new.MVAproject \
+  --stretch --filter linear
+run "inject, a crop outside" inject ../in/sample.MVAproject ../in/hf/gdal-hills-65.png -o out/new.MVAproject --crop 1,1,65
+run "inject, a Targa flipped" inject ../in/sample.MVAproject ../in/terrain.tga -o out/new.MVAproject --flip
+for map in ../in/hf/gdal-hills-* ../in/terrain.png ../in/terrain.tga; do
+  [ -e "$map" ] || continue
+  run "preview $map" preview "$map" -o out/relief.png --stretch
+done
+run "preview of a Targa map's blue bytes" preview ../in/terrain.tga --no-pov -o out/relief.png
+run "preview of a project" preview ../in/sample.MVAproject -o out/relief.png
+run "preview of a project's perimeter" preview ../in/sample.MVAproject --perimeter -o out/relief.png
+run "preview of a project, with a map's option" preview ../in/sample.MVAproject --flip -o out/relief.png
+run "preview to standard output" preview ../in/terrain.png -o -
+
 for png in ../in/terrain.png ../in/*_16.png ../in/cut.png ../in/terrain.tga ../in/missing.png; do
   [ -e "$png" ] || [ "$png" = ../in/missing.png ] || continue
   run "heightmap $png" heightmap "$png" -o out/h.tga

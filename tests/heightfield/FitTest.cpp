@@ -69,17 +69,14 @@ struct Size {
     int width, height;
 };
 
-std::string SizeName(const Size& size)
-{
-    return std::to_string(size.width) + "x" + std::to_string(size.height);
-}
+std::string SizeName(const Size& size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
 
 // Squares from the smallest grid there is to the 4097 of terrain generators, either side of 257,
 // the sizes of elevation models and sizes of no pattern; then fields of other shapes, each side
 // fitted on its own.
 const Size kSizes[] = {
-    {2, 2},       {65, 65},     {129, 129},  {256, 256},  {257, 257},   {258, 258},  {513, 513},
-    {1000, 1000}, {1025, 1025}, {4097, 4097}, {4097, 1025}, {65, 513},    {1000, 257}, {258, 2},
+    {2, 2},       {65, 65},     {129, 129},   {256, 256},   {257, 257}, {258, 258},  {513, 513},
+    {1000, 1000}, {1025, 1025}, {4097, 4097}, {4097, 1025}, {65, 513},  {1000, 257}, {258, 2},
 };
 
 class FitProperties : public ::testing::TestWithParam<Size> {};
@@ -173,7 +170,8 @@ TEST_P(FitProperties, TerracesStayMonotone)
     std::vector<float> field(static_cast<std::size_t>(width) * height);
     for (int r = 0; r < height; ++r)
         for (int c = 0; c < width; ++c)
-            field[static_cast<std::size_t>(r) * width + c] = static_cast<float>((terrace(c, width) + terrace(r, height)) / 2);
+            field[static_cast<std::size_t>(r) * width + c] =
+                static_cast<float>((terrace(c, width) + terrace(r, height)) / 2);
     for (FitFilter filter : kAllFilters) {
         SCOPED_TRACE(FitFilterName(filter));
         const std::vector<float> grid = Fit(field, width, height, filter);
@@ -182,7 +180,8 @@ TEST_P(FitProperties, TerracesStayMonotone)
         int falls = 0;
         for (int j = 0; j < kSide; ++j)
             for (int i = 1; i < kSide; ++i)
-                falls += (At(grid, j, i) < At(grid, j, i - 1) - kRounding) + (At(grid, i, j) < At(grid, i - 1, j) - kRounding);
+                falls += (At(grid, j, i) < At(grid, j, i - 1) - kRounding) +
+                         (At(grid, i, j) < At(grid, i - 1, j) - kRounding);
         EXPECT_EQ(falls, 0);
     }
 }
@@ -260,7 +259,7 @@ TEST(Fit, CropFlipAndMirrorMoveMarksToKnownPlaces)
     constexpr int kWidth = 900, kHeight = 700;
     const FitCrop crop{300, 100, 513};
     struct Mark {
-        int column, row;  // in the source
+        int column, row;        // in the source
         int outColumn, outRow;  // without flip or mirror
     };
     const Mark marks[] = {
@@ -270,7 +269,8 @@ TEST(Fit, CropFlipAndMirrorMoveMarksToKnownPlaces)
         const char* name;
         bool flip, mirror;
     };
-    const Case cases[] = {{"as it is", false, false}, {"flipped", true, false}, {"mirrored", false, true}, {"both", true, true}};
+    const Case cases[] = {
+        {"as it is", false, false}, {"flipped", true, false}, {"mirrored", false, true}, {"both", true, true}};
     auto plane = [](double column, double row) { return 0.2 + column / 9000 + row / 7000; };
     std::vector<float> field(static_cast<std::size_t>(kWidth) * kHeight);
     for (int r = 0; r < kHeight; ++r)
@@ -364,8 +364,9 @@ TEST(Fit, WhatCannotBeFittedIsNamed)
 
     // The way out is in the message.
     const std::string notSquare = FitProblemText(FitProblem::NotSquare, "dem.tif", 4097, 2049, {});
-    EXPECT_EQ(notSquare, "dem.tif is 4097 x 2049 samples, not square; take a square of it with --crop X,Y,SIZE or fit "
-                         "each side on its own with --stretch");
+    EXPECT_EQ(notSquare,
+              "dem.tif is 4097 x 2049 samples, not square; take a square of it with --crop X,Y,SIZE or fit "
+              "each side on its own with --stretch");
     EXPECT_EQ(FitProblemText(FitProblem::CropOutside, "dem.tif", 300, 200, crop(101, 0, 200)),
               "--crop 101,0,200 reaches beyond dem.tif, which is 300 x 200 samples");
     EXPECT_EQ(FitProblemText(FitProblem::TooSmall, "row.r16", 5, 1, {}),
@@ -434,7 +435,8 @@ TEST(Fit, SaysWhatItDid)
         {65, 65, flipped, "fitted 65 x 65 to 257 x 257, flipped top to bottom"},
         {4097, 2049, stretched, "fitted 4097 x 2049 to 257 x 257, each side on its own"},
         {4097, 2049, everything,
-         "fitted 1025 x 1025 at 100,200 of 4097 x 2049 to 257 x 257, filter box, flipped top to bottom, mirrored left to "
+         "fitted 1025 x 1025 at 100,200 of 4097 x 2049 to 257 x 257, filter box, flipped top to bottom, mirrored left "
+         "to "
          "right"},
     };
     for (const Case& c : cases)

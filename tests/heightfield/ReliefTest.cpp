@@ -26,7 +26,8 @@ std::vector<float> Plane(int width, int height, double facing, double slope)
     std::vector<float> heights(static_cast<std::size_t>(width) * height);
     for (int r = 0; r < height; ++r)
         for (int c = 0; c < width; ++c)
-            heights[static_cast<std::size_t>(r) * width + c] = static_cast<float>(0.5 + east * (c - width / 2) - north * (r - height / 2));
+            heights[static_cast<std::size_t>(r) * width + c] =
+                static_cast<float>(0.5 + east * (c - width / 2) - north * (r - height / 2));
     return heights;
 }
 
@@ -51,12 +52,12 @@ TEST(Relief, APlaneHasOneShadeByHowItFacesTheSun)
         int expected;  // worked out by hand, and checked against ExpectedShade
     };
     const Case cases[] = {
-        {"flat", 0, 0, 180},                        // cos 45
-        {"facing the sun", 315, 45, 255},           // the normal is the sun's direction
+        {"flat", 0, 0, 180},               // cos 45
+        {"facing the sun", 315, 45, 255},  // the normal is the sun's direction
         {"facing away, as steep as the sun is high", 135, 45, 0},
-        {"facing south", 180, 30, 92},              // darker than flat
+        {"facing south", 180, 30, 92},  // darker than flat
         {"facing east", 90, 30, 92},
-        {"facing north", 0, 30, 220},               // a north-west sun lights it more than flat ground
+        {"facing north", 0, 30, 220},  // a north-west sun lights it more than flat ground
         {"facing north-west, gently", 315, 10, 209},
     };
     for (const Case& c : cases) {
@@ -66,7 +67,8 @@ TEST(Relief, APlaneHasOneShadeByHowItFacesTheSun)
         for (const auto& [width, height] : {std::pair{9, 9}, std::pair{12, 5}, std::pair{7, 1}}) {
             if (height == 1 && std::abs(std::cos(c.facing * kDegree)) > 1e-9 && c.slope != 0)
                 continue;  // one row cannot hold a north-south slope
-            const std::vector<std::uint8_t> shade = ShadedRelief(Plane(width, height, c.facing, c.slope).data(), width, height);
+            const std::vector<std::uint8_t> shade =
+                ShadedRelief(Plane(width, height, c.facing, c.slope).data(), width, height);
             const auto [lo, hi] = std::minmax_element(shade.begin(), shade.end());
             EXPECT_EQ(*lo, c.expected) << width << " x " << height;
             EXPECT_EQ(*hi, c.expected) << width << " x " << height;
@@ -83,13 +85,14 @@ TEST(Relief, AHillIsLitFromTheNorthWest)
     for (int r = 0; r < kSide; ++r) {
         for (int c = 0; c < kSide; ++c) {
             const double d = std::hypot(c - 32, r - 32) / 16;
-            heights[static_cast<std::size_t>(r) * kSide + c] = static_cast<float>(d < 1 ? 0.2 * std::pow(std::cos(d * std::numbers::pi / 2), 2) : 0);
+            heights[static_cast<std::size_t>(r) * kSide + c] =
+                static_cast<float>(d < 1 ? 0.2 * std::pow(std::cos(d * std::numbers::pi / 2), 2) : 0);
         }
     }
     const std::vector<std::uint8_t> shade = ShadedRelief(heights.data(), kSide, kSide);
     auto at = [&](int r, int c) { return static_cast<int>(shade[static_cast<std::size_t>(r) * kSide + c]); };
-    EXPECT_GT(at(24, 24), 200);  // north-west flank
-    EXPECT_LT(at(40, 40), 140);  // south-east flank
+    EXPECT_GT(at(24, 24), 200);         // north-west flank
+    EXPECT_LT(at(40, 40), 140);         // south-east flank
     EXPECT_EQ(at(32, 20), at(20, 32));  // west and north flanks lie alike to the sun
     EXPECT_EQ(at(32, 44), at(44, 32));  // and so do east and south
     EXPECT_EQ(at(2, 2), 180);

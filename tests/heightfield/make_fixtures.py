@@ -185,5 +185,23 @@ if np is not None and shutil.which("rawtopgm"):
 else:
     skip("netpbm-u16.pgm", "netpbm (rawtopgm) or python3-numpy is not installed")
 
+# Maps of other sizes than 257, for the fit: hills whose heights the tests compute at the fitted
+# map's own sample positions (FixtureHills), as GDAL writes them: a terrain generator's 4097
+# PNG, an elevation model's GeoTIFF that is not square, and a small PNG to enlarge.
+def gdal_hills(name, driver, width, height):
+    if not (gdal and np is not None):
+        return skip(name, "python3-gdal or python3-numpy is not installed")
+    r, c = np.mgrid[0:height, 0:width]
+    x, y = c / (width - 1), r / (height - 1)
+    h = 0.5 + 0.3 * np.sin(2 * np.pi * x) * np.cos(np.pi * y) + 0.1 * x * y
+    mem = gdal.GetDriverByName("MEM").Create("", width, height, 1, gdal.GDT_UInt16)
+    mem.GetRasterBand(1).WriteArray(np.round(h * 65535).astype(np.uint16))
+    gdal.GetDriverByName(driver).CreateCopy(os.path.join(out, name), mem)
+
+
+gdal_hills("gdal-hills-4097.png", "PNG", 4097, 4097)
+gdal_hills("gdal-hills-1025x513.tif", "GTiff", 1025, 513)
+gdal_hills("gdal-hills-65.png", "PNG", 65, 65)
+
 with open(os.path.join(out, "skipped.txt"), "w") as f:
     f.write("".join(line + "\n" for line in skipped))

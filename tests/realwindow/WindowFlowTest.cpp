@@ -35,6 +35,7 @@ constexpr const char* kProjectDialogTitle = "Open Mva Project file";
 constexpr const char* kMapDialogTitle = "Inject Displacement map";
 constexpr const char* kSaveDialogTitle = "Save As";
 constexpr const char* kWrongSizeTitle = "Wrong size map";
+constexpr const char* kRefusedMapTitle = "Height map refused";
 
 // Client heights: the steps alone, with the preview, after a refused map.
 constexpr int kStepsHeight = 265;
@@ -376,6 +377,37 @@ TEST_P(RealWindow, HeightFieldsOfOtherToolsWriteWhatTheCommandLineToolWrites)
     EXPECT_TRUE(ReadFileBytes(fromTif) == InjectedByTheCommandLine(project, tif, folder / "cli-tif.MVAproject"));
     EXPECT_TRUE(ReadFileBytes(fromRaw) == InjectedByTheCommandLine(project, raw, folder / "cli-raw.MVAproject"));
     EXPECT_FALSE(ReadFileBytes(fromTif) == ReadFileBytes(fromRaw));
+}
+
+// A 4097 x 4097 PNG of a terrain generator is fitted as the command-line tool fits it with its
+// defaults; a height field that is not square is refused with a box that says how to crop it,
+// and the window goes back to the steps.
+TEST_P(RealWindow, AHeightFieldOfAnySizeIsFittedAsTheCommandLineToolFitsIt)
+{
+    const std::filesystem::path fixtures = LOAMGRAFT_HEIGHT_FIXTURES;
+    const auto big = folder / "m4097.png", wide = folder / "dem.tif";
+    for (const auto& [from, to] : {std::pair{"gdal-hills-4097.png", big}, std::pair{"gdal-hills-1025x513.tif", wide}}) {
+        if (const std::string missing = FixtureMissing(fixtures, from); !missing.empty())
+            GTEST_SKIP() << missing;
+        std::filesystem::copy_file(fixtures / from, to);
+    }
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(OpenProject(project));
+    ASSERT_NO_FATAL_FAILURE(OpenMap(big));
+    Shot("relief of the fitted map");
+    const auto output = folder / "fitted.MVAproject";
+    ASSERT_NO_FATAL_FAILURE(Save(output));
+    Click(kMapButton);
+    ASSERT_NO_FATAL_FAILURE(AnswerFileDialog(kMapDialogTitle, wide));
+    const unsigned long box = session->WaitForWindow(kRefusedMapTitle);
+    ASSERT_NE(box, 0u) << "no box came; shown: " << Joined(session->ShownTitles());
+    ASSERT_TRUE(session->WaitForKeyboardFocus(box));
+    Shot("not square box");
+    session->PressKey("Return");
+    ASSERT_TRUE(session->WaitUntilGone(box)) << "the box stayed open";
+    EXPECT_TRUE(session->WaitForClientHeight(main, kRefusedHeight));
+    ASSERT_NO_FATAL_FAILURE(Exit());
+    EXPECT_TRUE(ReadFileBytes(output) == InjectedByTheCommandLine(project, big, folder / "cli.MVAproject"));
 }
 
 // A project and a map named on the command line, as a file manager's "Open with" names them,

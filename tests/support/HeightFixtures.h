@@ -4,6 +4,7 @@
 // are, why one is missing, and the formulas of their samples, computed here on their own.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,25 @@ inline double FixtureSample(const std::string& formula, int r, int c)
         return static_cast<double>(R * 50000 + C * 7 - 6000000);
     // f32: exact in a float
     return (R - 128) * 3.25 + C * 0.125;
+}
+
+// The 16-bit height of pixel (row, column), row 0 at the top, of an uncompressed 24-bit Targa
+// file as heightmap and extract write it: green + 256 x red.
+template <typename Bytes>
+unsigned TgaHeightAt(const Bytes& tga, int row, int column)
+{
+    const int width = tga[12] | (tga[13] << 8);
+    const int height = tga[14] | (tga[15] << 8);
+    const bool topDown = tga[17] & 0x20;
+    const std::size_t at = 18 + tga[0] + 3 * static_cast<std::size_t>((topDown ? row : height - 1 - row) * width + column);
+    return static_cast<unsigned>(tga[at + 1] + 256 * tga[at + 2]);
+}
+
+// The hills of the fit's fixtures, x and y from 0 to 1 across the map, corner to corner; the
+// files hold round(h x 65535).
+inline double FixtureHills(double x, double y)
+{
+    return 0.5 + 0.3 * std::sin(2 * 3.14159265358979323846 * x) * std::cos(3.14159265358979323846 * y) + 0.1 * x * y;
 }
 
 // The lowest and highest sample of a formula over a square of `side`.

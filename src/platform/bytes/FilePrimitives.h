@@ -125,4 +125,8 @@ void AllowOversizeWriteErrors();
 // first writes cheap; null when there is no memory. Freed with std::free.
 void* AllocateLarge(std::int64_t bytes, bool zeroed);
 
+// The same advice for `bytes` of memory allocated elsewhere and not yet written (a vector's
+// reserved room): where the system has huge pages, its first writes fault once every 2 MiB.
+void AdviseLargeWrites(void* p, std::size_t bytes);
+
 }  // namespace loamgraft::os

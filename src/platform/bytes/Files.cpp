@@ -180,6 +180,12 @@ void WriteInPlace(const std::string& fileName, const void* data, std::int64_t si
 
 }  // namespace
 
+void ReserveLargeBytes(void* vectorData, std::size_t bytes)
+{
+    if (vectorData && static_cast<std::int64_t>(bytes) >= kHugeBlock)
+        os::AdviseLargeWrites(vectorData, bytes);
+}
+
 MemoryBlock AllocateBlock(std::int64_t bytes, bool zeroed)
 {
     CheckBlockSize(bytes);

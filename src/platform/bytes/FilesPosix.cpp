@@ -289,6 +289,21 @@ void RemoveFile(const std::string& name) { (void)::unlink(name.c_str()); }
 // limit into a failing write, which we report like any other.
 void AllowOversizeWriteErrors() { std::signal(SIGXFSZ, SIG_IGN); }
 
+void AdviseLargeWrites(void* p, std::size_t bytes)
+{
+#ifdef __linux__
+    // The advice takes whole pages; the block's first and last bytes may share theirs.
+    const auto start = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t alignedStart = (start + 4095) & ~std::uintptr_t{4095};
+    const std::uintptr_t end = start + bytes;
+    if (end > alignedStart)
+        (void)::madvise(reinterpret_cast<void*>(alignedStart), end - alignedStart, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
+
 void* AllocateLarge(std::int64_t bytes, bool zeroed)
 {
 #ifdef __linux__
@@ -297,12 +312,8 @@ void* AllocateLarge(std::int64_t bytes, bool zeroed)
     // Only a hint: a refusal changes nothing.
     if (zeroed) {
         void* p = std::calloc(static_cast<std::size_t>(bytes), 1);
-        if (p) {
-            const auto start = reinterpret_cast<std::uintptr_t>(p);
-            const std::uintptr_t alignedStart = (start + 4095) & ~std::uintptr_t{4095};
-            const std::uintptr_t end = start + static_cast<std::uintptr_t>(bytes);
-            (void)::madvise(reinterpret_cast<void*>(alignedStart), end - alignedStart, MADV_HUGEPAGE);
-        }
+        if (p)
+            AdviseLargeWrites(p, static_cast<std::size_t>(bytes));
         return p;
     }
     const std::int64_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;

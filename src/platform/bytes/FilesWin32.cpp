@@ -818,6 +818,8 @@ const FileCalls& SystemFileCalls()
     return calls;
 }
 
+void AdviseLargeWrites(void*, std::size_t) {}
+
 void* AllocateLarge(std::int64_t bytes, bool zeroed)
 {
     return zeroed ? std::calloc(static_cast<std::size_t>(bytes), 1) : std::malloc(static_cast<std::size_t>(bytes));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace loamgraft {
 
@@ -19,5 +20,16 @@ using MemoryBlock = std::unique_ptr<std::uint8_t, FreeMemory>;
 // 2 MiB rather than every 4 KiB, which makes filling them many times cheaper. Raises
 // EOutOfMemory past the block limit or when the system has no memory left; 0 bytes give null.
 MemoryBlock AllocateBlock(std::int64_t bytes, bool zeroed);
+
+// Room in `vector` for `count` elements, asked for as AllocateBlock asks for large blocks, so that
+// filling a large vector after this costs a fault every 2 MiB, not every 4 KiB. The vector must
+// be empty; it stays so.
+void ReserveLargeBytes(void* vectorData, std::size_t bytes);
+template <class T>
+void ReserveLarge(std::vector<T>& vector, std::size_t count)
+{
+    vector.reserve(count);
+    ReserveLargeBytes(vector.data(), count * sizeof(T));
+}
 
 }  // namespace loamgraft
