@@ -27,6 +27,7 @@
 
 #include "app/main.h"
 #include "controls/QuorlButton.h"
+#include "heightfield/Fit.h"
 #include "heightfield/HeightField.h"
 #include "heightfield/HeightFieldReader.h"
 #include "heightfield/HeightPipeline.h"
@@ -105,6 +106,8 @@ struct FileFacts {
     std::int32_t projectError = 0;
     std::string levelName;
     MapOutcome map = MapOutcome::Raises;
+    // Read as a height field, not by the Targa decoder.
+    bool heightField = false;
 };
 
 // The files a dialog may open or the user may drop; the last two are where saves go.
@@ -185,18 +188,29 @@ void MakeFiles(const std::filesystem::path& folder)
         } catch (...) {
             facts.projectRaises = true;
         }
+        if (IsHeightFieldFile(facts.path)) {
+            // A height field is fitted onto the map when it is square; one that cannot serve is
+            // refused with the reason.
+            facts.heightField = true;
+            try {
+                const FileContent content = ReadWholeFile(facts.path);
+                HeightField field =
+                    ReadHeightField(content.bytes.get(), static_cast<std::size_t>(content.size), facts.path);
+                HeightsReport report;
+                facts.map = CheckFit(field.width, field.height, {}) == FitProblem::NotSquare ? MapOutcome::Refused
+                                                                                             : MapOutcome::Accepted;
+                if (facts.map == MapOutcome::Accepted)
+                    MapHeightsOfField(std::move(field), {}, {}, facts.path, report);
+            } catch (const Exception&) {
+                facts.map = MapOutcome::Refused;
+            } catch (...) {
+                facts.map = MapOutcome::Raises;
+            }
+            continue;
+        }
         try {
             TBitmap bitmap;
-            if (IsHeightFieldFile(facts.path)) {
-                const FileContent content = ReadWholeFile(facts.path);
-                HeightsReport report;
-                BitmapOfHeights(HeightsOfField(ReadHeightField(content.bytes.get(),
-                                                               static_cast<std::size_t>(content.size), facts.path),
-                                               {}, facts.path, report),
-                                bitmap);
-            } else {
-                const TQuorlTarga decoder(facts.path, bitmap, 2);
-            }
+            const TQuorlTarga decoder(facts.path, bitmap, 2);
             facts.map = bitmap.Width() == 257 && bitmap.Height() == 257 ? MapOutcome::Accepted : MapOutcome::Refused;
         } catch (...) {
             facts.map = MapOutcome::Raises;
@@ -209,10 +223,9 @@ void MakeFiles(const std::filesystem::path& folder)
     Require(FactsOf(File::MissingProject).projectRaises, "fixture: missing project");
     for (const File map : {File::Map, File::PngMap, File::UpperCaseMap})
         Require(FactsOf(map).map == MapOutcome::Accepted, "fixture: map");
-    for (const File map : {File::SmallMap, File::BadMap})
+    for (const File map : {File::SmallMap, File::BadMap, File::ColourPng})
         Require(FactsOf(map).map == MapOutcome::Refused, "fixture: refused map");
-    for (const File map : {File::ColourPng, File::HugeMap})
-        Require(FactsOf(map).map == MapOutcome::Raises, "fixture: map that raises");
+    Require(FactsOf(File::HugeMap).map == MapOutcome::Raises, "fixture: map that raises");
 }
 
 // ---------------------------------------------------------------------------------------------
