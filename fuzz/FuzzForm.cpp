@@ -27,6 +27,7 @@
 
 #include "app/main.h"
 #include "controls/QuorlButton.h"
+#include "heightfield/Fit.h"
 #include "heightfield/HeightField.h"
 #include "heightfield/HeightFieldReader.h"
 #include "heightfield/HeightPipeline.h"
@@ -48,6 +49,8 @@
 
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <signal.h>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -103,6 +106,8 @@ struct FileFacts {
     std::int32_t projectError = 0;
     std::string levelName;
     MapOutcome map = MapOutcome::Raises;
+    // Read as a height field, not by the Targa decoder.
+    bool heightField = false;
 };
 
 // The files a dialog may open or the user may drop; the last two are where saves go.
@@ -183,18 +188,29 @@ void MakeFiles(const std::filesystem::path& folder)
         } catch (...) {
             facts.projectRaises = true;
         }
+        if (IsHeightFieldFile(facts.path)) {
+            // A height field is fitted onto the map when it is square; one that cannot serve is
+            // refused with the reason.
+            facts.heightField = true;
+            try {
+                const FileContent content = ReadWholeFile(facts.path);
+                HeightField field =
+                    ReadHeightField(content.bytes.get(), static_cast<std::size_t>(content.size), facts.path);
+                HeightsReport report;
+                facts.map = CheckFit(field.width, field.height, {}) == FitProblem::NotSquare ? MapOutcome::Refused
+                                                                                             : MapOutcome::Accepted;
+                if (facts.map == MapOutcome::Accepted)
+                    MapHeightsOfField(std::move(field), {}, {}, facts.path, report);
+            } catch (const Exception&) {
+                facts.map = MapOutcome::Refused;
+            } catch (...) {
+                facts.map = MapOutcome::Raises;
+            }
+            continue;
+        }
         try {
             TBitmap bitmap;
-            if (IsHeightFieldFile(facts.path)) {
-                const FileContent content = ReadWholeFile(facts.path);
-                HeightsReport report;
-                BitmapOfHeights(HeightsOfField(ReadHeightField(content.bytes.get(),
-                                                               static_cast<std::size_t>(content.size), facts.path),
-                                               {}, facts.path, report),
-                                bitmap);
-            } else {
-                const TQuorlTarga decoder(facts.path, bitmap, 2);
-            }
+            const TQuorlTarga decoder(facts.path, bitmap, 2);
             facts.map = bitmap.Width() == 257 && bitmap.Height() == 257 ? MapOutcome::Accepted : MapOutcome::Refused;
         } catch (...) {
             facts.map = MapOutcome::Raises;
@@ -207,10 +223,9 @@ void MakeFiles(const std::filesystem::path& folder)
     Require(FactsOf(File::MissingProject).projectRaises, "fixture: missing project");
     for (const File map : {File::Map, File::PngMap, File::UpperCaseMap})
         Require(FactsOf(map).map == MapOutcome::Accepted, "fixture: map");
-    for (const File map : {File::SmallMap, File::BadMap})
+    for (const File map : {File::SmallMap, File::BadMap, File::ColourPng})
         Require(FactsOf(map).map == MapOutcome::Refused, "fixture: refused map");
-    for (const File map : {File::ColourPng, File::HugeMap})
-        Require(FactsOf(map).map == MapOutcome::Raises, "fixture: map that raises");
+    Require(FactsOf(File::HugeMap).map == MapOutcome::Raises, "fixture: map that raises");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -860,10 +875,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     loamgraft::fuzz::LimitMemory();
     static const std::string folder = loamgraft::fuzz::ScratchPath("form-files");
+    // A run that ended in a finding (or was killed) leaves its files; those of processes that
+    // are gone go now.
+    const std::filesystem::path scratch = std::filesystem::path(folder).parent_path();
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch, ignored)) {
+        const std::string name = entry.path().filename().string();
+        int pid = 0;
+        if (std::sscanf(name.c_str(), "loamgraft-fuzz-%d-form-files", &pid) == 1 && name.ends_with("-form-files") &&
+            pid > 0 && kill(pid, 0) != 0 && errno == ESRCH)
+            std::filesystem::remove_all(entry.path(), ignored);
+    }
     MakeFiles(folder);
     std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+        std::error_code ignoredAtExit;
+        std::filesystem::remove_all(folder, ignoredAtExit);
     });
     return 0;
 }
