@@ -58,25 +58,40 @@ cd "$work/linux" || exit 1
 # copy of the example project (for saves over an existing file). Standard input is empty, or
 # the file that `given` names for the case.
 given=/dev/null
+restarts=$(dirname "$wine_run")/wine-prefix.restarts
+# run_side SIDE ARGS...: one command line on one program, from a fresh out/ folder.
+run_side() {
+  local side=$1 dir=$work/$1
+  shift
+  rm -rf "$dir/out"
+  mkdir -p "$dir/out"
+  cp "$in/sample.MVAproject" "$dir/out/self.MVAproject"
+  (
+    cd "$dir" || exit 99
+    if [ "$side" = linux ]; then
+      "$linux_cli" "$@"
+    else
+      "$wine_run" "$windows_cli" "$@"
+    fi
+  ) >"$dir/stdout" 2>"$dir/stderr" <"$given"
+  echo $? >"$dir/status"
+}
 run() {
   local name=$1
   shift
   cases=$((cases + 1))
-  for side in linux windows; do
-    local dir=$work/$side
-    rm -rf "$dir/out"
-    mkdir -p "$dir/out"
-    cp "$in/sample.MVAproject" "$dir/out/self.MVAproject"
-    (
-      cd "$dir" || exit 99
-      if [ $side = linux ]; then
-        "$linux_cli" "$@"
-      else
-        "$wine_run" "$windows_cli" "$@"
-      fi
-    ) >"$dir/stdout" 2>"$dir/stderr" <"$given"
-    echo $? >"$dir/status"
-  done
+  run_side linux "$@"
+  run_side windows "$@"
+  # loamgraft-cli never fails without a word, so a Windows run that did never reached its main:
+  # once in a few thousand starts under load, wine gives up on starting a process and says
+  # nothing. That run is made once more, from the same fresh folder and input, and noted in the
+  # log that `make test-windows` shows; a second silent failure stands and differs.
+  if [ "$(cat "$work/windows/status")" != 0 ] && [ ! -s "$work/windows/stdout" ] && [ ! -s "$work/windows/stderr" ] &&
+    { [ "$(cat "$work/linux/status")" = 0 ] || [ -s "$work/linux/stderr" ]; }; then
+    echo "note: $name: wine ended loamgraft-cli.exe with status $(cat "$work/windows/status") before it printed anything; running it once more"
+    echo "$(date '+%F %T') compare-with-linux.sh: $name ended with status $(cat "$work/windows/status") before printing anything; started it once more" >>"$restarts"
+    run_side windows "$@"
+  fi
   local differs=()
   cmp -s "$work/linux/status" "$work/windows/status" ||
     differs+=("exit status $(cat "$work/linux/status") vs $(cat "$work/windows/status")")
