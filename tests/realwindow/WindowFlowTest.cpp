@@ -449,6 +449,19 @@ std::vector<std::uint32_t> PixelsOf(const std::vector<std::uint32_t>& client, in
     return out;
 }
 
+// Waits until the pixels of a rectangle of the window's client area satisfy `wanted`, for at
+// most 20 s: a loaded machine may take seconds to repaint, and a fixed pause would race it.
+template <typename Wanted>
+bool WaitForPixels(const XSession& session, unsigned long window, ScreenRect rect, Wanted wanted)
+{
+    for (auto until = std::chrono::steady_clock::now() + 20s;; std::this_thread::sleep_for(50ms)) {
+        if (wanted(PixelsOf(session.ClientPixels(window), 518, rect)))
+            return true;
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+    }
+}
+
 // The project button held down while another program's window becomes the active one (a
 // second client of the X server takes the keyboard, as Alt+Tab or a click on it would), then
 // let go over the panel: no dialog opens, the button is drawn up, and it works as before.
@@ -457,21 +470,35 @@ TEST_P(RealWindow, APressCutOffByAnotherWindowOpensNothing)
     ASSERT_NO_FATAL_FAILURE(Start());
     const ScreenRect button{kProjectButton.x - 24, kProjectButton.y - 21, 48, 43};
     const std::vector<std::uint32_t> up = PixelsOf(session->ClientPixels(main), 518, button);
+    std::vector<std::uint32_t> over, down;
     session->MovePointer(main, kProjectButton.x, kProjectButton.y);
+    ASSERT_TRUE(WaitForPixels(*session, main, button, [&](const auto& pixels) {
+        over = pixels;
+        return pixels != up;
+    })) << "the button did not light up under the pointer";
     session->ButtonDown();
+    ASSERT_TRUE(WaitForPixels(*session, main, button, [&](const auto& pixels) {
+        down = pixels;
+        return pixels != up && pixels != over;
+    })) << "the button was not drawn down";
     Shot("project held");
     const unsigned long other = session->ActivateOtherWindow("Another program", 40, 560);
     ASSERT_NE(other, 0u) << "the other program's window did not get the keyboard";
-    // A person's pace back to the window (Qt tells a window it is no longer the active one a
-    // moment after the keyboard went, in case it comes straight back).
-    std::this_thread::sleep_for(1s);
+    // The window lets the press go once the window system tells it that it lost the pointer
+    // (Qt says so a moment after the keyboard went, in case it comes straight back, and later
+    // on a loaded machine): the button comes up while the other window is active.
+    ASSERT_TRUE(WaitForPixels(*session, main, button, [&](const auto& pixels) { return pixels != down; }))
+        << "the button stayed down while another window was active";
     Shot("another window active");
     session->MovePointer(main, 300, 200);
     session->ButtonUp();
+    EXPECT_TRUE(WaitForPixels(*session, main, button, [&](const auto& pixels) { return pixels == up; }))
+        << "the button is not drawn up";
+    // A click would open the dialog; a second is long enough for it to show, given that the
+    // window has already drawn what followed the release.
     std::this_thread::sleep_for(1s);
     Shot("released over the panel");
     EXPECT_EQ(session->FindWindow(kProjectDialogTitle), 0u) << "the press opened the project dialog";
-    EXPECT_TRUE(PixelsOf(session->ClientPixels(main), 518, button) == up) << "the button is not drawn up";
     if (const unsigned long dialog = session->FindWindow(kProjectDialogTitle)) {
         session->PressKey("Escape");
         session->WaitUntilGone(dialog);
@@ -506,10 +533,10 @@ TEST_P(RealWindow, AHeldSpaceChangesTheCheckBoxOnce)
     }
     Shot("space held a second");
     session->KeyUp("space");
-    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(WaitForPixels(*session, main, box, [&](const auto& pixels) { return pixels != unticked; }))
+        << "the box did not change";
     Shot("space let go");
     EXPECT_EQ(changes, 0) << "the box changed while Space was held";
-    EXPECT_FALSE(PixelsOf(session->ClientPixels(main), 518, box) == unticked) << "the box did not change";
     const auto output = folder / "space.MVAproject";
     ASSERT_NO_FATAL_FAILURE(Save(output));
     ASSERT_NO_FATAL_FAILURE(Exit());
