@@ -15,7 +15,8 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        loamgraft::test::WriteFileBytes(argv[2], loamgraft::bench::ProjectOfAbout(std::int64_t{std::atoi(argv[1])} << 20));
+        loamgraft::test::WriteFileBytes(argv[2],
+                                        loamgraft::bench::ProjectOfAbout(std::int64_t{std::atoi(argv[1])} << 20));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_bench_project: %s\n", e.what());
         return 1;

@@ -67,8 +67,12 @@ void FillWithOneColour(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    benchmark::RegisterBenchmark("panel 518x547 tiled:ours", PaintTiledPanel)->Unit(benchmark::kMicrosecond)->UseRealTime();
-    benchmark::RegisterBenchmark("panel 518x547 tiled:peer", FillWithOneColour)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    benchmark::RegisterBenchmark("panel 518x547 tiled:ours", PaintTiledPanel)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("panel 518x547 tiled:peer", FillWithOneColour)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
     return loamgraft::bench::RunWithRatios(
         argc, argv, "Tiled panel paint against a one-colour fill",
         {"paints the 518 x 547 panel with its 8 x 8 tile repeated into the panel's own canvas",

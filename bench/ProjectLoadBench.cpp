@@ -70,8 +70,12 @@ int main(int argc, char** argv)
 {
     const char* names[] = {"load 1 MB", "load 16 MB", "load 64 MB"};
     for (int i = 0; i < 3; ++i) {
-        benchmark::RegisterBenchmark((std::string(names[i]) + ":ours").c_str(), LoadProject, i)->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark((std::string(names[i]) + ":peer").c_str(), PlainRead, i)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark((std::string(names[i]) + ":ours").c_str(), LoadProject, i)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark((std::string(names[i]) + ":peer").c_str(), PlainRead, i)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     }
     return loamgraft::bench::RunWithRatios(
         argc, argv, "Project load against a plain read",

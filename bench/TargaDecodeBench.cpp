@@ -56,7 +56,8 @@ struct Terrain {
     std::uint8_t Height(int x, int y) const
     {
         const double u = static_cast<double>(x) / side, v = static_cast<double>(y) / side;
-        const double h = 0.5 + 0.25 * std::sin(9 * u + 2 * v) + 0.2 * std::cos(7 * v - 3 * u) + 0.05 * std::sin(40 * u * v);
+        const double h =
+            0.5 + 0.25 * std::sin(9 * u + 2 * v) + 0.2 * std::cos(7 * v - 3 * u) + 0.05 * std::sin(40 * u * v);
         const int level = static_cast<int>(std::clamp(h, 0.0, 1.0) * 255);
         // Plateaus: heights in the upper third are cut to steps of 32.
         return static_cast<std::uint8_t>(level > 170 ? level & ~31 : level);
@@ -81,7 +82,9 @@ Bytes RowOf(const Terrain& t, Kind kind, int y)
         switch (kind) {
         case Kind::Mapped8: row.push_back(h); break;
         case Kind::Raw24:
-        case Kind::RunLength24: row.insert(row.end(), {h, static_cast<std::uint8_t>(h / 2 + 40), static_cast<std::uint8_t>(255 - h)}); break;
+        case Kind::RunLength24:
+            row.insert(row.end(), {h, static_cast<std::uint8_t>(h / 2 + 40), static_cast<std::uint8_t>(255 - h)});
+            break;
         case Kind::RunLength32:
             row.insert(row.end(), {h, static_cast<std::uint8_t>(h / 2 + 40), static_cast<std::uint8_t>(255 - h),
                                    static_cast<std::uint8_t>(h > 128 ? 255 : 2 * h)});
@@ -104,7 +107,8 @@ Bytes FileOf(Kind kind, int side)
     case Kind::Mapped8: {
         Bytes map;
         for (int i = 0; i < 256; ++i)
-            map.insert(map.end(), {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i / 2)});
+            map.insert(map.end(), {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
+                                   static_cast<std::uint8_t>(i / 2)});
         w.ImageType(1).PixelDepth(8).ColorMap(0, 24, map);
         break;
     }
@@ -184,8 +188,12 @@ int main(int argc, char** argv)
     TheFiles();
     for (int i = 0; i < kCaseCount; ++i) {
         const auto unit = kCases[i].side > 1000 ? benchmark::kMillisecond : benchmark::kMicrosecond;
-        benchmark::RegisterBenchmark((std::string(kCases[i].name) + ":ours").c_str(), DecodeOurs, i)->Unit(unit)->UseRealTime();
-        benchmark::RegisterBenchmark((std::string(kCases[i].name) + ":peer").c_str(), DecodePeer, i)->Unit(unit)->UseRealTime();
+        benchmark::RegisterBenchmark((std::string(kCases[i].name) + ":ours").c_str(), DecodeOurs, i)
+            ->Unit(unit)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark((std::string(kCases[i].name) + ":peer").c_str(), DecodePeer, i)
+            ->Unit(unit)
+            ->UseRealTime();
     }
     return loamgraft::bench::RunWithRatios(
         argc, argv, "Targa decode, ours in mode 2 against stb_image",

@@ -13,25 +13,25 @@
 namespace loamgraft::fuzz::form {
 
 enum class Event : std::uint8_t {
-    Move,         // place
-    Press,        // button, place
-    Release,      // button, place
-    DoubleClick,  // place: a left click, then a press marked as the second of a double click
-    Leave,        // place (outside the window)
-    CaptureLost,  // the system took the pointer (another window activated, a grab)
-    KeyDown,      // key
-    KeyUp,        // key
-    KeyRepeatX,   // key: X's repeat of a held key, a release and a press with one time stamp
-    KeyRepeatWin, // key: Windows's repeat of a held key, a press again
-    Character,    // key: the character it types, alone
-    FilesDropped, // count less 1 (0 to 2), that many files, place: asked first, then dropped
+    Move,          // place
+    Press,         // button, place
+    Release,       // button, place
+    DoubleClick,   // place: a left click, then a press marked as the second of a double click
+    Leave,         // place (outside the window)
+    CaptureLost,   // the system took the pointer (another window activated, a grab)
+    KeyDown,       // key
+    KeyUp,         // key
+    KeyRepeatX,    // key: X's repeat of a held key, a release and a press with one time stamp
+    KeyRepeatWin,  // key: Windows's repeat of a held key, a press again
+    Character,     // key: the character it types, alone
+    FilesDropped,  // count less 1 (0 to 2), that many files, place: asked first, then dropped
     CloseRequested,
     Deactivated,  // another window became the active one
     Activated,
-    Resized,      // the user gave the window a client height of 2 x the byte
-    RunLoop,      // the event loop runs what was posted (steps, timers)
-    Tick,         // the clock moves on by the byte, in milliseconds
-    Paint,        // the system asks for what changed
+    Resized,  // the user gave the window a client height of 2 x the byte
+    RunLoop,  // the event loop runs what was posted (steps, timers)
+    Tick,     // the clock moves on by the byte, in milliseconds
+    Paint,    // the system asks for what changed
     Count
 };
 
@@ -88,19 +88,19 @@ enum class Key : std::uint8_t {
 
 // The files a dialog can be answered with, or dropped on the window.
 enum class File : std::uint8_t {
-    Project,          // loads cleanly, level "Fuzz Level"
-    FaultedProject,   // loads with a fault
-    MissingProject,   // no such file
-    Map,              // a 257 x 257 Targa file
-    PngMap,           // a 257 x 257 greyscale PNG
-    SmallMap,         // 256 x 256
-    BadMap,           // no Targa file at all
-    ColourPng,        // a PNG the window refuses with an error
-    HugeMap,          // a header asking for more memory than a picture may take
-    Notes,            // neither a project nor a map
-    UpperCaseMap,     // a map named *.TGA
-    Output,           // where a save may go
-    OutputNowhere,    // in a folder that does not exist
+    Project,         // loads cleanly, level "Fuzz Level"
+    FaultedProject,  // loads with a fault
+    MissingProject,  // no such file
+    Map,             // a 257 x 257 Targa file
+    PngMap,          // a 257 x 257 greyscale PNG
+    SmallMap,        // 256 x 256
+    BadMap,          // no Targa file at all
+    ColourPng,       // a PNG the window refuses with an error
+    HugeMap,         // a header asking for more memory than a picture may take
+    Notes,           // neither a project nor a map
+    UpperCaseMap,    // a map named *.TGA
+    Output,          // where a save may go
+    OutputNowhere,   // in a folder that does not exist
     Count
 };
 
@@ -148,8 +148,9 @@ public:
     }
     EventWriter& Answer(File file, std::uint8_t meanwhile = kNothing)
     {
-        FBytes.insert(FBytes.end(), {static_cast<std::uint8_t>(static_cast<int>(form::Answer::FileFirst) + static_cast<int>(file)),
-                                     meanwhile});
+        FBytes.insert(
+            FBytes.end(),
+            {static_cast<std::uint8_t>(static_cast<int>(form::Answer::FileFirst) + static_cast<int>(file)), meanwhile});
         return *this;
     }
     EventWriter& Drop(std::initializer_list<File> files, Place at = Place::Panel)

@@ -517,7 +517,8 @@ void Session::HookClicks()
             step(sender);
         };
     }
-    for (TButtonControl* control : std::initializer_list<TButtonControl*>{FForm->TrackSelect, FForm->PerimSelect, FForm->POVChk})
+    for (TButtonControl* control :
+         std::initializer_list<TButtonControl*>{FForm->TrackSelect, FForm->PerimSelect, FForm->POVChk})
         control->OnClick = [this, control](TObject*) {
             Trace("  click of \"%s\"\n", control->Caption().c_str());
             ChoiceClick(*control);
@@ -813,8 +814,8 @@ void Session::SkinnedClick(TQuorlButton& button)
     const TPoint local = LocalOf(button, FDelivery.at);
     // As the class library's speed button does, the release of any button ends the press.
     const bool released = FDelivery.event == Event::Release && InsideForClick(button, local);
-    const bool leftWhileDown = (FDelivery.event == Event::Move || FDelivery.event == Event::Leave) &&
-                               !InsideForTracking(button, local);
+    const bool leftWhileDown =
+        (FDelivery.event == Event::Move || FDelivery.event == Event::Leave) && !InsideForTracking(button, local);
     Require(released || leftWhileDown, "a button clicked by neither its release nor the pointer leaving it");
     FArmed = nullptr;
 }
@@ -833,9 +834,8 @@ void Session::ChoiceClick(TButtonControl& control)
         --FSpaceClicksAllowed;
         return;
     }
-    const bool arrow = FDelivery.event == Event::KeyDown &&
-                       (FDelivery.key == kKeyLeft || FDelivery.key == kKeyRight || FDelivery.key == kKeyUp ||
-                        FDelivery.key == kKeyDown);
+    const bool arrow = FDelivery.event == Event::KeyDown && (FDelivery.key == kKeyLeft || FDelivery.key == kKeyRight ||
+                                                             FDelivery.key == kKeyUp || FDelivery.key == kKeyDown);
     Require(arrow && dynamic_cast<TRadioButton*>(&control) != nullptr,
             "a choice clicked without a press and release on it, a real release of Space or an arrow key");
 }
@@ -866,7 +866,8 @@ void Session::CheckState()
     TControl* captured = GetCaptureControl();
     Require(!captured || (GetParentForm(captured) == FForm && captured->Enabled() && captured->Visible()),
             "the capture is held by a control that cannot have it");
-    Require(FWindow->captured == (captured != nullptr), "the window holds the pointer while no control has it, or not while one does");
+    Require(FWindow->captured == (captured != nullptr),
+            "the window holds the pointer while no control has it, or not while one does");
 }
 
 }  // namespace

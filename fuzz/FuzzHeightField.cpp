@@ -17,15 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size > loamgraft::fuzz::kMaxInput)
         return -1;
-    static const char* const kNames[] = {"map.tif", "map.r16", "map.r32", "map.hgt", "map.pgm", "map.asc", "map.png", "map"};
+    static const char* const kNames[] = {"map.tif", "map.r16", "map.r32", "map.hgt",
+                                         "map.pgm", "map.asc", "map.png", "map"};
     const std::string name = kNames[size % 8];
     try {
         loamgraft::HeightsReport report;
         // Every shape is fitted, each side on its own.
         loamgraft::FitOptions fit;
         fit.stretch = true;
-        const loamgraft::Heights16 heights = loamgraft::MapHeightsOfField(
-            loamgraft::ReadHeightField(data, size, name), {}, fit, name, report);
+        const loamgraft::Heights16 heights =
+            loamgraft::MapHeightsOfField(loamgraft::ReadHeightField(data, size, name), {}, fit, name, report);
         (void)*(volatile const std::uint16_t*)(heights.values.data() + heights.values.size() - 1);
     } catch (const loamgraft::EHeightFieldError&) {
     }

@@ -48,7 +48,8 @@ std::vector<std::pair<std::string, Bytes>> Bitmaps()
         {"masks32", BmpBuilder().Size(3, 3).Bits(32).Compression(3).Masks(0xFF0000, 0xFF00, 0xFF).Build()},
         {"topdown", BmpBuilder().Size(4, -4).Bits(24).Build()},
         {"rle8", BmpBuilder().Size(4, 2).Bits(8).Compression(1).Pixels({4, 5, 0, 0, 0, 3, 1, 2, 3, 0, 0, 1}).Build()},
-        {"rle4", BmpBuilder().Size(4, 2).Bits(4).Compression(2).Pixels({4, 0x12, 0, 0, 0, 4, 0x34, 0x56, 0, 1}).Build()},
+        {"rle4",
+         BmpBuilder().Size(4, 2).Bits(4).Compression(2).Pixels({4, 0x12, 0, 0, 0, 4, 0x34, 0x56, 0, 1}).Build()},
     };
 }
 
@@ -94,7 +95,7 @@ std::vector<std::pair<std::string, Bytes>> HeightFields()
     tiff.Raw("II").U16(42).U32(8).U16(9);
     const std::uint32_t dataAt = 8 + 2 + 12 * 9 + 4;
     const std::uint16_t entries[9][3] = {{256, 3, 2}, {257, 3, 2}, {258, 3, 16}, {259, 3, 1}, {262, 3, 1},
-                                         {273, 4, 0}, {277, 3, 1}, {278, 3, 2}, {279, 4, 8}};
+                                         {273, 4, 0}, {277, 3, 1}, {278, 3, 2},  {279, 4, 8}};
     for (const auto& e : entries)
         tiff.U16(e[0]).U16(e[1]).U32(1).U32(e[0] == 273 ? dataAt : e[2]);
     tiff.U32(0).U16(1).U16(2).U16(3).U16(4);
@@ -102,7 +103,8 @@ std::vector<std::pair<std::string, Bytes>> HeightFields()
     named("r16", Bytes(2 * 9, 7), 1);  // padded to 25 bytes: a 5 x 5 grid of 8-bit samples
     named("pgm", Joined(Text("P5\n2 2\n65535\n"), Bytes(8, 9)), 4);
     named("pfm", Joined(Text("Pf\n2 1\n-1\n"), ByteWriter().F32(1.5f).F32(-2.0f).Data()), 4);
-    named("asc", Text("ncols 2\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\n1 -9999\n2.5 4\n"), 5);
+    named("asc", Text("ncols 2\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\n1 -9999\n2.5 4\n"),
+          5);
     return out;
 }
 
@@ -139,42 +141,59 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> FormFlows()
                 exit = Place::ExitButton;
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> out;
     out.emplace_back("steps", EventWriter()
-                                  .Click(project).Answer(File::Project)
-                                  .Click(map).Answer(File::Map)
-                                  .Click(save).Answer(File::Output)
-                                  .Click(map).Answer(File::PngMap)
-                                  .Click(save).Answer(File::Output)
+                                  .Click(project)
+                                  .Answer(File::Project)
+                                  .Click(map)
+                                  .Answer(File::Map)
+                                  .Click(save)
+                                  .Answer(File::Output)
+                                  .Click(map)
+                                  .Answer(File::PngMap)
+                                  .Click(save)
+                                  .Answer(File::Output)
                                   .Click(exit)
                                   .Bytes());
     out.emplace_back("cancelled", EventWriter()
-                                      .Click(project).Answer(Answer::Cancel)
-                                      .Click(project).Answer(File::Project)
-                                      .Click(map).Answer(Answer::Cancel, kBlocked)
-                                      .Click(map).Answer(File::Map)
-                                      .Click(save).Answer(Answer::Cancel)
-                                      .Click(save).Answer(File::Output, kInactive)
+                                      .Click(project)
+                                      .Answer(Answer::Cancel)
+                                      .Click(project)
+                                      .Answer(File::Project)
+                                      .Click(map)
+                                      .Answer(Answer::Cancel, kBlocked)
+                                      .Click(map)
+                                      .Answer(File::Map)
+                                      .Click(save)
+                                      .Answer(Answer::Cancel)
+                                      .Click(save)
+                                      .Answer(File::Output, kInactive)
                                       .Put(Event::Activated)
                                       .Click(exit)
                                       .Bytes());
     out.emplace_back("wrong-size", EventWriter()
-                                       .Click(project).Answer(File::Project)
-                                       .Click(map).Answer(File::SmallMap).Answer(Answer::Cancel)
-                                       .Click(map).Answer(File::Map)
-                                       .Click(save).Answer(File::Output)
+                                       .Click(project)
+                                       .Answer(File::Project)
+                                       .Click(map)
+                                       .Answer(File::SmallMap)
+                                       .Answer(Answer::Cancel)
+                                       .Click(map)
+                                       .Answer(File::Map)
+                                       .Click(save)
+                                       .Answer(File::Output)
                                        .Click(exit)
                                        .Bytes());
-    out.emplace_back("named-at-start", EventWriter(kStamps | kStartProjectAndMap)
-                                           .Click(save).Answer(File::Output)
-                                           .Click(exit)
-                                           .Bytes());
+    out.emplace_back("named-at-start",
+                     EventWriter(kStamps | kStartProjectAndMap).Click(save).Answer(File::Output).Click(exit).Bytes());
     // The project button held down while another window becomes the active one, then let go
     // over the panel; the button works again afterwards.
     out.emplace_back("press-cut-off", EventWriter()
-                                          .Move(project).Press(project)
+                                          .Move(project)
+                                          .Press(project)
                                           .Put(Event::Deactivated)
-                                          .Move(Place::Panel).Release(Place::Panel)
+                                          .Move(Place::Panel)
+                                          .Release(Place::Panel)
                                           .Put(Event::Activated)
-                                          .Click(project).Answer(File::Project)
+                                          .Click(project)
+                                          .Answer(File::Project)
                                           .Click(exit)
                                           .Bytes());
     // Space held on the check box for a second, repeated as X repeats it.
@@ -185,25 +204,36 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> FormFlows()
     held.Key(Event::KeyUp, Key::Space).Put(Event::RunLoop).Click(save).Answer(File::Output).Click(exit);
     out.emplace_back("space-held", held.Bytes());
     out.emplace_back("keys", EventWriter(kNoStamps | kStartProject)
-                                 .Tap(Key::Tab).Tap(Key::Down).Tap(Key::Space).Tap(Key::ShiftTab)
-                                 .Key(Event::KeyRepeatWin, Key::Right).Tap(Key::AltP).Tap(Key::Escape)
-                                 .Put(Event::Paint).Put(Event::CloseRequested)
+                                 .Tap(Key::Tab)
+                                 .Tap(Key::Down)
+                                 .Tap(Key::Space)
+                                 .Tap(Key::ShiftTab)
+                                 .Key(Event::KeyRepeatWin, Key::Right)
+                                 .Tap(Key::AltP)
+                                 .Tap(Key::Escape)
+                                 .Put(Event::Paint)
+                                 .Put(Event::CloseRequested)
                                  .Bytes());
     // Save held down while a dropped map of the wrong size disables it; the box over the window
     // takes the pointer. The button comes up without a click.
     out.emplace_back("disabled-while-held", EventWriter(kStamps | kStartProjectAndMap)
-                                                .Move(save).Press(save)
-                                                .Drop({File::SmallMap}).Answer(Answer::Cancel, kBlocked)
+                                                .Move(save)
+                                                .Press(save)
+                                                .Drop({File::SmallMap})
+                                                .Answer(Answer::Cancel, kBlocked)
                                                 .Release(save)
                                                 .Drop({File::Map})
-                                                .Click(save).Answer(Answer::Cancel)
+                                                .Click(save)
+                                                .Answer(Answer::Cancel)
                                                 .Click(exit)
                                                 .Bytes());
     out.emplace_back("dropped", EventWriter()
                                     .Drop({File::Notes, File::Map})
                                     .Drop({File::Map, File::Project})
                                     .Put(Event::Resized, {200})
-                                    .Click(save).Answer(File::OutputNowhere).Answer(Answer::Cancel)
+                                    .Click(save)
+                                    .Answer(File::OutputNowhere)
+                                    .Answer(Answer::Cancel)
                                     .Click(exit)
                                     .Bytes());
     return out;

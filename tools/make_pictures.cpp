@@ -144,7 +144,8 @@ Paint Radial(Point centre, double radius, Color3 from, Color3 to)
 // Premultiplied colour and alpha per pixel, composed with "over".
 class Picture {
 public:
-    Picture(int width, int height) : FWidth(width), FHeight(height), FPixels(static_cast<std::size_t>(width * height)) {}
+    Picture(int width, int height) : FWidth(width), FHeight(height), FPixels(static_cast<std::size_t>(width * height))
+    {}
 
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
@@ -156,10 +157,7 @@ public:
     }
 
     // Lays `paint` over the picture with an opacity that varies smoothly by `alpha`.
-    void Glow(const std::function<double(double x, double y)>& alpha, const Paint& paint)
-    {
-        Lay(alpha, paint, 1);
-    }
+    void Glow(const std::function<double(double x, double y)>& alpha, const Paint& paint) { Lay(alpha, paint, 1); }
 
     // Lays another picture of the same size over this one.
     void Over(const Picture& top, double opacity = 1)
@@ -256,11 +254,11 @@ const ButtonColors kRed{Rgb(255, 128, 108), Rgb(150, 18, 14)};
 
 // One symbol in light and in shade, drawn on the button's face.
 struct Symbol {
-    Shape light;           // drawn in the symbol's colour
-    Shape shade;           // drawn in a lower tone of it, under the light parts
-    Shape cut;             // parts of the light shape shown in the button's dark colour
-    Shape shadow;          // the whole outline, for the drop shadow
-    Shape edge;            // a dark line between the shade and the light parts
+    Shape light;   // drawn in the symbol's colour
+    Shape shade;   // drawn in a lower tone of it, under the light parts
+    Shape cut;     // parts of the light shape shown in the button's dark colour
+    Shape shadow;  // the whole outline, for the drop shadow
+    Shape edge;    // a dark line between the shade and the light parts
 };
 
 Symbol OpenFolder()
@@ -316,8 +314,9 @@ Picture Button(const ButtonColors& colors, const Symbol& symbol, CellLook look)
     Picture cell(kCell, kCell);
 
     // A soft shadow below the button, then its rim and its face, lit from the upper left.
-    cell.Glow([](double x, double y) { return 0.5 * Clamp01((14.8 - std::hypot(x + 0.5 - 15.2, y + 0.5 - 16.0)) / 2.2); },
-              Solid(kBlack));
+    cell.Glow(
+        [](double x, double y) { return 0.5 * Clamp01((14.8 - std::hypot(x + 0.5 - 15.2, y + 0.5 - 16.0)) / 2.2); },
+        Solid(kBlack));
     cell.Fill(Circle(kCentre, kCentre, 13.4), Linear({6, 4}, {24, 27}, Mix(light, rim, 0.55), rim));
     const Shape face = Circle(kCentre, kCentre, 12.2);
     cell.Fill(face, Radial({11.5, 9.5}, 18.5, light, dark));
@@ -334,12 +333,14 @@ Picture Button(const ButtonColors& colors, const Symbol& symbol, CellLook look)
         cell.Fill(symbol.cut, Solid(Mix(dark, kBlack, 0.15)));
 
     // A gloss over the upper half of the face.
-    cell.Glow([&](double x, double y) {
-        const double px = x + 0.5, py = y + 0.5;
-        const double u = (px - kCentre) / 9.6, v = (py - 9.2) / 6.4;
-        const double inside = 1 - (u * u + v * v);
-        return inside <= 0 ? 0.0 : std::min(1.0, inside * 4) * 0.42 * Clamp01((15.0 - py) / 11.0);
-    }, Solid(kWhite));
+    cell.Glow(
+        [&](double x, double y) {
+            const double px = x + 0.5, py = y + 0.5;
+            const double u = (px - kCentre) / 9.6, v = (py - 9.2) / 6.4;
+            const double inside = 1 - (u * u + v * v);
+            return inside <= 0 ? 0.0 : std::min(1.0, inside * 4) * 0.42 * Clamp01((15.0 - py) / 11.0);
+        },
+        Solid(kWhite));
     return cell;
 }
 
@@ -376,7 +377,7 @@ void WriteTile(const std::filesystem::path& path)
         std::uint8_t* row = tile.ScanLine(y);
         for (int x = 0; x < 8; ++x) {
             const bool line = y == 0 || x == 7;
-            row[3 * x + 0] = 0;                                      // blue
+            row[3 * x + 0] = 0;                                          // blue
             row[3 * x + 1] = static_cast<std::uint8_t>(line ? 22 : 16);  // green
             row[3 * x + 2] = static_cast<std::uint8_t>(line ? 45 : 32);  // red
         }
@@ -474,15 +475,15 @@ Picture Icon(int size)
 test::Bytes IcoBitmap(int size, const std::vector<std::uint16_t>& rgba)
 {
     test::ByteWriter out;
-    out.U32(40);                                      // header size
-    out.U32(static_cast<std::uint32_t>(size));        // width
-    out.U32(static_cast<std::uint32_t>(2 * size));    // height of colour and mask together
-    out.U16(1);                                       // planes
-    out.U16(32);                                      // bits a pixel
-    out.U32(0);                                       // no compression
+    out.U32(40);                                    // header size
+    out.U32(static_cast<std::uint32_t>(size));      // width
+    out.U32(static_cast<std::uint32_t>(2 * size));  // height of colour and mask together
+    out.U16(1);                                     // planes
+    out.U16(32);                                    // bits a pixel
+    out.U32(0);                                     // no compression
     const int maskRow = (size + 31) / 32 * 4;
     out.U32(static_cast<std::uint32_t>(size * size * 4 + maskRow * size));  // image size
-    out.U32(0).U32(0).U32(0).U32(0);  // resolution, colours
+    out.U32(0).U32(0).U32(0).U32(0);                                        // resolution, colours
     for (int y = size - 1; y >= 0; --y)
         for (int x = 0; x < size; ++x) {
             const std::size_t i = 4 * (static_cast<std::size_t>(y) * size + x);
@@ -513,8 +514,8 @@ void WriteIco(const std::vector<int>& sizes, const std::filesystem::path& path)
     for (const test::Bytes& image : images)
         out.Raw(image);
     const test::Bytes& bytes = out.Data();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace

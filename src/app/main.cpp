@@ -46,7 +46,9 @@ TForm1::TForm1(TComponent* owner) : TForm(owner)
     OnDestroy = [this](TObject* Sender) { FormDestroy(Sender); };
     // Files from a file manager.
     SetAcceptFiles(true);
-    OnDragFiles = [this](TObject*, const std::vector<std::string>& files, bool& Accept) { Accept = CanDropFiles(files); };
+    OnDragFiles = [this](TObject*, const std::vector<std::string>& files, bool& Accept) {
+        Accept = CanDropFiles(files);
+    };
     OnDropFiles = [this](TObject*, const std::vector<std::string>& files, int, int) { DropFiles(files); };
     DoCreate();
 }

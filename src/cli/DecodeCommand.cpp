@@ -19,10 +19,12 @@ void AddDecodeCommand(CLI::App& app)
     auto options = std::make_shared<Options>();
     CLI::App* decode = app.add_subcommand("decode", "Decode a Targa image as the window does and write it as a BMP");
     decode->add_option("IMAGE", options->image, "The Targa image (*.tga); - reads it from standard input")->required();
-    decode->add_option("-o,--output", options->output, "The BMP file to write; - writes it to standard output")->required();
-    decode->add_option("--mode", options->mode,
-                       "Output depth: 0 keeps the file's, 1 gives 8-bit palette indices (true colour turns grey), "
-                       "2 gives 24-bit pixels (32-bit files stay 32-bit)")
+    decode->add_option("-o,--output", options->output, "The BMP file to write; - writes it to standard output")
+        ->required();
+    decode
+        ->add_option("--mode", options->mode,
+                     "Output depth: 0 keeps the file's, 1 gives 8-bit palette indices (true colour turns grey), "
+                     "2 gives 24-bit pixels (32-bit files stay 32-bit)")
         ->check(CLI::IsMember({0u, 1u, 2u}))
         ->capture_default_str();
     decode->callback([options] {

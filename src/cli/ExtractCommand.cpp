@@ -21,8 +21,10 @@ void AddExtractCommand(CLI::App& app)
     auto options = std::make_shared<Options>();
     CLI::App* command = app.add_subcommand(
         "extract", "Write a project's displacement map as a 257 x 257 24-bit Targa that inject takes back");
-    command->add_option("PROJECT", options->project, "The project file (*.MVAproject); - reads it from standard input")->required();
-    command->add_option("-o,--output", options->output, "The Targa file to write; - writes it to standard output")->required();
+    command->add_option("PROJECT", options->project, "The project file (*.MVAproject); - reads it from standard input")
+        ->required();
+    command->add_option("-o,--output", options->output, "The Targa file to write; - writes it to standard output")
+        ->required();
     command->add_flag("--perimeter", options->perimeter, "Take the Perimeter map instead of the Track map");
     command->callback([options] {
         TMemoryStream data;

@@ -76,7 +76,10 @@ void AddHeightFieldOptions(CLI::App& command, HeightFieldOptions& options, bool 
         .add_option_function<std::string>(
             "--raw-type",
             [&raw](const std::string& text) {
-                raw.type = text == "u8" ? RawType::U8 : text == "u16" ? RawType::U16 : text == "s16" ? RawType::S16 : RawType::F32;
+                raw.type = text == "u8"    ? RawType::U8
+                           : text == "u16" ? RawType::U16
+                           : text == "s16" ? RawType::S16
+                                           : RawType::F32;
             },
             "A headerless height field's samples: u8, u16 (the default for .r16 and .raw), s16 (.hgt) or f32 (.r32, "
             ".f32); given, the file is read as RAW whatever its name")
@@ -84,7 +87,8 @@ void AddHeightFieldOptions(CLI::App& command, HeightFieldOptions& options, bool 
         ->check(CLI::IsMember({"u8", "u16", "s16", "f32"}));
     command
         .add_option_function<std::string>(
-            "--byte-order", [&raw](const std::string& text) { raw.byteOrder = text == "big" ? ByteOrder::Big : ByteOrder::Little; },
+            "--byte-order",
+            [&raw](const std::string& text) { raw.byteOrder = text == "big" ? ByteOrder::Big : ByteOrder::Little; },
             "A headerless height field's byte order: little (the default) or big (the default for .hgt)")
         ->type_name("ORDER")
         ->check(CLI::IsMember({"little", "big"}));
@@ -108,7 +112,8 @@ void AddFitOptions(CLI::App& command, FitOptions& fit)
 {
     command
         .add_option_function<std::string>(
-            "--filter", [&fit](const std::string& text) { fit.filter = FitFilterNamed(text).value_or(kDefaultFitFilter); },
+            "--filter",
+            [&fit](const std::string& text) { fit.filter = FitFilterNamed(text).value_or(kDefaultFitFilter); },
             "How a height field of another size is fitted onto the 257 x 257 map: box (the mean of each cell; "
             "enlarging, the nearest sample), linear, or cubic (the default: no ripples beside cliffs, smooth "
             "when enlarging)")
@@ -124,7 +129,8 @@ void AddFitOptions(CLI::App& command, FitOptions& fit)
             return ParseFitCrop(text) ? std::string{}
                                       : "--crop takes X,Y,SIZE in samples, for example 0,0,1025 (SIZE from 2)";
         });
-    command.add_flag("--stretch", fit.stretch, "Fit each side of a height field on its own, so that any shape fills the map");
+    command.add_flag("--stretch", fit.stretch,
+                     "Fit each side of a height field on its own, so that any shape fills the map");
     command.add_flag("--flip", fit.flip, "Swap the height field's top and bottom (north and south)");
     command.add_flag("--mirror", fit.mirror, "Swap the height field's left and right (west and east)");
 }

@@ -17,18 +17,20 @@ void AddInfoCommand(CLI::App& app)
         bool json = false;
     };
     auto options = std::make_shared<Options>();
-    CLI::App* info = app.add_subcommand("info", "Show what a project file holds: level name, texts, blocks found, load fault");
+    CLI::App* info =
+        app.add_subcommand("info", "Show what a project file holds: level name, texts, blocks found, load fault");
     info->add_flag("--json", options->json,
                    "Print one JSON object instead of a summary; its texts are read as windows-1252, on every system");
-    info->add_option("PROJECT", options->project, "The project file (*.MVAproject); - reads it from standard input")->required();
+    info->add_option("PROJECT", options->project, "The project file (*.MVAproject); - reads it from standard input")
+        ->required();
     info->callback([options] {
         TMemoryStream data;
         const auto project = ReadProject(options->project, data);
         const MapOffsets maps = FindMapOffsets(*project, data);
         if (options->json)
-            std::cout << ProjectInfoJson(*project, maps).dump(2, ' ', false,
-                                                               nlohmann::ordered_json::error_handler_t::replace)
-                      << '\n';
+            std::cout
+                << ProjectInfoJson(*project, maps).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+                << '\n';
         else
             std::cout << ProjectSummary(*project, maps);
     });

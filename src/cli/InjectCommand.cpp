@@ -24,16 +24,20 @@ void AddInjectCommand(CLI::App& app)
     };
     auto options = std::make_shared<Options>();
     CLI::App* command = app.add_subcommand(
-        "inject", "Write a height map into a project's displacement map and save the project as OUTPUT: a 257 x 257 "
-                  "Targa picture, or a height field of any size, fitted onto the map's 257 x 257 samples");
+        "inject",
+        "Write a height map into a project's displacement map and save the project as OUTPUT: a 257 x 257 "
+        "Targa picture, or a height field of any size, fitted onto the map's 257 x 257 samples");
     command->add_option("PROJECT", options->project, "The project file (*.MVAproject); - reads it from standard input")
         ->required();
-    command->add_option("HEIGHTMAP", options->heightMap,
-                        "The height map: a Targa image, or a height field (PNG, TIFF, RAW .r16/.raw/.r32/.f32, PGM, PFM, SRTM "
-                        ".hgt, ESRI ASCII grid .asc); - reads it from standard input")
+    command
+        ->add_option(
+            "HEIGHTMAP", options->heightMap,
+            "The height map: a Targa image, or a height field (PNG, TIFF, RAW .r16/.raw/.r32/.f32, PGM, PFM, SRTM "
+            ".hgt, ESRI ASCII grid .asc); - reads it from standard input")
         ->required();
-    command->add_option("-o,--output", options->output,
-                        "The project file to write (may be PROJECT itself); - writes it to standard output")
+    command
+        ->add_option("-o,--output", options->output,
+                     "The project file to write (may be PROJECT itself); - writes it to standard output")
         ->required();
     command->add_flag("--perimeter", options->perimeter, "Write the Perimeter map instead of the Track map");
     command->add_flag("--no-pov", options->noPov,

@@ -113,8 +113,7 @@ public:
     ConsoleOutput& operator=(const ConsoleOutput&) = delete;
 
 private:
-    static void Attach(std::ostream& stream, std::unique_ptr<ConsoleBuffer>& buffer, DWORD which,
-                       std::streambuf*& old)
+    static void Attach(std::ostream& stream, std::unique_ptr<ConsoleBuffer>& buffer, DWORD which, std::streambuf*& old)
     {
         const HANDLE handle = GetStdHandle(which);
         DWORD mode = 0;

@@ -26,7 +26,10 @@ const char* KindName(SampleKind kind)
     return "";
 }
 
-const char* OrderName(ByteOrder order) { return order == ByteOrder::Little ? "little" : order == ByteOrder::Big ? "big" : nullptr; }
+const char* OrderName(ByteOrder order)
+{
+    return order == ByteOrder::Little ? "little" : order == ByteOrder::Big ? "big" : nullptr;
+}
 
 std::string SampleText(const HeightSource& source)
 {
@@ -62,7 +65,8 @@ nlohmann::ordered_json FieldJson(const std::string& name, const HeightField& fie
         {"min", anyHeight ? nlohmann::ordered_json(source.min) : nlohmann::ordered_json(nullptr)},
         {"max", anyHeight ? nlohmann::ordered_json(source.max) : nlohmann::ordered_json(nullptr)},
         {"no_data_count", source.noDataCount},
-        {"no_data_value", source.noDataValue ? nlohmann::ordered_json(*source.noDataValue) : nlohmann::ordered_json(nullptr)},
+        {"no_data_value",
+         source.noDataValue ? nlohmann::ordered_json(*source.noDataValue) : nlohmann::ordered_json(nullptr)},
         {"default_range", RuleFor(source, {}) == RangeRule::Kind::Keep ? "keep" : "stretch"},
     };
 }
@@ -94,8 +98,11 @@ void ProbeTarga(const std::string& name, const FileContent& input, bool json)
     if (targa.Invalid)
         (void)ReadHeightField(input.bytes.get(), static_cast<std::size_t>(input.size), name);  // says why not
     if (json) {
-        const nlohmann::ordered_json out = {{"file", name}, {"format", "Targa"}, {"width", bitmap.Width()},
-                                            {"height", bitmap.Height()}, {"bits_per_pixel", bitmap.BitsPerPixel()}};
+        const nlohmann::ordered_json out = {{"file", name},
+                                            {"format", "Targa"},
+                                            {"width", bitmap.Width()},
+                                            {"height", bitmap.Height()},
+                                            {"bits_per_pixel", bitmap.BitsPerPixel()}};
         std::cout << out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
         return;
     }
@@ -114,8 +121,9 @@ void AddProbeCommand(CLI::App& app)
     };
     auto options = std::make_shared<Options>();
     CLI::App* command = app.add_subcommand(
-        "probe", "Show what a height map holds: format, size, sample type, byte order, min and max, no-data count, "
-                 "and how its samples become heights");
+        "probe",
+        "Show what a height map holds: format, size, sample type, byte order, min and max, no-data count, "
+        "and how its samples become heights");
     command->add_option("FILE", options->file, "The height map; - reads it from standard input")->required();
     command->add_flag("--json", options->json, "Print one JSON object instead of a summary");
     AddHeightFieldOptions(*command, options->heightField, false);

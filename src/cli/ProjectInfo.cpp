@@ -63,11 +63,12 @@ nlohmann::ordered_json ProjectInfoJson(const TMVAProject& p, const MapOffsets& m
     j["seen_blocks"] = p.FSeenBlocks;
     j["error_code"] = p.FErrorCode;
     j["error_text"] = text(p.FErrorText);
-    j["level"] = {{"head", HexOf(p.FLevelHead)}, {"text1", text(p.FLevelText1)}, {"text2", text(p.FLevelText2)},
+    j["level"] = {{"head", HexOf(p.FLevelHead)},  {"text1", text(p.FLevelText1)}, {"text2", text(p.FLevelText2)},
                   {"text3", text(p.FLevelText3)}, {"name", text(p.FLevelName)},   {"data", HexOf(p.FLevelData)},
                   {"text5", text(p.FLevelText5)}, {"tail", HexOf(p.FLevelTail)}};
     j["skybox"] = {{"head", HexOf(p.FSkyboxHead)}, {"text", text(p.FSkyboxText)}, {"data", HexOf(p.FSkyboxData)}};
-    j["freeride"] = {{"head", HexOf(p.FFreerideHead)}, {"text", text(p.FFreerideText)}, {"tail", HexOf(p.FFreerideTail)}};
+    j["freeride"] = {
+        {"head", HexOf(p.FFreerideHead)}, {"text", text(p.FFreerideText)}, {"tail", HexOf(p.FFreerideTail)}};
     j["race"] = {{"head", HexOf(p.FRaceHead)}, {"text", text(p.FRaceText)}, {"tail", HexOf(p.FRaceTail)}};
     j["track"] = {{"head", HexOf(p.FTrackHead)}, {"data_length", p.TrackDataLength()}};
     j["texture"] = {{"head", HexOf(p.FTextureHead)},
@@ -85,8 +86,8 @@ std::string ProjectSummary(const TMVAProject& p, const MapOffsets& maps)
     std::ostringstream out;
     out << "Project file:  " << p.FFileName << '\n';
     out << "Level name:    " << Quoted(p.FLevelName) << '\n';
-    out << "Level texts:   " << Quoted(p.FLevelText1) << ", " << Quoted(p.FLevelText2) << ", "
-        << Quoted(p.FLevelText3) << ", " << Quoted(p.FLevelText5) << '\n';
+    out << "Level texts:   " << Quoted(p.FLevelText1) << ", " << Quoted(p.FLevelText2) << ", " << Quoted(p.FLevelText3)
+        << ", " << Quoted(p.FLevelText5) << '\n';
     out << "Skybox:        " << Quoted(p.FSkyboxText) << '\n';
     out << "Free ride:     " << Quoted(p.FFreerideText) << '\n';
     out << "Race:          " << Quoted(p.FRaceText) << '\n';

@@ -215,9 +215,7 @@ void TQuorlButton::Paint()
     }
 
     TButtonStyle style;
-    style.Assign(FPressed                      ? FDownStyle
-                 : FMouseInside || FMouseOver ? FOverStyle
-                                              : FNotOverStyle);
+    style.Assign(FPressed ? FDownStyle : FMouseInside || FMouseOver ? FOverStyle : FNotOverStyle);
     TCanvas& canvas = *Canvas();
     if (style.Chequered() && Enabled()) {
         DrawChequered(style.Color());
@@ -400,8 +398,7 @@ void TQuorlButton::DrawGlyphGrayed(int X, int Y)
     for (const auto& [edge, color] : {std::pair{&darkEdge, dark}, std::pair{&lightEdge, light}}) {
         const HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(color)));
         const HBRUSH previous = SelectObject(imageCanvas.Handle(), brush);
-        BitBlt(imageCanvas.Handle(), 0, 0, Width(), Height(), edge->Canvas()->Handle(), 0, 0,
-               kBrushWhereSourceBlack);
+        BitBlt(imageCanvas.Handle(), 0, 0, Width(), Height(), edge->Canvas()->Handle(), 0, 0, kBrushWhereSourceBlack);
         SelectObject(imageCanvas.Handle(), previous);
         DeleteObject(brush);
     }

@@ -14,8 +14,8 @@ namespace loamgraft::reading {
 
 namespace {
 
-constexpr std::array<std::string_view, 10> kKeywords = {"ncols",     "nrows",     "xllcorner", "yllcorner", "xllcenter",
-                                                        "yllcenter", "cellsize",  "dx",        "dy",        "nodata_value"};
+constexpr std::array<std::string_view, 10> kKeywords = {
+    "ncols", "nrows", "xllcorner", "yllcorner", "xllcenter", "yllcenter", "cellsize", "dx", "dy", "nodata_value"};
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 

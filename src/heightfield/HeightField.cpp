@@ -96,8 +96,7 @@ HeightField DecodePngHeightField(const std::uint8_t* data, std::size_t size, con
     rows.RaiseFailure(name);
     switch (result) {
     case png::Result::Ok: break;
-    case png::Result::Broken:
-        throw EHeightFieldError(name + " is not a readable PNG file");
+    case png::Result::Broken: throw EHeightFieldError(name + " is not a readable PNG file");
     case png::Result::NotGrey:
         throw EHeightFieldError(name + " is a colour PNG; a height field must be a greyscale PNG of 8 or 16 bits");
     case png::Result::TooLarge: throw EHeightFieldError(name + " is too large for a height field");

@@ -44,8 +44,9 @@ HeightField ReadHeightField(const std::uint8_t* data, std::size_t size, const st
     const std::optional<HeightFormat> format = RecogniseHeightField(data, size, name, raw);
     try {
         if (!format)
-            Refuse("its format is none of PNG, TIFF, PGM, PFM or ESRI ASCII grid, and its name does not end in .r16, "
-                   ".raw, .r32, .f32 or .hgt (loamgraft-cli reads another headerless file with --raw-type)");
+            Refuse(
+                "its format is none of PNG, TIFF, PGM, PFM or ESRI ASCII grid, and its name does not end in .r16, "
+                ".raw, .r32, .f32 or .hgt (loamgraft-cli reads another headerless file with --raw-type)");
         switch (*format) {
         case HeightFormat::Png: return DecodePngHeightField(data, size, name);
         case HeightFormat::Tiff: return ReadTiff(data, size);

@@ -44,6 +44,6 @@ bool IsHeightFieldFile(const std::string& path);
 
 // The names the window's dialog offers and its drops take.
 inline constexpr const char* kHeightFieldExtensions[] = {"png", "tif", "tiff", "r16", "raw", "r32",
-                                                         "f32", "pgm", "pfm", "hgt", "asc"};
+                                                         "f32", "pgm", "pfm",  "hgt", "asc"};
 
 }  // namespace loamgraft

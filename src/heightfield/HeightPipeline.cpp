@@ -70,10 +70,14 @@ void Relax(Grid& grid, const std::vector<std::size_t>& holes, double tolerance)
             const int x = static_cast<int>(i % grid.width), y = static_cast<int>(i / grid.width);
             double sum = 0;
             int count = 0;
-            if (x > 0) sum += grid.values[i - 1], ++count;
-            if (x + 1 < grid.width) sum += grid.values[i + 1], ++count;
-            if (y > 0) sum += grid.values[i - grid.width], ++count;
-            if (y + 1 < grid.height) sum += grid.values[i + grid.width], ++count;
+            if (x > 0)
+                sum += grid.values[i - 1], ++count;
+            if (x + 1 < grid.width)
+                sum += grid.values[i + 1], ++count;
+            if (y > 0)
+                sum += grid.values[i - grid.width], ++count;
+            if (y + 1 < grid.height)
+                sum += grid.values[i + grid.width], ++count;
             if (!count)
                 continue;
             const double change = kOverRelaxation * (sum / count - grid.values[i]);
@@ -121,7 +125,8 @@ std::int64_t FillVoids(HeightField& field, const std::string& name)
     Grid grid{field.width, field.height, std::move(field.samples), std::move(field.noData)};
     // Settled when no sample moves by more than a ten-millionth of the span, or of the values'
     // size, about where a float holds no finer steps.
-    const double size = std::max({field.source.max - field.source.min, std::fabs(field.source.min), std::fabs(field.source.max)});
+    const double size =
+        std::max({field.source.max - field.source.min, std::fabs(field.source.min), std::fabs(field.source.max)});
     Fill(grid, size > 0 ? size * 1e-7 : 1e-9);
     field.samples = std::move(grid.values);
     field.noData.assign(field.samples.size(), 0);

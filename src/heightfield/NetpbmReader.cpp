@@ -156,8 +156,9 @@ HeightField ReadNetpbm(const std::uint8_t* data, std::size_t size)
     case 'F': Refuse("it is a colour PFM (PF); a height field is a grey one (Pf)");
     case '3':
     case '6': Refuse("it is a colour netpbm picture (P3/P6); a height field is a greyscale PGM (P5)");
-    default: Refuse(std::string("it is a netpbm picture of kind P") + static_cast<char>(data[1]) +
-                    "; only binary greyscale PGM (P5) and grey PFM (Pf) are read");
+    default:
+        Refuse(std::string("it is a netpbm picture of kind P") + static_cast<char>(data[1]) +
+               "; only binary greyscale PGM (P5) and grey PFM (Pf) are read");
     }
 }
 

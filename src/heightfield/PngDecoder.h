@@ -16,7 +16,7 @@ enum class Result { Ok, Broken, NotGrey, TooLarge };
 struct GreyImage {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    int bitDepth = 0;  // 8 or 16; fewer bits are widened to 8
+    int bitDepth = 0;                   // 8 or 16; fewer bits are widened to 8
     std::vector<std::uint16_t> values;  // as stored: 0..255 for 8 bits, 0..65535 for 16
 };
 

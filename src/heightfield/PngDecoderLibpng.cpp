@@ -21,8 +21,8 @@ struct Reading {
     const std::uint8_t* data = nullptr;
     std::size_t size = 0;
     std::size_t position = 0;
-    std::vector<png_byte> pixels;       // one row, or all of an interlaced picture
-    std::vector<png_bytep> rows;        // into `pixels`, for an interlaced picture
+    std::vector<png_byte> pixels;        // one row, or all of an interlaced picture
+    std::vector<png_bytep> rows;         // into `pixels`, for an interlaced picture
     std::vector<std::uint16_t> samples;  // one row as it is handed on
 };
 

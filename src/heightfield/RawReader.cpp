@@ -90,8 +90,8 @@ HeightField ReadRaw(const std::uint8_t* data, std::size_t size, const std::strin
         width = *options.width;
         height = *options.height;
         if (width <= 0 || height <= 0 || length != width * height * bytes)
-            Refuse("its length, " + std::to_string(length) + " bytes, is not " + SizeText(width, height) + " samples of " +
-                   TypeText(type) + " (" + std::to_string(width * height * bytes) + " bytes)");
+            Refuse("its length, " + std::to_string(length) + " bytes, is not " + SizeText(width, height) +
+                   " samples of " + TypeText(type) + " (" + std::to_string(width * height * bytes) + " bytes)");
     } else {
         width = height = length % bytes == 0 ? SquareSide(length / bytes) : 0;
         if (!width)
@@ -99,13 +99,16 @@ HeightField ReadRaw(const std::uint8_t* data, std::size_t size, const std::strin
                    kOptionsHint);
     }
     HeightField field = NewField(width, height, hgt ? "SRTM HGT" : "RAW");
-    const ByteOrder order = bytes == 1 ? ByteOrder::None : options.byteOrder.value_or(hgt ? ByteOrder::Big : ByteOrder::Little);
+    const ByteOrder order =
+        bytes == 1 ? ByteOrder::None : options.byteOrder.value_or(hgt ? ByteOrder::Big : ByteOrder::Little);
     const bool big = order == ByteOrder::Big;
     for (std::size_t i = 0; i < field.samples.size(); ++i)
         field.samples[i] = SampleAt(data + i * bytes, type, big);
     HeightSource& source = field.source;
     source.layout = "headerless, " + SizeText(width, height) + " samples";
-    source.kind = type == RawType::F32 ? SampleKind::Float : type == RawType::S16 ? SampleKind::Signed : SampleKind::Unsigned;
+    source.kind = type == RawType::F32   ? SampleKind::Float
+                  : type == RawType::S16 ? SampleKind::Signed
+                                         : SampleKind::Unsigned;
     source.bits = 8 * bytes;
     source.byteOrder = order;
     source.fullScale = type == RawType::U8 ? 255 : type == RawType::U16 ? 65535 : type == RawType::S16 ? 32767 : 1;

@@ -57,10 +57,19 @@ struct Entry {
 int TypeBytes(std::uint16_t type)
 {
     switch (type) {
-    case 1: case 2: case 6: case 7: return 1;  // byte, ASCII, signed byte, undefined
-    case 3: case 8: return 2;                  // short, signed short
-    case 4: case 9: case 11: case 13: return 4;  // long, signed long, float, IFD
-    case 5: case 10: case 12: return 8;          // rationals, double
+    case 1:
+    case 2:
+    case 6:
+    case 7: return 1;  // byte, ASCII, signed byte, undefined
+    case 3:
+    case 8: return 2;  // short, signed short
+    case 4:
+    case 9:
+    case 11:
+    case 13: return 4;  // long, signed long, float, IFD
+    case 5:
+    case 10:
+    case 12: return 8;  // rationals, double
     default: return 0;
     }
 }

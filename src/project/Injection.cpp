@@ -76,10 +76,7 @@ bool TMVAProject::SearchForTag(TBlockTag tag, TMemoryStream& data, std::int64_t&
     return last == static_cast<int>(tag);
 }
 
-bool TMVAProject::FindTrackMap(TMemoryStream& data, std::int64_t& p)
-{
-    return SearchForTag(TBlockTag::Land, data, p);
-}
+bool TMVAProject::FindTrackMap(TMemoryStream& data, std::int64_t& p) { return SearchForTag(TBlockTag::Land, data, p); }
 
 bool TMVAProject::FindPerimeterMap(TMemoryStream& data, std::int64_t& p)
 {

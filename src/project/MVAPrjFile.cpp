@@ -16,8 +16,8 @@ namespace loamgraft {
 namespace {
 
 constexpr std::string_view kTagNames[kTagCount] = {
-    "CMVALevel",  "CMVASkybox",  "CMVAActivityFreeride", "CMVAActivityRace",  "CMVATrack",
-    "CMVATexture", "CMVARegion", "CMVALand",             "CMVAStaticLibrary", "CMVAStatic",
+    "CMVALevel",  "CMVASkybox", "CMVAActivityFreeride", "CMVAActivityRace", "CMVATrack", "CMVATexture",
+    "CMVARegion", "CMVALand",   "CMVAStaticLibrary",    "CMVAStatic",
 };
 
 // Name lengths run from 8 to 20; a bit per length that some tag has.

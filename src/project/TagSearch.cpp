@@ -36,7 +36,8 @@ std::int64_t NextTagStartSse2(const std::uint8_t* data, std::int64_t size, std::
 #endif
 
 #ifdef LOAMGRAFT_HAVE_AVX2
-__attribute__((target("avx2"))) std::int64_t NextTagStartAvx2(const std::uint8_t* data, std::int64_t size, std::int64_t i)
+__attribute__((target("avx2"))) std::int64_t NextTagStartAvx2(const std::uint8_t* data, std::int64_t size,
+                                                              std::int64_t i)
 {
     const __m256i caseBit = _mm256_set1_epi8(0x20);
     const __m256i c = _mm256_set1_epi8('c');

@@ -285,8 +285,8 @@ void TQuorlTarga::ReadHeader()
 
 bool TQuorlTarga::HeaderIsValid() const
 {
-    const bool knownType = ImageType == 1 || ImageType == 2 || ImageType == 3 || ImageType == 9 ||
-                           ImageType == 10 || ImageType == 11;
+    const bool knownType =
+        ImageType == 1 || ImageType == 2 || ImageType == 3 || ImageType == 9 || ImageType == 10 || ImageType == 11;
     const bool knownDepth = PixelDepth == 1 || PixelDepth == 4 || PixelDepth == 8 || PixelDepth == 16 ||
                             PixelDepth == 24 || PixelDepth == 32;
     return knownType && knownDepth;
@@ -340,7 +340,8 @@ void TQuorlTarga::BuildColorCube()
     for (int j = 0; j < 8; ++j)
         for (int k = 0; k < 8; ++k)
             for (int l = 0; l < 4; ++l)
-                ColorTable[32 * j + 4 * k + l] = {static_cast<std::uint8_t>(8 * j + 7), static_cast<std::uint8_t>(8 * k + 7),
+                ColorTable[32 * j + 4 * k + l] = {static_cast<std::uint8_t>(8 * j + 7),
+                                                  static_cast<std::uint8_t>(8 * k + 7),
                                                   static_cast<std::uint8_t>(16 * l + 15)};
 }
 
@@ -415,7 +416,8 @@ void TQuorlTarga::BuildIndexColors()
 {
     for (int i = 0; i < 256; ++i) {
         const TargaColor& c = ColorTable[i];
-        FIndexColors[i] = static_cast<std::uint32_t>(c.blue * 4 + 3) | static_cast<std::uint32_t>(c.green * 4 + 3) << 8 |
+        FIndexColors[i] = static_cast<std::uint32_t>(c.blue * 4 + 3) |
+                          static_cast<std::uint32_t>(c.green * 4 + 3) << 8 |
                           static_cast<std::uint32_t>(c.red * 4 + 3) << 16;
     }
 }
@@ -595,10 +597,7 @@ void TQuorlTarga::ExpandNibbleRow()
 }
 
 // Turns the indices of a spread row (still held in ExpandBuffer) into 24-bit colours.
-void TQuorlTarga::WidenIndexRow()
-{
-    IndexToBgr{FIndexColors}(ExpandBuffer.get(), RowBuffer.get(), Width);
-}
+void TQuorlTarga::WidenIndexRow() { IndexToBgr{FIndexColors}(ExpandBuffer.get(), RowBuffer.get(), Width); }
 
 // Packs a spread 1-bit row back into bits, leftmost pixel in the top bit; bits past the last
 // pixel are 0.

@@ -65,13 +65,13 @@ public:
 private:
     // How the pixels of one file turn into the bytes of one bitmap row.
     enum class PixelKind {
-        Bytes1,       // 1, 4 and 8 bits a pixel, stored bytes kept
-        IndexToBgr,   // 8-bit indices through the colour table
-        WordToBgr,    // 16-bit 5-5-5 colour
+        Bytes1,      // 1, 4 and 8 bits a pixel, stored bytes kept
+        IndexToBgr,  // 8-bit indices through the colour table
+        WordToBgr,   // 16-bit 5-5-5 colour
         WordToGrey,
-        Bytes3,       // 24-bit colour kept
+        Bytes3,  // 24-bit colour kept
         BgrToGrey,
-        Bytes4,       // 32-bit colour and alpha kept
+        Bytes4,  // 32-bit colour and alpha kept
         BgraToGrey,
     };
 

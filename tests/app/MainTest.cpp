@@ -197,7 +197,10 @@ protected:
     {
         return backend.dialogs.empty() ? FakeBackend::DialogSeen{} : backend.dialogs.back();
     }
-    FakeBackend::BoxSeen LastBox() const { return backend.boxes.empty() ? FakeBackend::BoxSeen{} : backend.boxes.back(); }
+    FakeBackend::BoxSeen LastBox() const
+    {
+        return backend.boxes.empty() ? FakeBackend::BoxSeen{} : backend.boxes.back();
+    }
 
     // What the preview shows, painted over the panel.
     Bytes PreviewShown() const
@@ -231,19 +234,20 @@ TEST_F(MainWindow, StartsWithItsComponentsInPlace)
         TRect bounds;
     };
     const Placed placed[] = {
-        {form->OpenPRJBtn, Bounds(18, 52, 48, 43)},    {form->OpenTGAbtn, Bounds(19, 102, 48, 43)},
-        {form->SavePRJbtn, Bounds(19, 154, 48, 43)},   {form->ExitBtn, Bounds(19, 210, 48, 43)},
-        {form->QuorlPanel1, Bounds(0, 0, 518, 265)},   {form->Label1, Bounds(29, 13, 493, 32)},
-        {form->TrackSelect, Bounds(75, 78, 113, 17)},  {form->PerimSelect, Bounds(198, 78, 113, 17)},
-        {form->Label2, Bounds(76, 53, 418, 24)},       {form->Label3, Bounds(76, 108, 418, 32)},
-        {form->Label4, Bounds(76, 164, 418, 24)},      {form->Label5, Bounds(76, 220, 418, 24)},
-        {form->Image1, Bounds(19, 268, 257, 257)},     {form->POVChk, Bounds(289, 267, 97, 17)},
+        {form->OpenPRJBtn, Bounds(18, 52, 48, 43)},   {form->OpenTGAbtn, Bounds(19, 102, 48, 43)},
+        {form->SavePRJbtn, Bounds(19, 154, 48, 43)},  {form->ExitBtn, Bounds(19, 210, 48, 43)},
+        {form->QuorlPanel1, Bounds(0, 0, 518, 265)},  {form->Label1, Bounds(29, 13, 493, 32)},
+        {form->TrackSelect, Bounds(75, 78, 113, 17)}, {form->PerimSelect, Bounds(198, 78, 113, 17)},
+        {form->Label2, Bounds(76, 53, 418, 24)},      {form->Label3, Bounds(76, 108, 418, 32)},
+        {form->Label4, Bounds(76, 164, 418, 24)},     {form->Label5, Bounds(76, 220, 418, 24)},
+        {form->Image1, Bounds(19, 268, 257, 257)},    {form->POVChk, Bounds(289, 267, 97, 17)},
         {form->Label6, Bounds(288, 294, 203, 190)},
     };
     for (const Placed& p : placed) {
         SCOPED_TRACE(p.bounds.Left * 1000 + p.bounds.Top);
         EXPECT_EQ(p.control->BoundsRect(), p.bounds);
-        EXPECT_EQ(p.control->Parent(), p.control == form->QuorlPanel1 ? static_cast<TWinControl*>(form) : form->QuorlPanel1);
+        EXPECT_EQ(p.control->Parent(),
+                  p.control == form->QuorlPanel1 ? static_cast<TWinControl*>(form) : form->QuorlPanel1);
     }
 
     struct Button {
@@ -447,7 +451,8 @@ TEST_F(MainWindow, AHeightMapOf257By257IsPreviewedAndSavedWithEachChoice)
         ClickOn(c.track ? static_cast<TButtonControl*>(form->TrackSelect) : form->PerimSelect);
         if (form->POVChk->Checked() != c.povMap)
             ClickOn(form->POVChk);
-        const std::string output = (folder / (std::string("out") + (c.track ? "T" : "P") + (c.povMap ? "1" : "0"))).string();
+        const std::string output =
+            (folder / (std::string("out") + (c.track ? "T" : "P") + (c.povMap ? "1" : "0"))).string();
         SaveAs(output);
         EXPECT_EQ(LastDialog().options.filter, "MVA Project (*.MVAproject)|*.MVAproject");
         EXPECT_EQ(LastDialog().options.title, "");  // the system's own
@@ -455,9 +460,10 @@ TEST_F(MainWindow, AHeightMapOf257By257IsPreviewedAndSavedWithEachChoice)
         const std::vector<float> written = MapOf(output, c.track);
         ASSERT_EQ(written.size(), std::size_t{kMapSide * kMapSide});
         for (const auto& [row, column] : {std::pair{0, 0}, std::pair{0, 256}, std::pair{100, 37}, std::pair{256, 256}})
-            EXPECT_FLOAT_EQ(written[row * kMapSide + column], ExpectedHeight(row, column, c.povMap)) << row << ", " << column;
+            EXPECT_FLOAT_EQ(written[row * kMapSide + column], ExpectedHeight(row, column, c.povMap))
+                << row << ", " << column;
         EXPECT_EQ(MapOf(output, !c.track), c.track ? perimeter : track);  // the other map as it was
-        EXPECT_EQ(form->ClientHeight(), 547);  // saving changes nothing in the window
+        EXPECT_EQ(form->ClientHeight(), 547);                             // saving changes nothing in the window
     }
     EXPECT_EQ(MapOf(project, true), track);  // the project file itself is left alone
 }
@@ -533,7 +539,8 @@ TEST_F(MainWindow, GreyscalePngHeightFieldsGiveTheirFullPrecision)
         SaveAs(output);
         const std::vector<float> written = MapOf(output, true);
         ASSERT_EQ(written.size(), std::size_t{kMapSide * kMapSide});
-        for (const auto& [row, column] : {std::pair{0, 0}, std::pair{0, 256}, std::pair{128, 77}, std::pair{256, 256}}) {
+        for (const auto& [row, column] :
+             {std::pair{0, 0}, std::pair{0, 256}, std::pair{128, 77}, std::pair{256, 256}}) {
             // The map's first row is the picture's bottom one.
             const int v = c.value(kMapSide - 1 - row, column);
             EXPECT_FLOAT_EQ(written[row * kMapSide + column], static_cast<float>(c.height(v))) << row << ", " << column;
@@ -556,7 +563,10 @@ TEST_F(MainWindow, HeightFieldsThatCannotBeUsedAreRefusedMaps)
     };
     const Case cases[] = {
         {"colour.png",
-         [](const auto& path) { WriteHeightField(path, kMapSide, kMapSide, 8, [](int, int) { return 9; }, PngKind::Rgb); },
+         [](const auto& path) {
+             WriteHeightField(
+                 path, kMapSide, kMapSide, 8, [](int, int) { return 9; }, PngKind::Rgb);
+         },
          " is a colour PNG"},
         {"broken.png",
          [](const auto& path) {
@@ -604,8 +614,8 @@ TEST_F(MainWindow, HeightFieldsThatCannotBeUsedAreRefusedMaps)
 TEST_F(MainWindow, HeightFieldsOfAnySquareSizeAreFittedAndPreviewedAsTheirRelief)
 {
     OpenProject(project);
-    const double rise = 0.5;  // from the west edge to the east edge
-    const double slope = rise / 256 * 64;  // relief height a cell
+    const double rise = 0.5;                            // from the west edge to the east edge
+    const double slope = rise / 256 * 64;               // relief height a cell
     const double sun[3] = {-0.5, 0.5, std::sqrt(0.5)};  // east, north, up
     const double light = (-slope * sun[0] + sun[2]) / std::sqrt(slope * slope + 1);
     const int shade = static_cast<int>(std::lround(255 * light));
@@ -919,10 +929,12 @@ TEST_F(MainWindow, ShowsTheTiledPanelTheLabelsAndThePreview)
     TBitmap& preview = Screenshot(*window, "main-window-preview.png");
     ASSERT_EQ(preview.Width(), 518);
     ASSERT_EQ(preview.Height(), 547);
-    EXPECT_EQ(Mismatches(preview, Bounds(19, 268, 257, 257), [](int x, int y) {
-                  const Rgb p = MapPixel(x - 19, y - 268);
-                  return RGB(p.r, p.g, p.b);
-              }), 0);
+    EXPECT_EQ(Mismatches(preview, Bounds(19, 268, 257, 257),
+                         [](int x, int y) {
+                             const Rgb p = MapPixel(x - 19, y - 268);
+                             return RGB(p.r, p.g, p.b);
+                         }),
+              0);
     EXPECT_EQ(Mismatches(preview, Bounds(0, 265, 18, 282), TileAt), 0);
 }
 

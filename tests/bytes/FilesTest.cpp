@@ -92,8 +92,7 @@ TEST(WriteFileReplacing, ReplacesTheContentAndKeepsPermissions)
     const Bytes content = {1, 2, 3};
     WriteFileReplacing(target.string(), content.data(), 3);
     EXPECT_EQ(test::ReadFileBytes(target), content);
-    EXPECT_EQ(fs::status(target).permissions(),
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"project.MVAproject"});
 }
 
@@ -162,7 +161,7 @@ void MustBecomeAnotherUser()
         _exit(kSaved);
     } catch (const EFCreateError& e) {
         const std::string refused = "Cannot create file " + target.string();
-        _exit(e.Message() == refused                                 ? kRefused
+        _exit(e.Message() == refused                         ? kRefused
               : e.Message() == refused + ": " + kNameTooLong ? kTooLong
                                                              : kWrongMessage);
     } catch (const EWriteError&) {
@@ -188,9 +187,9 @@ struct SaveFault {
     const char* target;                    // saved to, inside the folder
     void (*before)();                      // what the child does before it saves
     Outcome outcome;
-    int signal;                            // for Killed
-    std::vector<std::string> entries;      // the folder afterwards: no temporary file left
-    void (*check)(const fs::path& dir);    // what else must hold afterwards
+    int signal;                          // for Killed
+    std::vector<std::string> entries;    // the folder afterwards: no temporary file left
+    void (*check)(const fs::path& dir);  // what else must hold afterwards
 };
 
 void OldFile(const fs::path& dir) { test::WriteFileBytes(dir / "out", kOld); }
@@ -202,21 +201,35 @@ const std::string k255(255, 'n');
 const std::string k256(256, 'n');
 
 const SaveFault kSaveFaults[] = {
-    {"a folder", false, [](const fs::path& dir) { fs::create_directory(dir / "out"); }, "out", nullptr,
-     Outcome::Refused, 0, {"out"}, [](const fs::path& dir) { EXPECT_TRUE(fs::is_directory(dir / "out")); }},
+    {"a folder",
+     false,
+     [](const fs::path& dir) { fs::create_directory(dir / "out"); },
+     "out",
+     nullptr,
+     Outcome::Refused,
+     0,
+     {"out"},
+     [](const fs::path& dir) { EXPECT_TRUE(fs::is_directory(dir / "out")); }},
     {"a missing folder", false, nullptr, "no/out", nullptr, Outcome::Refused, 0, {}, nullptr},
     // A writable file in a folder that cannot be written: the temporary file cannot be made,
     // so the save is refused, though a plain open would have written the file in place.
-    {"a folder without write permission, as another user", false,
+    {"a folder without write permission, as another user",
+     false,
      [](const fs::path& dir) {
          OldFile(dir);
          Chmod(dir / "out", 0666);
          Chmod(dir, 0555);
      },
-     "out", MustBecomeAnotherUser, Outcome::Refused, 0, {"out"}, OldFileKept},
+     "out",
+     MustBecomeAnotherUser,
+     Outcome::Refused,
+     0,
+     {"out"},
+     OldFileKept},
     // The folder lets the user make the temporary file, but the file itself is read-only: a
     // plain open for writing would be refused, so the save is.
-    {"a read-only file, as another user", false,
+    {"a read-only file, as another user",
+     false,
      [](const fs::path& dir) {
          OldFile(dir);
          if (geteuid() == 0) {
@@ -225,18 +238,27 @@ const SaveFault kSaveFaults[] = {
          Chmod(dir / "out", 0444);
          Chmod(dir, 0777);
      },
-     "out", MustBecomeAnotherUser, Outcome::Refused, 0, {"out"},
+     "out",
+     MustBecomeAnotherUser,
+     Outcome::Refused,
+     0,
+     {"out"},
      [](const fs::path& dir) {
          OldFileKept(dir);
          EXPECT_EQ(StatOf(dir / "out").st_mode & 07777, 0444u);
      }},
-    {"another user's file, saved by root", true,
+    {"another user's file, saved by root",
+     true,
      [](const fs::path& dir) {
          OldFile(dir);
          ASSERT_EQ(::chown((dir / "out").c_str(), test::kOtherUser, test::kOtherGroup), 0);
          Chmod(dir / "out", 0640);
      },
-     "out", nullptr, Outcome::Saved, 0, {"out"},
+     "out",
+     nullptr,
+     Outcome::Saved,
+     0,
+     {"out"},
      [](const fs::path& dir) {
          EXPECT_EQ(test::ReadFileBytes(dir / "out"), kNew);
          const struct stat st = StatOf(dir / "out");
@@ -244,54 +266,110 @@ const SaveFault kSaveFaults[] = {
          EXPECT_EQ(st.st_gid, test::kOtherGroup);
          EXPECT_EQ(st.st_mode & 07777, 0640u);
      }},
-    {"past a file-size limit", false, OldFile, "out",
+    {"past a file-size limit",
+     false,
+     OldFile,
+     "out",
      [] {
          const rlimit limit{4096, 4096};
          setrlimit(RLIMIT_FSIZE, &limit);
      },
-     Outcome::WriteFailed, 0, {"out"}, OldFileKept},
-    {"a link to a file", false,
+     Outcome::WriteFailed,
+     0,
+     {"out"},
+     OldFileKept},
+    {"a link to a file",
+     false,
      [](const fs::path& dir) {
          test::WriteFileBytes(dir / "real", kOld);
          fs::create_symlink("real", dir / "out");
      },
-     "out", nullptr, Outcome::Saved, 0, {"out", "real"},
+     "out",
+     nullptr,
+     Outcome::Saved,
+     0,
+     {"out", "real"},
      [](const fs::path& dir) {
          EXPECT_EQ(fs::read_symlink(dir / "out"), "real");
          EXPECT_EQ(test::ReadFileBytes(dir / "real"), kNew);
      }},
     // The temporary file's name does not grow with the target's.
-    {"a writable file of a 240-character name", false, [](const fs::path& dir) { test::WriteFileBytes(dir / k240, kOld); },
-     k240.c_str(), nullptr, Outcome::Saved, 0, {k240},
+    {"a writable file of a 240-character name",
+     false,
+     [](const fs::path& dir) { test::WriteFileBytes(dir / k240, kOld); },
+     k240.c_str(),
+     nullptr,
+     Outcome::Saved,
+     0,
+     {k240},
      [](const fs::path& dir) { EXPECT_EQ(test::ReadFileBytes(dir / k240), kNew); }},
     {"a new file of a 255-character name", false, nullptr, k255.c_str(), nullptr, Outcome::Saved, 0, {k255}, nullptr},
     {"a name of 256 characters", false, nullptr, k256.c_str(), nullptr, Outcome::TooLong, 0, {}, nullptr},
-    {"a link to itself", false, [](const fs::path& dir) { fs::create_symlink("out", dir / "out"); }, "out", nullptr,
-     Outcome::Refused, 0, {"out"}, [](const fs::path& dir) { EXPECT_EQ(fs::read_symlink(dir / "out"), "out"); }},
-    {"a link to a file not made yet", false,
+    {"a link to itself",
+     false,
+     [](const fs::path& dir) { fs::create_symlink("out", dir / "out"); },
+     "out",
+     nullptr,
+     Outcome::Refused,
+     0,
+     {"out"},
+     [](const fs::path& dir) { EXPECT_EQ(fs::read_symlink(dir / "out"), "out"); }},
+    {"a link to a file not made yet",
+     false,
      [](const fs::path& dir) {
          fs::create_directory(dir / "sub");
          fs::create_symlink("sub/new", dir / "out");
      },
-     "out", nullptr, Outcome::Saved, 0, {"out", "sub"},
+     "out",
+     nullptr,
+     Outcome::Saved,
+     0,
+     {"out", "sub"},
      [](const fs::path& dir) {
          EXPECT_EQ(fs::read_symlink(dir / "out"), "sub/new");
          EXPECT_EQ(test::ReadFileBytes(dir / "sub" / "new"), kNew);
          EXPECT_EQ(std::distance(fs::directory_iterator(dir / "sub"), fs::directory_iterator()), 1);
      }},
-    {"interrupted by SIGINT while writing", false, OldFile, "out", [] { InterruptWith(SIGINT); }, Outcome::Killed,
-     SIGINT, {"out"}, OldFileKept},
-    {"interrupted by SIGTERM while writing", false, OldFile, "out", [] { InterruptWith(SIGTERM); }, Outcome::Killed,
-     SIGTERM, {"out"}, OldFileKept},
-    {"interrupted by SIGHUP while writing", false, OldFile, "out", [] { InterruptWith(SIGHUP); }, Outcome::Killed,
-     SIGHUP, {"out"}, OldFileKept},
+    {"interrupted by SIGINT while writing",
+     false,
+     OldFile,
+     "out",
+     [] { InterruptWith(SIGINT); },
+     Outcome::Killed,
+     SIGINT,
+     {"out"},
+     OldFileKept},
+    {"interrupted by SIGTERM while writing",
+     false,
+     OldFile,
+     "out",
+     [] { InterruptWith(SIGTERM); },
+     Outcome::Killed,
+     SIGTERM,
+     {"out"},
+     OldFileKept},
+    {"interrupted by SIGHUP while writing",
+     false,
+     OldFile,
+     "out",
+     [] { InterruptWith(SIGHUP); },
+     Outcome::Killed,
+     SIGHUP,
+     {"out"},
+     OldFileKept},
     // Under nohup the hang-up is ignored, and the save goes on.
-    {"a SIGHUP the process ignores", false, OldFile, "out",
+    {"a SIGHUP the process ignores",
+     false,
+     OldFile,
+     "out",
      [] {
          std::signal(SIGHUP, SIG_IGN);
          InterruptWith(SIGHUP);
      },
-     Outcome::Saved, 0, {"out"}, [](const fs::path& dir) { EXPECT_EQ(test::ReadFileBytes(dir / "out"), kNew); }},
+     Outcome::Saved,
+     0,
+     {"out"},
+     [](const fs::path& dir) { EXPECT_EQ(test::ReadFileBytes(dir / "out"), kNew); }},
 };
 
 TEST(WriteFileReplacing, FaultsLeaveTheTargetAsItWasAndNoTemporaryFile)
@@ -390,8 +468,7 @@ public:
               if (fd >= 0)
                   ::close(fd);
           })
-    {
-    }
+    {}
     const Bytes& Received()
     {
         FThread.join();
@@ -417,7 +494,8 @@ TEST(WriteFileReplacing, FlushesTheDataBeforeTheRenameAndTheFolderAfterIt)
     const Case cases[] = {
         {"a new file", nullptr, atomic},
         {"an existing file", OldFile, atomic},
-        {"a FIFO", [](const fs::path& dir) { ASSERT_EQ(::mkfifo((dir / "out").c_str(), 0600), 0); },
+        {"a FIFO",
+         [](const fs::path& dir) { ASSERT_EQ(::mkfifo((dir / "out").c_str(), 0600), 0); },
          {OpenDirectly, Write, FlushFile, Close}},
     };
     const ServicesScope services([](Services& s) { s.saveStep = RecordStep; });
@@ -496,8 +574,8 @@ TEST(ReadWholeFile, TakesFilesUpToTheBlockLimitFromFilesAndPipesAlike)
         bool tooLarge;
     };
     const Case cases[] = {
-        {0, false}, {1, false}, {65535, false}, {65536, false}, {65537, false}, {kLimit - 1, false},
-        {kLimit, false}, {kLimit + 1, true}, {3 * kLimit, true},
+        {0, false},          {1, false},      {65535, false},     {65536, false},     {65537, false},
+        {kLimit - 1, false}, {kLimit, false}, {kLimit + 1, true}, {3 * kLimit, true},
     };
     const ServicesScope services([](Services& s) { s.maxBlockBytes = kLimit; });
     for (const Case& c : cases) {

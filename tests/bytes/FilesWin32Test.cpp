@@ -47,7 +47,10 @@ const Bytes kNew(100000, 7);
 
 DWORD AttributesOf(const fs::path& path) { return GetFileAttributesW(path.c_str()); }
 
-void SetAttributes(const fs::path& path, DWORD attributes) { ASSERT_TRUE(SetFileAttributesW(path.c_str(), attributes)); }
+void SetAttributes(const fs::path& path, DWORD attributes)
+{
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), attributes));
+}
 
 TEST(FilesOnWindows, AFileAnotherProgramWritesCannotBeOpenedAndSaysSo)
 {
@@ -211,13 +214,13 @@ void NewFileBehindTheLink(const fs::path& dir)
 
 struct SaveCase {
     const char* name;
-    void (*prepare)(const fs::path& dir);  // what the folder holds before the save
-    std::string target;                    // saved to, inside the folder (UTF-8)
-    std::optional<HeldFile::Sharing> held; // another program holds "out" open during the save
+    void (*prepare)(const fs::path& dir);   // what the folder holds before the save
+    std::string target;                     // saved to, inside the folder (UTF-8)
+    std::optional<HeldFile::Sharing> held;  // another program holds "out" open during the save
     Outcome outcome;
-    std::vector<std::string> entries;      // the folder afterwards: no temporary file left
-    void (*check)(const fs::path& dir);    // what else must hold afterwards
-    std::chrono::milliseconds heldFor{};   // another process holds "out", and lets go after this
+    std::vector<std::string> entries;              // the folder afterwards: no temporary file left
+    void (*check)(const fs::path& dir);            // what else must hold afterwards
+    std::chrono::milliseconds heldFor{};           // another process holds "out", and lets go after this
     void (*fake)(os::FileCalls& calls) = nullptr;  // what the system's calls play
 };
 
@@ -235,13 +238,12 @@ std::wstring AccessListOf(const fs::path& path)
         return L"(cannot open)";
     PACL dacl = nullptr;
     PSECURITY_DESCRIPTOR sd = nullptr;
-    const DWORD error = GetSecurityInfo(h, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
-                                        nullptr, &sd);
+    const DWORD error =
+        GetSecurityInfo(h, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr, &sd);
     CloseHandle(h);
     LPWSTR text = nullptr;
-    if (error != ERROR_SUCCESS ||
-        !ConvertSecurityDescriptorToStringSecurityDescriptorW(sd, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text,
-                                                              nullptr))
+    if (error != ERROR_SUCCESS || !ConvertSecurityDescriptorToStringSecurityDescriptorW(
+                                      sd, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr))
         return L"(cannot read)";
     std::wstring list = text;
     LocalFree(text);
@@ -298,52 +300,106 @@ const SaveCase kSaveCases[] = {
          OldFile(dir);
          SetAttributes(dir / "out", FILE_ATTRIBUTE_READONLY);
      },
-     "out", std::nullopt, Outcome::Refused, {"out"},
+     "out",
+     std::nullopt,
+     Outcome::Refused,
+     {"out"},
      [](const fs::path& dir) {
          OldFileKept(dir);
          EXPECT_EQ(AttributesOf(dir / "out") & FILE_ATTRIBUTE_READONLY, DWORD{FILE_ATTRIBUTE_READONLY});
      }},
     // The track editor holding the project: refused, as an open for writing would be, once it
     // has been tried again for a moment.
-    {"a file another program writes, letting others only read", OldFile, "out", HeldFile::Sharing::Readers,
-     Outcome::Held, {"out"}, OldFileKept},
-    {"a file another program holds for itself alone", OldFile, "out", HeldFile::Sharing::Nobody, Outcome::Held,
-     {"out"}, OldFileKept},
+    {"a file another program writes, letting others only read",
+     OldFile,
+     "out",
+     HeldFile::Sharing::Readers,
+     Outcome::Held,
+     {"out"},
+     OldFileKept},
+    {"a file another program holds for itself alone",
+     OldFile,
+     "out",
+     HeldFile::Sharing::Nobody,
+     Outcome::Held,
+     {"out"},
+     OldFileKept},
     // It may be written but not replaced: the rename fails, and the temporary file goes.
-    {"a file another program holds, letting others write but not replace it", OldFile, "out",
-     HeldFile::Sharing::ReadersAndWriters, Outcome::Held, {"out"}, OldFileKept},
+    {"a file another program holds, letting others write but not replace it",
+     OldFile,
+     "out",
+     HeldFile::Sharing::ReadersAndWriters,
+     Outcome::Held,
+     {"out"},
+     OldFileKept},
     // A virus scanner or a sync client looking at the file for a moment: the save waits.
-    {"a file another process holds for half a second, letting others only read", OldFile, "out",
-     HeldFile::Sharing::Readers, Outcome::Saved, {"out"}, NewFileSaved, std::chrono::milliseconds(500)},
-    {"a file another process holds for half a second, letting others write but not replace it", OldFile, "out",
-     HeldFile::Sharing::ReadersAndWriters, Outcome::Saved, {"out"}, NewFileSaved, std::chrono::milliseconds(500)},
-    {"a file another process holds for ten seconds", OldFile, "out", HeldFile::Sharing::ReadersAndWriters,
-     Outcome::Held, {"out"}, OldFileKept, std::chrono::seconds(10)},
+    {"a file another process holds for half a second, letting others only read",
+     OldFile,
+     "out",
+     HeldFile::Sharing::Readers,
+     Outcome::Saved,
+     {"out"},
+     NewFileSaved,
+     std::chrono::milliseconds(500)},
+    {"a file another process holds for half a second, letting others write but not replace it",
+     OldFile,
+     "out",
+     HeldFile::Sharing::ReadersAndWriters,
+     Outcome::Saved,
+     {"out"},
+     NewFileSaved,
+     std::chrono::milliseconds(500)},
+    {"a file another process holds for ten seconds",
+     OldFile,
+     "out",
+     HeldFile::Sharing::ReadersAndWriters,
+     Outcome::Held,
+     {"out"},
+     OldFileKept,
+     std::chrono::seconds(10)},
     {"a hidden file",
      [](const fs::path& dir) {
          OldFile(dir);
          SetAttributes(dir / "out", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
      },
-     "out", std::nullopt, Outcome::Saved, {"out"},
+     "out",
+     std::nullopt,
+     Outcome::Saved,
+     {"out"},
      [](const fs::path& dir) {
          EXPECT_EQ(test::ReadFileBytes(dir / "out"), kNew);
          EXPECT_EQ(AttributesOf(dir / "out") & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY),
                    DWORD{FILE_ATTRIBUTE_HIDDEN});
      }},
     // Made with the old file's list, the new content is never readable by more than the old.
-    {"a file closed to everyone but its owner", RestrictedOldFile, "out", std::nullopt, Outcome::Saved, {"out"},
+    {"a file closed to everyone but its owner",
+     RestrictedOldFile,
+     "out",
+     std::nullopt,
+     Outcome::Saved,
+     {"out"},
      [](const fs::path& dir) {
          NewFileSaved(dir);
          EXPECT_EQ(AccessListOf(dir / "out"), restrictedList);
      }},
     {"a file in a folder that does not exist", nullptr, "missing\\out", std::nullopt, Outcome::Refused, {}, nullptr},
-    {"a folder", [](const fs::path& dir) { fs::create_directory(dir / "out"); }, "out", std::nullopt,
-     Outcome::Refused, {"out"}, [](const fs::path& dir) { EXPECT_TRUE(fs::is_directory(dir / "out")); }},
+    {"a folder",
+     [](const fs::path& dir) { fs::create_directory(dir / "out"); },
+     "out",
+     std::nullopt,
+     Outcome::Refused,
+     {"out"},
+     [](const fs::path& dir) { EXPECT_TRUE(fs::is_directory(dir / "out")); }},
     // Bytes that are no UTF-8 name no file: nothing is guessed, nothing is made.
     {"a name that is not UTF-8", nullptr, "out\xff", std::nullopt, Outcome::Refused, {}, nullptr},
     // The temporary name does not grow with the target's, which may be as long as a name may.
-    {"a name of 250 characters", nullptr, std::string(250, 'n'), std::nullopt, Outcome::Saved,
-     {std::string(250, 'n')}, nullptr},
+    {"a name of 250 characters",
+     nullptr,
+     std::string(250, 'n'),
+     std::nullopt,
+     Outcome::Saved,
+     {std::string(250, 'n')},
+     nullptr},
     {"a name of 256 characters", nullptr, std::string(256, 'n'), std::nullopt, Outcome::TooLong, {}, nullptr},
     // Past the old limit of 260 characters, in the system's long form (\\?\C:\...) throughout.
     {"a path of 300 characters",
@@ -351,7 +407,10 @@ const SaveCase kSaveCases[] = {
          fs::create_directory(dir / kLongFolder);
          test::WriteFileBytes(L"\\\\?\\" + (dir / kLongFolder / kLongName).wstring(), kOld);
      },
-     kLongFolder + "\\" + kLongName, std::nullopt, Outcome::Saved, {kLongFolder},
+     kLongFolder + "\\" + kLongName,
+     std::nullopt,
+     Outcome::Saved,
+     {kLongFolder},
      [](const fs::path& dir) {
          const std::wstring file = L"\\\\?\\" + (dir / kLongFolder / kLongName).wstring();
          EXPECT_GE(file.size(), 300u + 4);
@@ -365,7 +424,8 @@ const SaveCase kSaveCases[] = {
                                 }),
                    namesHandedOver.end());
      },
-     {}, RecordTheNames},
+     {},
+     RecordTheNames},
     // A batch file's %~s1: replaced under the alias, the file would take the alias as its name,
     // and the long name would be gone from the track editor's list.
     {"a file named by its short alias",
@@ -373,28 +433,51 @@ const SaveCase kSaveCases[] = {
          test::WriteFileBytes(dir / "track.MVAproject", kOld);
          test::WriteFileBytes(dir / "TRACK~1.MVA", kOld);
      },
-     "TRACK~1.MVA", std::nullopt, Outcome::Saved, {"TRACK~1.MVA", "track.MVAproject"},
+     "TRACK~1.MVA",
+     std::nullopt,
+     Outcome::Saved,
+     {"TRACK~1.MVA", "track.MVAproject"},
      [](const fs::path& dir) {
          EXPECT_EQ(test::ReadFileBytes(dir / "track.MVAproject"), kNew);
          EXPECT_EQ(test::ReadFileBytes(dir / "TRACK~1.MVA"), kOld);
      },
-     {}, TrackAliasOfTheLongName},
+     {},
+     TrackAliasOfTheLongName},
     // As on Linux, a link to a file not made yet makes that file, and is not replaced itself.
     {"a link to a file not made yet",
      [](const fs::path& dir) {
          fs::create_directory(dir / "sub");
          linkIsRelative = true;
      },
-     "out", std::nullopt, Outcome::Saved, {"sub"}, NewFileBehindTheLink, {}, LinkToANewFile},
+     "out",
+     std::nullopt,
+     Outcome::Saved,
+     {"sub"},
+     NewFileBehindTheLink,
+     {},
+     LinkToANewFile},
     {"a link to a file not made yet, by its full name",
      [](const fs::path& dir) {
          fs::create_directory(dir / "sub");
          linkIsRelative = false;
      },
-     "out", std::nullopt, Outcome::Saved, {"sub"}, NewFileBehindTheLink, {}, LinkToANewFile},
+     "out",
+     std::nullopt,
+     Outcome::Saved,
+     {"sub"},
+     NewFileBehindTheLink,
+     {},
+     LinkToANewFile},
     // Replaced by a plain file, the link would be gone and the project behind it unchanged.
-    {"a link to a file on a volume without a drive letter", OldFile, "out", std::nullopt, Outcome::Refused, {"out"},
-     OldFileKept, {}, NoNameWithADriveLetter},
+    {"a link to a file on a volume without a drive letter",
+     OldFile,
+     "out",
+     std::nullopt,
+     Outcome::Refused,
+     {"out"},
+     OldFileKept,
+     {},
+     NoNameWithADriveLetter},
 };
 
 TEST(FilesOnWindows, SavesAreRefusedOrKeepTheAttributesAndLeaveNoTemporaryFile)
@@ -428,7 +511,7 @@ TEST(FilesOnWindows, SavesAreRefusedOrKeepTheAttributesAndLeaveNoTemporaryFile)
             WriteFileReplacing(target, kNew.data(), static_cast<std::int64_t>(kNew.size()));
         } catch (const EFCreateError& e) {
             const std::string refused = "Cannot create file " + target;
-            outcome = e.Message() == refused                                             ? Outcome::Refused
+            outcome = e.Message() == refused                                  ? Outcome::Refused
                       : e.Message() == refused + ": " + kHeldByAnotherProgram ? Outcome::Held
                       : e.Message() == refused + ": " + kNameTooLong          ? Outcome::TooLong
                                                                               : outcome;
@@ -506,14 +589,8 @@ TEST(FilesOnWindows, FlushesTheDataBeforeTheRenameAndWritesDevicesInPlace)
         bool device;
     };
     const Case cases[] = {
-        {"out", false},
-        {"NUL", true},
-        {"nul", true},
-        {"Nul", true},
-        {"\\\\.\\NUL", true},
-        {".\\NUL", true},
-        {"sub\\nul", true},
-        {"nul.txt", nulTxtIsDevice},
+        {"out", false},       {"NUL", true},    {"nul", true},      {"Nul", true},
+        {"\\\\.\\NUL", true}, {".\\NUL", true}, {"sub\\nul", true}, {"nul.txt", nulTxtIsDevice},
     };
     const ServicesScope services([](Services& s) { s.saveStep = RecordStep; });
     const fs::path start = fs::current_path();
@@ -739,9 +816,8 @@ TEST(FilesOnWindows, ConsoleInterruptionsLeaveTheOldFileOrTheNewOneAndNoTemporar
         SCOPED_TRACE(c.name);
         test::TempDir dir;
         OldFile(dir.Path());
-        const test::ProcessResult r = RunChild("interrupt " + std::to_string(c.event) + " " +
-                                               (c.ignored ? "1" : "0") + " " + std::to_string(c.step) + " " +
-                                               Utf8(dir.Path()));
+        const test::ProcessResult r = RunChild("interrupt " + std::to_string(c.event) + " " + (c.ignored ? "1" : "0") +
+                                               " " + std::to_string(c.step) + " " + Utf8(dir.Path()));
         // Not a skip of the whole test: the other events are shown all the same.
         if (r.exitCode == kCannotSend || r.exitCode == kNoConsole) {
             std::cout << "note: " << c.name << " is not tested: this system cannot send the event to a console "

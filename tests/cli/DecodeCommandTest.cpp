@@ -49,16 +49,42 @@ TEST(DecodeCommand, WritesTheBitmapInItsOwnPixelFormat)
     };
     const Case cases[] = {
         // Rows stored bottom to top: the first stored row is the bottom one.
-        {"mono", TgaWriter().ImageType(3).PixelDepth(1).Size(10, 2).Raw(Bytes{0xA0, 0xC0, 0x01, 0x40}), {"--mode", "0"}, 1,
-         {Bytes{0x01, 0x40}, Bytes{0xA0, 0xC0}}, {{0, 0, 0, 0}, {255, 255, 255, 0}}},
-        {"grey", TgaWriter().Size(3, 1).Raw(Bytes{10, 20, 30, 0, 255, 0, 255, 255, 255}), {"--mode", "1"}, 8,
-         {Bytes{21, 151, 255}}, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {4, 4, 4, 0}}},
+        {"mono",
+         TgaWriter().ImageType(3).PixelDepth(1).Size(10, 2).Raw(Bytes{0xA0, 0xC0, 0x01, 0x40}),
+         {"--mode", "0"},
+         1,
+         {Bytes{0x01, 0x40}, Bytes{0xA0, 0xC0}},
+         {{0, 0, 0, 0}, {255, 255, 255, 0}}},
+        {"grey",
+         TgaWriter().Size(3, 1).Raw(Bytes{10, 20, 30, 0, 255, 0, 255, 255, 255}),
+         {"--mode", "1"},
+         8,
+         {Bytes{21, 151, 255}},
+         {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {4, 4, 4, 0}}},
         // Mode 2 is the default.
-        {"colour", TgaWriter().Size(2, 1).Raw(Bytes{10, 20, 30, 40, 50, 60}), {}, 24, {Bytes{10, 20, 30, 40, 50, 60}}, {}},
-        {"alpha", TgaWriter().PixelDepth(32).Size(2, 1).Raw(Bytes{1, 2, 3, 4, 5, 6, 7, 8}), {"--mode", "2"}, 32,
-         {Bytes{1, 2, 3, 4, 5, 6, 7, 8}}, {}},
-        {"indexed", TgaWriter().ImageType(1).PixelDepth(8).Size(2, 1).ColorMap(0, 24, Bytes{0, 0, 255, 255, 0, 0}).Raw(Bytes{1, 0}),
-         {"--mode", "0"}, 8, {Bytes{1, 0}}, {{252, 0, 0, 0}, {0, 0, 252, 0}}},
+        {"colour",
+         TgaWriter().Size(2, 1).Raw(Bytes{10, 20, 30, 40, 50, 60}),
+         {},
+         24,
+         {Bytes{10, 20, 30, 40, 50, 60}},
+         {}},
+        {"alpha",
+         TgaWriter().PixelDepth(32).Size(2, 1).Raw(Bytes{1, 2, 3, 4, 5, 6, 7, 8}),
+         {"--mode", "2"},
+         32,
+         {Bytes{1, 2, 3, 4, 5, 6, 7, 8}},
+         {}},
+        {"indexed",
+         TgaWriter()
+             .ImageType(1)
+             .PixelDepth(8)
+             .Size(2, 1)
+             .ColorMap(0, 24, Bytes{0, 0, 255, 255, 0, 0})
+             .Raw(Bytes{1, 0}),
+         {"--mode", "0"},
+         8,
+         {Bytes{1, 0}},
+         {{252, 0, 0, 0}, {0, 0, 252, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,7 +103,8 @@ TEST(DecodeCommand, WritesTheBitmapInItsOwnPixelFormat)
         EXPECT_EQ(test::PixelRowsOf(bitmap), c.rows);
         const auto table = bitmap.ColorTable();
         ASSERT_GE(table.size(), c.paletteStart.size());
-        EXPECT_EQ(std::vector<TPaletteEntry>(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(c.paletteStart.size())),
+        EXPECT_EQ(std::vector<TPaletteEntry>(table.begin(),
+                                             table.begin() + static_cast<std::ptrdiff_t>(c.paletteStart.size())),
                   c.paletteStart);
     }
 }
@@ -92,7 +119,11 @@ TEST(DecodeCommand, FailuresWriteNothing)
         std::string err;  // empty: any message
     };
     const Case cases[] = {
-        {"badType", TgaWriter().ImageType(4).Size(1, 1).Raw(Bytes{1, 2, 3}).Build(), {}, 1, "loamgraft-cli: Invalid TGA file!\n"},
+        {"badType",
+         TgaWriter().ImageType(4).Size(1, 1).Raw(Bytes{1, 2, 3}).Build(),
+         {},
+         1,
+         "loamgraft-cli: Invalid TGA file!\n"},
         {"empty", Bytes{}, {}, 1, "loamgraft-cli: Invalid TGA file!\n"},
         {"tooLarge", TgaWriter().PixelDepth(32).Size(65535, 65535).Build(), {}, 1, "loamgraft-cli: Out of memory\n"},
         {"modeThree", TgaWriter().Size(1, 1).Raw(Bytes{1, 2, 3}).Build(), {"--mode", "3"}, 2, ""},

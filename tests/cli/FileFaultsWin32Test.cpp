@@ -82,9 +82,9 @@ TEST_F(FileFaultsOnWindows, AnInputAnotherProgramHoldsIsReportedAtOnce)
         if (args[0] != "info")
             args.insert(args.end(), {"-o", Path("out")});
         for (const HeldFile::Sharing sharing : {HeldFile::Sharing::Readers, HeldFile::Sharing::Nobody}) {
-            SCOPED_TRACE(testing::Message() << c.args[0] << " with " << c.held << " held, "
-                                            << (sharing == HeldFile::Sharing::Readers ? "others may read"
-                                                                                      : "nobody else may open it"));
+            SCOPED_TRACE(testing::Message()
+                         << c.args[0] << " with " << c.held << " held, "
+                         << (sharing == HeldFile::Sharing::Readers ? "others may read" : "nobody else may open it"));
             {
                 const HeldFile held(FDir / c.held, sharing);
                 const auto r = Cli(args);

@@ -28,7 +28,8 @@ TgaPixel PixelOf(const Bytes& tga, int row, int column)
     const int width = tga[12] | (tga[13] << 8);
     const int height = tga[14] | (tga[15] << 8);
     const bool topDown = tga[17] & 0x20;
-    const std::size_t at = 18 + tga[0] + 3 * static_cast<std::size_t>((topDown ? row : height - 1 - row) * width + column);
+    const std::size_t at =
+        18 + tga[0] + 3 * static_cast<std::size_t>((topDown ? row : height - 1 - row) * width + column);
     return {static_cast<unsigned>(tga[at + 1] + 256 * tga[at + 2]), tga[at]};
 }
 
@@ -65,9 +66,11 @@ TEST(HeightmapCommand, EightBitAndAlphaPngsAreWidened)
     };
     test::WritePng(dir / "g8.png", 257, 257, test::PngKind::Grey, 8, firstRow({0, 200}, 1));
     test::WritePng(dir / "ga.png", 257, 257, test::PngKind::GreyAlpha, 8, firstRow({255, 17, 1, 0}, 2));
-    for (const auto& [name, expected] : {std::pair{"g8", std::pair{0u, 200u * 257}}, std::pair{"ga", std::pair{65535u, 257u}}}) {
+    for (const auto& [name, expected] :
+         {std::pair{"g8", std::pair{0u, 200u * 257}}, std::pair{"ga", std::pair{65535u, 257u}}}) {
         SCOPED_TRACE(name);
-        const auto r = Cli({"heightmap", (dir / (std::string(name) + ".png")).string(), "-o", (dir / "o.tga").string()});
+        const auto r =
+            Cli({"heightmap", (dir / (std::string(name) + ".png")).string(), "-o", (dir / "o.tga").string()});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const Bytes tga = test::ReadFileBytes(dir / "o.tga");
         EXPECT_EQ(PixelOf(tga, 0, 0).height, expected.first);

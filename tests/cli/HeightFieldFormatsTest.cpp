@@ -85,7 +85,8 @@ TEST_P(InjectsEveryFormat, ExtractGivesTheHeightsOfTheRangeRule)
         low = 1e300, high = -1e300;
         for (int r = 0; r < 257; ++r)
             for (int col = 0; col < 257; ++col) {
-                const bool isVoid = c.voids && ((r == 10 && col == 20) || (r == 100 && col == 200) || (r == 256 && col == 0));
+                const bool isVoid =
+                    c.voids && ((r == 10 && col == 20) || (r == 100 && col == 200) || (r == 256 && col == 0));
                 if (!isVoid) {
                     low = std::min(low, test::FixtureSample(c.formula, r, col));
                     high = std::max(high, test::FixtureSample(c.formula, r, col));
@@ -129,7 +130,8 @@ protected:
 
     test::ProcessResult Inject(const std::string& map, const std::vector<std::string>& options = {})
     {
-        std::vector<std::string> args = {"inject", (FDir / "p.MVAproject").string(), map, "-o", (FDir / "out.MVAproject").string()};
+        std::vector<std::string> args = {"inject", (FDir / "p.MVAproject").string(), map, "-o",
+                                         (FDir / "out.MVAproject").string()};
         args.insert(args.end(), options.begin(), options.end());
         return Cli(args);
     }
@@ -143,7 +145,8 @@ TEST_F(HeightFieldCommands, ARangeOfTheSourceClampsWhatLiesOutsideAndSaysHowMuch
     const auto r = Inject(map, {"--range=1000:21000"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     // Rows 0 to 4 lie below 1000, rows 106 to 256 above 21000.
-    EXPECT_EQ(r.err, "loamgraft-cli: warning: " + std::to_string((5 + 151) * 257) + " samples outside 1000..21000 were clamped\n");
+    EXPECT_EQ(r.err, "loamgraft-cli: warning: " + std::to_string((5 + 151) * 257) +
+                         " samples outside 1000..21000 were clamped\n");
     ASSERT_EQ(Cli({"extract", (FDir / "out.MVAproject").string(), "-o", (FDir / "m.tga").string()}).exitCode, 0);
     const Bytes tga = test::ReadFileBytes(FDir / "m.tga");
     EXPECT_EQ(HeightAt(tga, 0, 0), 0u);
@@ -155,8 +158,8 @@ TEST_F(HeightFieldCommands, MistakesInTheOptionsAreUsageErrors)
 {
     const std::string map = Raw16("m.r16", [](int, int) { return 0u; });
     const std::vector<std::string> mistakes[] = {
-        {"--raw-size", "0x5"}, {"--raw-size", "257"},  {"--raw-type", "u32"}, {"--byte-order", "middle"},
-        {"--range", "5:1"},    {"--range", "1:two"}, {"--range", "most"},
+        {"--raw-size", "0x5"}, {"--raw-size", "257"}, {"--raw-type", "u32"}, {"--byte-order", "middle"},
+        {"--range", "5:1"},    {"--range", "1:two"},  {"--range", "most"},
     };
     for (const auto& options : mistakes) {
         SCOPED_TRACE(options[0] + " " + options[1]);
@@ -184,12 +187,15 @@ TEST_F(HeightFieldCommands, FilesThatCannotBeUsedWriteNothing)
         std::string message;
     };
     const Case cases[] = {
-        {"odd.r16", (FDir / "odd.r16").string() + " is not a height field: its length, 1000 bytes, is no square of 16-bit "
-                    "unsigned samples; loamgraft-cli reads such a file with --raw-size WxH, --raw-type u8|u16|s16|f32 and "
-                    "--byte-order little|big"},
+        {"odd.r16",
+         (FDir / "odd.r16").string() +
+             " is not a height field: its length, 1000 bytes, is no square of 16-bit "
+             "unsigned samples; loamgraft-cli reads such a file with --raw-size WxH, --raw-type u8|u16|s16|f32 and "
+             "--byte-order little|big"},
         {"wide.pgm", (FDir / "wide.pgm").string() + " is 300 x 200 samples, not square; take a square of it with "
-                     "--crop X,Y,SIZE or fit each side on its own with --stretch"},
-        {"void.hgt", (FDir / "void.hgt").string() + " is not a height field: every sample is marked as holding no data"},
+                                                    "--crop X,Y,SIZE or fit each side on its own with --stretch"},
+        {"void.hgt",
+         (FDir / "void.hgt").string() + " is not a height field: every sample is marked as holding no data"},
         {"missing.r16", "Cannot open file " + (FDir / "missing.r16").string()},
     };
     for (const Case& c : cases) {
@@ -205,17 +211,19 @@ TEST_F(HeightFieldCommands, FilesThatCannotBeUsedWriteNothing)
 // map's rows and columns 0, 128 and 256, corner to corner.
 TEST_F(HeightFieldCommands, HeightmapConvertsEveryFormat)
 {
-    const std::string text = "ncols 3\nnrows 3\nxllcorner 0\nyllcorner 0\ncellsize 30\nNODATA_value -9999\n"
-                             "100 -9999 300\n400 500 500\n300 200 100\n";
+    const std::string text =
+        "ncols 3\nnrows 3\nxllcorner 0\nyllcorner 0\ncellsize 30\nNODATA_value -9999\n"
+        "100 -9999 300\n400 500 500\n300 200 100\n";
     test::WriteFileBytes(FDir / "g.asc", Bytes(text.begin(), text.end()));
     const auto r = Cli({"heightmap", (FDir / "g.asc").string(), "-o", (FDir / "g.tga").string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.err, "loamgraft-cli: warning: filled 1 no-data samples from their neighbours\n"
-                     "loamgraft-cli: fitted 3 x 3 to 257 x 257\n");
+    EXPECT_EQ(r.err,
+              "loamgraft-cli: warning: filled 1 no-data samples from their neighbours\n"
+              "loamgraft-cli: fitted 3 x 3 to 257 x 257\n");
     const Bytes tga = test::ReadFileBytes(FDir / "g.tga");
     EXPECT_EQ(HeightAt(tga, 0, 0), 0u);
     EXPECT_EQ(HeightAt(tga, 128, 128), 65535u);
-    EXPECT_EQ(HeightAt(tga, 0, 256), 32768u);  // 300 of 100..500: 32767.5, rounded up
+    EXPECT_EQ(HeightAt(tga, 0, 256), 32768u);    // 300 of 100..500: 32767.5, rounded up
     EXPECT_EQ(HeightAt(tga, 256, 128), 16384u);  // 200: 16383.75
 }
 
@@ -226,28 +234,34 @@ TEST_F(HeightFieldCommands, ProbeSaysWhatAFileHolds)
     const fs::path tif = kFixtures / "gdal-s16-lzw-p2-voids.tif";
     auto r = Cli({"probe", tif.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, tif.string() + "\n"
-                     "  format:     TIFF (LZW, predictor 2, strips of 15 rows)\n"
-                     "  size:       257 x 257 samples\n"
-                     "  samples:    16-bit signed integer, little-endian\n"
-                     "  values:     -30000 to 29999\n"
-                     "  no-data:    3 samples (marked -32768), filled from their neighbours\n"
-                     "  range:      stretch: -30000 becomes 0, 29999 becomes 1 (--range keep|stretch|LOW:HIGH)\n");
+    EXPECT_EQ(r.out, tif.string() +
+                         "\n"
+                         "  format:     TIFF (LZW, predictor 2, strips of 15 rows)\n"
+                         "  size:       257 x 257 samples\n"
+                         "  samples:    16-bit signed integer, little-endian\n"
+                         "  values:     -30000 to 29999\n"
+                         "  no-data:    3 samples (marked -32768), filled from their neighbours\n"
+                         "  range:      stretch: -30000 becomes 0, 29999 becomes 1 (--range keep|stretch|LOW:HIGH)\n");
     r = Cli({"probe", "--json", tif.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("\"sample_type\": \"signed\",\n  \"bits\": 16,\n  \"byte_order\": \"little\",\n  \"min\": -30000.0,\n"
-                         "  \"max\": 29999.0,\n  \"no_data_count\": 3,\n  \"no_data_value\": -32768.0,"),
+    EXPECT_NE(r.out.find(
+                  "\"sample_type\": \"signed\",\n  \"bits\": 16,\n  \"byte_order\": \"little\",\n  \"min\": -30000.0,\n"
+                  "  \"max\": 29999.0,\n  \"no_data_count\": 3,\n  \"no_data_value\": -32768.0,"),
               std::string::npos)
         << r.out;
     // A headerless file's size as told, and what is no height field.
     const std::string map = Raw16("m.raw", [](int, int) { return 7u; });
     r = Cli({"probe", "--raw-size", "514x257", "--raw-type", "u8", map});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("  size:       514 x 257 samples\n  samples:    8-bit unsigned integer\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  size:       514 x 257 samples\n  samples:    8-bit unsigned integer\n"), std::string::npos)
+        << r.out;
     test::WriteFileBytes(FDir / "notes.txt", Bytes(10, 'x'));
     r = Cli({"probe", (FDir / "notes.txt").string()});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err.rfind("loamgraft-cli: " + (FDir / "notes.txt").string() + " is not a height field: its format is none of", 0), 0u)
+    EXPECT_EQ(
+        r.err.rfind("loamgraft-cli: " + (FDir / "notes.txt").string() + " is not a height field: its format is none of",
+                    0),
+        0u)
         << r.err;
 }
 

@@ -11,8 +11,8 @@ namespace loamgraft {
 namespace {
 
 using test::Bytes;
-using test::ProjectBuilder;
 using test::Cli;
+using test::ProjectBuilder;
 
 TEST(InfoCommand, JsonHoldsExactlyTheProjectFields)
 {
@@ -54,7 +54,9 @@ TEST(InfoCommand, JsonHoldsExactlyTheProjectFields)
     EXPECT_EQ(j["texture"]["bitmap"], (nlohmann::ordered_json{{"width", 6}, {"height", 5}, {"bits_per_pixel", 4}}));
     EXPECT_EQ(j["texture"]["tail"], "f2f2f2f2");
     EXPECT_EQ(j["region"], "61616161616161616161616161616161");
-    EXPECT_EQ(j["static_library"], "818181818181818107000000" "82828282");
+    EXPECT_EQ(j["static_library"],
+              "818181818181818107000000"
+              "82828282");
     EXPECT_TRUE(j["track_map_offset"].is_null());      // no Land block
     EXPECT_TRUE(j["perimeter_map_offset"].is_null());  // a library, but no static block
 }

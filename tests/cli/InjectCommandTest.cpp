@@ -82,7 +82,8 @@ TEST_F(InjectCommand, WritesTheChosenMapInEachCombination)
         const Bytes out = test::ReadFileBytes(FDir / "out");
         ASSERT_EQ(out.size(), FOriginal.size());
         const std::size_t map = c.track ? FTrack : FPerimeter;
-        for (const auto& [row, column] : {std::pair{0, 0}, std::pair{256, 0}, std::pair{17, 200}, std::pair{256, 256}}) {
+        for (const auto& [row, column] :
+             {std::pair{0, 0}, std::pair{256, 0}, std::pair{17, 200}, std::pair{256, 256}}) {
             const auto p = PixelAt(row, column);
             const float expected = c.pov ? static_cast<float>(p[1] + 256 * p[2]) / 65535.0f : p[0] / 255.0f;
             EXPECT_EQ(test::FloatAt(out, test::MapElement(map, 256 - row, column)), expected) << row << "," << column;
@@ -102,7 +103,8 @@ TEST_F(InjectCommand, ExtractThenInjectReproducesTheProjectByteForByte)
     test::ProjectBuilder b;
     b.Header().Level("Round trip");
     b.Land([](int r, int c) { return static_cast<float>((r * 257 + c) % 65536) / 65535.0f; });
-    b.StaticLibrary(1).Static({{"x"}}, [](int r, int c) { return static_cast<float>((r * 31 + c * 7) % 65536) / 65535.0f; });
+    b.StaticLibrary(1).Static({{"x"}},
+                              [](int r, int c) { return static_cast<float>((r * 31 + c * 7) % 65536) / 65535.0f; });
     b.WriteTo(FDir / "rt.MVAproject");
     for (const bool perimeter : {false, true}) {
         SCOPED_TRACE(perimeter);
@@ -140,7 +142,8 @@ TEST_F(InjectCommand, APngHeightMapGivesWhatItsConvertedTargaGives)
     }
     ASSERT_EQ(Cli({"inject", Path("p.MVAproject"), Path("h16.png"), "-o", Path("out")}).exitCode, 0);
     const Bytes out = test::ReadFileBytes(FDir / "out");
-    EXPECT_EQ(test::FloatAt(out, test::MapElement(FTrack, 256, 1)), static_cast<float>(37) / 65535.0f);  // top row, column 1
+    EXPECT_EQ(test::FloatAt(out, test::MapElement(FTrack, 256, 1)),
+              static_cast<float>(37) / 65535.0f);  // top row, column 1
 }
 
 // A real POV-Ray 16-bit render: each float is v / 65535 for the 16-bit height v, which the
@@ -150,7 +153,8 @@ TEST_F(InjectCommand, APovRayRenderInjectsItsSixteenBitHeights)
     const fs::path data = test::SharedTestData();
     if (data.empty())
         GTEST_SKIP() << "no shared test data beside the checkout";
-    const auto r = Cli({"inject", Path("p.MVAproject"), (data / "povray" / "hf_terrain_16.png").string(), "-o", Path("out")});
+    const auto r =
+        Cli({"inject", Path("p.MVAproject"), (data / "povray" / "hf_terrain_16.png").string(), "-o", Path("out")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const Bytes out = test::ReadFileBytes(FDir / "out");
     const Bytes reference = test::ReadFileBytes(data / "povray" / "hf_terrain_rg16.tga");
@@ -158,7 +162,8 @@ TEST_F(InjectCommand, APovRayRenderInjectsItsSixteenBitHeights)
         for (int column = 0; column < 257; column += 16) {
             const std::size_t at = 18 + 3 * (static_cast<std::size_t>(row) * 257 + column);  // stored top-down
             const unsigned v = reference[at + 2] * 256u + reference[at + 1];
-            EXPECT_EQ(test::FloatAt(out, test::MapElement(FTrack, 256 - row, column)), static_cast<float>(v) / 65535.0f);
+            EXPECT_EQ(test::FloatAt(out, test::MapElement(FTrack, 256 - row, column)),
+                      static_cast<float>(v) / 65535.0f);
         }
 }
 
@@ -190,7 +195,8 @@ TEST_F(InjectCommand, RefusalsWriteNothing)
          "loamgraft-cli: Couldn't find the Track Displacement map in the Project\n"},
         {{Path("none.MVAproject"), Path("map.tga"), "--perimeter"},
          "loamgraft-cli: Couldn't find the Track Displacement map in the Project\n"},
-        {{Path("missing.MVAproject"), Path("map.tga")}, "loamgraft-cli: Cannot open file " + Path("missing.MVAproject") + "\n"},
+        {{Path("missing.MVAproject"), Path("map.tga")},
+         "loamgraft-cli: Cannot open file " + Path("missing.MVAproject") + "\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[1]);
@@ -219,7 +225,8 @@ TEST_F(InjectCommand, AProjectWithAFaultIsStillInjectedWithAWarning)
     EXPECT_EQ(r.err, "loamgraft-cli: warning: the project loaded with a fault: Bad string length at: 29\n");
     // Saved over the project itself.
     const auto p = PixelAt(256, 0);
-    EXPECT_EQ(test::FloatAt(test::ReadFileBytes(FDir / "f.MVAproject"), map), static_cast<float>(p[1] + 256 * p[2]) / 65535.0f);
+    EXPECT_EQ(test::FloatAt(test::ReadFileBytes(FDir / "f.MVAproject"), map),
+              static_cast<float>(p[1] + 256 * p[2]) / 65535.0f);
 }
 
 }  // namespace

@@ -38,8 +38,7 @@ public:
               if (fd >= 0)
                   ::close(fd);
           })
-    {
-    }
+    {}
     ~FifoReader()
     {
         if (FThread.joinable())
@@ -74,8 +73,7 @@ public:
               if (fd >= 0)
                   ::close(fd);
           })
-    {
-    }
+    {}
     ~FifoWriter() { FThread.join(); }
     FifoWriter(const FifoWriter&) = delete;
     FifoWriter& operator=(const FifoWriter&) = delete;
@@ -172,7 +170,9 @@ TEST_F(Streams, InputsThroughPipesGiveWhatTheFilesGive)
             printed = r.out;
         }
         for (const Way way : {Way::StandardInput, Way::Descriptor3, Way::Fifo}) {
-            const std::string given = way == Way::StandardInput ? "-" : way == Way::Descriptor3 ? "/dev/fd/3" : (FDir / "in.fifo").string();
+            const std::string given = way == Way::StandardInput ? "-"
+                                      : way == Way::Descriptor3 ? "/dev/fd/3"
+                                                                : (FDir / "in.fifo").string();
             SCOPED_TRACE(testing::Message() << c.args[0] << " " << c.piped << " as " << given);
             test::ProcessInput input;
             std::unique_ptr<FifoWriter> writer;
@@ -208,7 +208,8 @@ TEST_F(Streams, InputsThroughPipesGiveWhatTheFilesGive)
 
 TEST_F(Streams, StandardInputServesOneInputOnly)
 {
-    const auto r = Cli({"inject", "-", "-", "-o", (FDir / "out").string()}, {.standardInput = Bytes{}, .descriptor3 = std::nullopt});
+    const auto r = Cli({"inject", "-", "-", "-o", (FDir / "out").string()},
+                       {.standardInput = Bytes{}, .descriptor3 = std::nullopt});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("standard input (-) can be read only once"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(FDir / "out"));

@@ -44,11 +44,7 @@ TEST_F(StreamsOnWindows, OutputsThatAreNoRegularFilesGetTheBytesAndStayWhatTheyW
         std::string output;  // "{dir}" stands for an empty folder of the case's own
     };
     const Case cases[] = {
-        {"-o -", "-"},
-        {"NUL", "NUL"},
-        {"nul", "nul"},
-        {"\\\\.\\NUL", "\\\\.\\NUL"},
-        {"NUL in a folder", "{dir}\\NUL"},
+        {"-o -", "-"}, {"NUL", "NUL"}, {"nul", "nul"}, {"\\\\.\\NUL", "\\\\.\\NUL"}, {"NUL in a folder", "{dir}\\NUL"},
     };
     for (const auto& command : kWritingCommands) {
         const Bytes reference = Reference(command);

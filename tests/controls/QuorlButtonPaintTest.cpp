@@ -31,11 +31,11 @@ using enum TMouseButton;
 using enum TBevelCut;
 using enum TPixelFormat;
 
-constexpr TColor kPanelColor = 0x13172B;     // red 43, green 23, blue 19: the parent's Color
-constexpr TColor kLight = RGB(83, 63, 59);   // kPanelColor lighter by 40
-constexpr TColor kDark = RGB(3, 0, 0);       // kPanelColor darker by 40
+constexpr TColor kPanelColor = 0x13172B;            // red 43, green 23, blue 19: the parent's Color
+constexpr TColor kLight = RGB(83, 63, 59);          // kPanelColor lighter by 40
+constexpr TColor kDark = RGB(3, 0, 0);              // kPanelColor darker by 40
 constexpr TColor kBackground = RGB(200, 150, 100);  // what the parent's picture shows
-constexpr TColor kFace = RGB(212, 208, 200);  // the system colours of the standard scheme
+constexpr TColor kFace = RGB(212, 208, 200);        // the system colours of the standard scheme
 constexpr TColor kHighlight = RGB(255, 255, 255);
 constexpr TColor kShadow = RGB(128, 128, 128);
 
@@ -52,10 +52,7 @@ std::unique_ptr<TQuorlPanel> PanelOf(int width, int height, const TBitmap& tile)
 }
 
 // A panel whose picture is kBackground all over, while its Color stays kPanelColor.
-std::unique_ptr<TQuorlPanel> PlainPanel()
-{
-    return PanelOf(80, 80, *MakeBitmap(pf24bit, 1, 1, {kBackground}));
-}
+std::unique_ptr<TQuorlPanel> PlainPanel() { return PanelOf(80, 80, *MakeBitmap(pf24bit, 1, 1, {kBackground})); }
 
 TQuorlButton* ButtonOn(TQuorlPanel& panel, int left, int top, int width, int height)
 {
@@ -160,28 +157,27 @@ void Disabled(TQuorlButton& b) { b.SetEnabled(false); }
 
 INSTANTIATE_TEST_SUITE_P(
     Looks, QuorlButtonCell,
-    ::testing::Values(
-        CellCase{"normal", 4, Nothing, 0}, CellCase{"pointerOver", 4, PointerOver, 1},
-        CellCase{"mouseOver", 4, [](TQuorlButton& b) { b.SetMouseOver(true); }, 1},
-        CellCase{"pressed", 4, PressedUnderThePointer, 2}, CellCase{"pressedAway", 4, PressedAway, 2},
-        CellCase{"disabled", 4, Disabled, 3},
-        CellCase{"disabledLatched", 4,
-                 [](TQuorlButton& b) {
-                     b.SetLatched(true);
-                     b.SetEnabled(false);
-                 },
-                 2},
-        CellCase{"disabledMouseOver", 4,
-                 [](TQuorlButton& b) {
-                     b.SetMouseOver(true);
-                     b.SetEnabled(false);
-                 },
-                 1},
-        CellCase{"threeCellsDisabled", 3, Disabled, 0}, CellCase{"threeCellsPressed", 3, PressedAway, 2},
-        CellCase{"twoCellsPressedUnderThePointer", 2, PressedUnderThePointer, 1},
-        CellCase{"twoCellsPressedAway", 2, PressedAway, 0}, CellCase{"twoCellsDisabled", 2, Disabled, 0},
-        CellCase{"oneCellPressedUnderThePointer", 1, PressedUnderThePointer, 0},
-        CellCase{"oneCellDisabled", 1, Disabled, 0}),
+    ::testing::Values(CellCase{"normal", 4, Nothing, 0}, CellCase{"pointerOver", 4, PointerOver, 1},
+                      CellCase{"mouseOver", 4, [](TQuorlButton& b) { b.SetMouseOver(true); }, 1},
+                      CellCase{"pressed", 4, PressedUnderThePointer, 2}, CellCase{"pressedAway", 4, PressedAway, 2},
+                      CellCase{"disabled", 4, Disabled, 3},
+                      CellCase{"disabledLatched", 4,
+                               [](TQuorlButton& b) {
+                                   b.SetLatched(true);
+                                   b.SetEnabled(false);
+                               },
+                               2},
+                      CellCase{"disabledMouseOver", 4,
+                               [](TQuorlButton& b) {
+                                   b.SetMouseOver(true);
+                                   b.SetEnabled(false);
+                               },
+                               1},
+                      CellCase{"threeCellsDisabled", 3, Disabled, 0}, CellCase{"threeCellsPressed", 3, PressedAway, 2},
+                      CellCase{"twoCellsPressedUnderThePointer", 2, PressedUnderThePointer, 1},
+                      CellCase{"twoCellsPressedAway", 2, PressedAway, 0}, CellCase{"twoCellsDisabled", 2, Disabled, 0},
+                      CellCase{"oneCellPressedUnderThePointer", 1, PressedUnderThePointer, 0},
+                      CellCase{"oneCellDisabled", 1, Disabled, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // S + D * (255 - alpha) / 255 for one channel, rounded to the nearest.
@@ -324,55 +320,55 @@ void Over(TQuorlPanel&, TQuorlButton& b) { b.SetMouseOver(true); }
 
 INSTANTIATE_TEST_SUITE_P(
     Looks, QuorlButtonBevel,
-    ::testing::Values(
-        BevelCase{"normalHasNone", [](TQuorlPanel&, TQuorlButton&) {}, false, 0, 0},
-        BevelCase{"pointerOverIsRaised", [](TQuorlPanel&, TQuorlButton& b) { b.MouseMove({}, 2, 2); }, true, kLight,
-                  kDark},
-        BevelCase{"mouseOverIsRaised", Over, true, kLight, kDark},
-        BevelCase{"pressedIsLowered", [](TQuorlPanel&, TQuorlButton& b) { b.SetLatched(true); }, true, kDark, kLight},
-        BevelCase{"pressedBeatsOver",
-                  [](TQuorlPanel&, TQuorlButton& b) {
-                      b.MouseMove({}, 2, 2);
-                      b.MouseDown(mbLeft, {}, 2, 2);
-                  },
-                  true, kDark, kLight},
-        BevelCase{"spaceIsDrawnLikeLowered",
-                  [](TQuorlPanel& p, TQuorlButton& b) {
-                      Over(p, b);
-                      b.OverStyle().SetBevel(bvSpace);
-                  },
-                  true, kDark, kLight},
-        BevelCase{"disabledHasNone",
-                  [](TQuorlPanel& p, TQuorlButton& b) {
-                      Over(p, b);
-                      b.SetEnabled(false);
-                  },
-                  false, 0, 0},
-        BevelCase{"strengthZeroGivesTheParentsColour",
-                  [](TQuorlPanel& p, TQuorlButton& b) {
-                      Over(p, b);
-                      b.SetShadowStrength(0);
-                  },
-                  true, kPanelColor, kPanelColor},
-        BevelCase{"fullStrengthGivesWhiteAndBlack",
-                  [](TQuorlPanel& p, TQuorlButton& b) {
-                      Over(p, b);
-                      b.SetShadowStrength(255);
-                  },
-                  true, clWhite, clBlack},
-        BevelCase{"systemColourOfTheParentResolved",
-                  [](TQuorlPanel& p, TQuorlButton& b) {
-                      Over(p, b);
-                      p.SetColor(clBtnFace);
-                  },
-                  true, RGB(252, 248, 240), RGB(172, 168, 160)},
-        BevelCase{"systemColoursWithoutUseParentColor",
-                  [](TQuorlPanel& p, TQuorlButton& b) {
-                      Over(p, b);
-                      b.SetUseParentColor(false);
-                  },
-                  true, kHighlight, kShadow},
-        BevelCase{"systemColoursWithoutAParent", Over, true, kHighlight, kShadow, kFace, false}),
+    ::testing::Values(BevelCase{"normalHasNone", [](TQuorlPanel&, TQuorlButton&) {}, false, 0, 0},
+                      BevelCase{"pointerOverIsRaised", [](TQuorlPanel&, TQuorlButton& b) { b.MouseMove({}, 2, 2); },
+                                true, kLight, kDark},
+                      BevelCase{"mouseOverIsRaised", Over, true, kLight, kDark},
+                      BevelCase{"pressedIsLowered", [](TQuorlPanel&, TQuorlButton& b) { b.SetLatched(true); }, true,
+                                kDark, kLight},
+                      BevelCase{"pressedBeatsOver",
+                                [](TQuorlPanel&, TQuorlButton& b) {
+                                    b.MouseMove({}, 2, 2);
+                                    b.MouseDown(mbLeft, {}, 2, 2);
+                                },
+                                true, kDark, kLight},
+                      BevelCase{"spaceIsDrawnLikeLowered",
+                                [](TQuorlPanel& p, TQuorlButton& b) {
+                                    Over(p, b);
+                                    b.OverStyle().SetBevel(bvSpace);
+                                },
+                                true, kDark, kLight},
+                      BevelCase{"disabledHasNone",
+                                [](TQuorlPanel& p, TQuorlButton& b) {
+                                    Over(p, b);
+                                    b.SetEnabled(false);
+                                },
+                                false, 0, 0},
+                      BevelCase{"strengthZeroGivesTheParentsColour",
+                                [](TQuorlPanel& p, TQuorlButton& b) {
+                                    Over(p, b);
+                                    b.SetShadowStrength(0);
+                                },
+                                true, kPanelColor, kPanelColor},
+                      BevelCase{"fullStrengthGivesWhiteAndBlack",
+                                [](TQuorlPanel& p, TQuorlButton& b) {
+                                    Over(p, b);
+                                    b.SetShadowStrength(255);
+                                },
+                                true, clWhite, clBlack},
+                      BevelCase{"systemColourOfTheParentResolved",
+                                [](TQuorlPanel& p, TQuorlButton& b) {
+                                    Over(p, b);
+                                    p.SetColor(clBtnFace);
+                                },
+                                true, RGB(252, 248, 240), RGB(172, 168, 160)},
+                      BevelCase{"systemColoursWithoutUseParentColor",
+                                [](TQuorlPanel& p, TQuorlButton& b) {
+                                    Over(p, b);
+                                    b.SetUseParentColor(false);
+                                },
+                                true, kHighlight, kShadow},
+                      BevelCase{"systemColoursWithoutAParent", Over, true, kHighlight, kShadow, kFace, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QuorlButtonClassic, EdgeColoursOnceDerivedStayForTheButtonsLife)
@@ -564,7 +560,9 @@ TEST(QuorlButtonClassic, TheMaskedGlyphLeavesItsTransparentColourToTheBackground
     const std::vector<std::string> keyTransparent = {"......", "..A.B.", ".AAAA.", "..BA..", "......"};
     const Case cases[] = {
         {"bottomLeftColour", [](TQuorlButton&, TBitmap&) {}, 0, keyTransparent},
-        {"transparentColourSet", [](TQuorlButton&, TBitmap& g) { g.SetTransparentColor(kA); }, 0,
+        {"transparentColourSet",
+         [](TQuorlButton&, TBitmap& g) { g.SetTransparentColor(kA); },
+         0,
          {"......", ".K.KB.", "......", ".KB.K.", "......"}},
         {"maskColourPlaysNoPart", [](TQuorlButton& b, TBitmap&) { b.SetMaskColor(kA); }, 0, keyTransparent},
         {"pressed", [](TQuorlButton& b, TBitmap&) { b.SetLatched(true); }, 2, keyTransparent},

@@ -233,15 +233,35 @@ TEST_P(QuorlPanelScatter, PlacesCopiesFromTheSeed)
 INSTANTIATE_TEST_SUITE_P(
     Cases, QuorlPanelScatter,
     ::testing::Values(
-        ScatterCase{"widthsFromMinToMaxLessOne", 13, 3, 8,
-                    {{0, 5, 16, 2}, {5, 4, 1, 2}, {9, 5, 0, 2}, {14, 4, 18, 2}, {18, 3, 20, 2}, {21, 3, 3, 2},
-                     {24, 3, 14, 2}, {27, 3, 7, 2}, {30, 6, 14, 3}, {36, 7, 1, 4}}},
-        ScatterCase{"minEqualToMax", 13, 6, 6,
-                    {{0, 6, 17, 3}, {6, 6, 1, 3}, {12, 6, 0, 3}, {18, 6, 19, 3}, {24, 6, 21, 3}, {30, 6, 4, 3},
+        ScatterCase{"widthsFromMinToMaxLessOne",
+                    13,
+                    3,
+                    8,
+                    {{0, 5, 16, 2},
+                     {5, 4, 1, 2},
+                     {9, 5, 0, 2},
+                     {14, 4, 18, 2},
+                     {18, 3, 20, 2},
+                     {21, 3, 3, 2},
+                     {24, 3, 14, 2},
+                     {27, 3, 7, 2},
+                     {30, 6, 14, 3},
+                     {36, 7, 1, 4}}},
+        ScatterCase{"minEqualToMax",
+                    13,
+                    6,
+                    6,
+                    {{0, 6, 17, 3},
+                     {6, 6, 1, 3},
+                     {12, 6, 0, 3},
+                     {18, 6, 19, 3},
+                     {24, 6, 21, 3},
+                     {30, 6, 4, 3},
                      {36, 6, 14, 3}}},
         // Only possible at run time; every copy is then RandomMin wide. The last copy reaches
         // above the top edge.
-        ScatterCase{"minAboveMax", 7, 9, 5, {{0, 9, 18, 4}, {9, 9, 14, 4}, {18, 9, 2, 4}, {27, 9, 13, 4}, {36, 9, -2, 4}}}),
+        ScatterCase{
+            "minAboveMax", 7, 9, 5, {{0, 9, 18, 4}, {9, 9, 14, 4}, {18, 9, 2, 4}, {27, 9, 13, 4}, {36, 9, -2, 4}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QuorlPanel, ScatteringRepeatsForOneSeedAndChangesWithAnother)
@@ -306,7 +326,7 @@ TEST(QuorlPanel, BevelColoursDeriveFromTheColour)
         panel->SetColorBevel(c.colorBevel);
         TBitmap& face = Painted(*panel);
         EXPECT_EQ(face.Canvas()->Pixels(0, 0), c.light);
-        EXPECT_EQ(face.Canvas()->Pixels(0, 7), c.light);  // the bottom-left corner: upper-left colour
+        EXPECT_EQ(face.Canvas()->Pixels(0, 7), c.light);   // the bottom-left corner: upper-left colour
         EXPECT_EQ(face.Canvas()->Pixels(9, 0), c.shadow);  // the top-right corner: lower-right colour
         EXPECT_EQ(face.Canvas()->Pixels(9, 7), c.shadow);
         EXPECT_EQ(face.Canvas()->Pixels(5, 4), kPanelColor);

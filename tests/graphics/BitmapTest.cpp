@@ -67,26 +67,25 @@ TEST_P(BitmapLoad, TakesExactlyTheImageAndFlipsBottomUpRows)
     EXPECT_EQ(Bytes(bmp.ScanLine(2), bmp.ScanLine(2) + row), Bytes(pixels.begin(), pixels.begin() + row));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Variants, BitmapLoad,
-    ::testing::Values(LoadCase{"core1", Kind::Core, 1, 0, 0, TPixelFormat::pf1bit},
-                      LoadCase{"core4", Kind::Core, 4, 0, 0, TPixelFormat::pf4bit},
-                      LoadCase{"core8", Kind::Core, 8, 0, 0, TPixelFormat::pf8bit},
-                      LoadCase{"core24", Kind::Core, 24, 0, 0, TPixelFormat::pf24bit},
-                      LoadCase{"info1", Kind::Info, 1, 0, 0, TPixelFormat::pf1bit},
-                      LoadCase{"info4", Kind::Info, 4, 0, 0, TPixelFormat::pf4bit},
-                      LoadCase{"info8", Kind::Info, 8, 0, 0, TPixelFormat::pf8bit},
-                      LoadCase{"info16", Kind::Info, 16, 0, 0, TPixelFormat::pf15bit},
-                      LoadCase{"info16mask555", Kind::Info, 16, 3, 0x03E0, TPixelFormat::pf15bit},
-                      LoadCase{"info16mask565", Kind::Info, 16, 3, 0x07E0, TPixelFormat::pf16bit},
-                      LoadCase{"info24", Kind::Info, 24, 0, 0, TPixelFormat::pf24bit},
-                      LoadCase{"info32", Kind::Info, 32, 0, 0, TPixelFormat::pf32bit},
-                      LoadCase{"info32mask", Kind::Info, 32, 3, 0xFF00, TPixelFormat::pf32bit},
-                      LoadCase{"v4_24", Kind::V4, 24, 0, 0, TPixelFormat::pf24bit},
-                      LoadCase{"v4_16mask565", Kind::V4, 16, 3, 0x07E0, TPixelFormat::pf16bit},
-                      LoadCase{"v5_32mask", Kind::V5, 32, 3, 0xFF00, TPixelFormat::pf32bit},
-                      LoadCase{"v5_8", Kind::V5, 8, 0, 0, TPixelFormat::pf8bit}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Variants, BitmapLoad,
+                         ::testing::Values(LoadCase{"core1", Kind::Core, 1, 0, 0, TPixelFormat::pf1bit},
+                                           LoadCase{"core4", Kind::Core, 4, 0, 0, TPixelFormat::pf4bit},
+                                           LoadCase{"core8", Kind::Core, 8, 0, 0, TPixelFormat::pf8bit},
+                                           LoadCase{"core24", Kind::Core, 24, 0, 0, TPixelFormat::pf24bit},
+                                           LoadCase{"info1", Kind::Info, 1, 0, 0, TPixelFormat::pf1bit},
+                                           LoadCase{"info4", Kind::Info, 4, 0, 0, TPixelFormat::pf4bit},
+                                           LoadCase{"info8", Kind::Info, 8, 0, 0, TPixelFormat::pf8bit},
+                                           LoadCase{"info16", Kind::Info, 16, 0, 0, TPixelFormat::pf15bit},
+                                           LoadCase{"info16mask555", Kind::Info, 16, 3, 0x03E0, TPixelFormat::pf15bit},
+                                           LoadCase{"info16mask565", Kind::Info, 16, 3, 0x07E0, TPixelFormat::pf16bit},
+                                           LoadCase{"info24", Kind::Info, 24, 0, 0, TPixelFormat::pf24bit},
+                                           LoadCase{"info32", Kind::Info, 32, 0, 0, TPixelFormat::pf32bit},
+                                           LoadCase{"info32mask", Kind::Info, 32, 3, 0xFF00, TPixelFormat::pf32bit},
+                                           LoadCase{"v4_24", Kind::V4, 24, 0, 0, TPixelFormat::pf24bit},
+                                           LoadCase{"v4_16mask565", Kind::V4, 16, 3, 0x07E0, TPixelFormat::pf16bit},
+                                           LoadCase{"v5_32mask", Kind::V5, 32, 3, 0xFF00, TPixelFormat::pf32bit},
+                                           LoadCase{"v5_8", Kind::V5, 8, 0, 0, TPixelFormat::pf8bit}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Bitmap, TopDownRowsKeepTheirOrderAndTheHeightIsPositive)
 {
@@ -212,7 +211,8 @@ TEST(Bitmap, SkippingEndsWhereLoadingEnds)
     const std::pair<const char*, Bytes> images[] = {
         {"info24", BmpBuilder().Size(5, 3).Bits(24).Build()},
         {"core4", BmpBuilder().Kind(Kind::Core).Size(5, 3).Bits(4).Build()},
-        {"v5 masks", BmpBuilder().Kind(Kind::V5).Size(5, 3).Bits(16).Compression(3).Masks(0xF800, 0x07E0, 0x1F).Build()},
+        {"v5 masks",
+         BmpBuilder().Kind(Kind::V5).Size(5, 3).Bits(16).Compression(3).Masks(0xF800, 0x07E0, 0x1F).Build()},
         {"top-down", BmpBuilder().Size(2, -3).Bits(24).Build()},
         {"size field short", BmpBuilder().Size(4, 4).Bits(24).SizeImage(5).Build()},
         {"size field past the data", BmpBuilder().Size(4, 4).Bits(24).SizeImage(1000).Build()},
@@ -276,8 +276,7 @@ const Bytes kGood = BmpBuilder().Size(2, 2).Bits(8).Build();
 INSTANTIATE_TEST_SUITE_P(
     Cases, BitmapMalformed,
     ::testing::Values(BadCase{"signature", BmpBuilder().Signature("BA").Build()},
-                      BadCase{"fileHeaderCut", Truncated(kGood, 10)},
-                      BadCase{"infoHeaderCut", Truncated(kGood, 30)},
+                      BadCase{"fileHeaderCut", Truncated(kGood, 10)}, BadCase{"infoHeaderCut", Truncated(kGood, 30)},
                       BadCase{"headerSizeBetweenCoreAndInfo", WithHeaderSize(kGood, 20)},
                       BadCase{"headerSizeHuge", WithHeaderSize(kGood, 0xFFFFFFF0u)},
                       BadCase{"colourTableCut", Truncated(kGood, 14 + 40 + 100)},
@@ -290,8 +289,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Bitmap, PixelsBeyondTheBlockLimitRaiseOutOfMemoryBeforeAllocating)
 {
     // The last two were found by fuzzing: sizes whose byte count does not even fit in 64 bits.
-    for (const auto& [width, height] : {std::pair{20000, 20000}, std::pair{0x40600000, 0x68850000},
-                                        std::pair{0x7FFFFFFF, 0x7FFFFFFF}}) {
+    for (const auto& [width, height] :
+         {std::pair{20000, 20000}, std::pair{0x40600000, 0x68850000}, std::pair{0x7FFFFFFF, 0x7FFFFFFF}}) {
         SCOPED_TRACE(testing::Message() << width << " x " << height);
         const Bytes image = BmpBuilder().Size(width, height).Bits(32).Pixels({}).Build();
         TMemoryStream s = StreamWith(image);
@@ -406,9 +405,8 @@ TEST(Bitmap, NewImageDropsThePixelsKeepsThePaletteAndStartsAtZero)
 
 TEST(Bitmap, SavedImagesLoadBackInEveryFormat)
 {
-    for (TPixelFormat format : {TPixelFormat::pf1bit, TPixelFormat::pf4bit, TPixelFormat::pf8bit,
-                                TPixelFormat::pf15bit, TPixelFormat::pf16bit, TPixelFormat::pf24bit,
-                                TPixelFormat::pf32bit}) {
+    for (TPixelFormat format : {TPixelFormat::pf1bit, TPixelFormat::pf4bit, TPixelFormat::pf8bit, TPixelFormat::pf15bit,
+                                TPixelFormat::pf16bit, TPixelFormat::pf24bit, TPixelFormat::pf32bit}) {
         SCOPED_TRACE(BitsPerPixelOf(format));
         TBitmap bmp;
         bmp.SetPixelFormat(format);

@@ -160,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          CopyModeCase{"DestAndNotSource", kDestAndNotSource, RGB(0x0C, 0x30, 0x55)}),
                        ::testing::Values(pf24bit, pf32bit)),
     [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + "_" + std::to_string(BitsPerPixelOf(std::get<1>(info.param)));
+        return std::string(std::get<0>(info.param).name) + "_" +
+               std::to_string(BitsPerPixelOf(std::get<1>(info.param)));
     });
 
 TEST(Canvas, ColourIntoMonochromeIsWhereTheSourceHasItsBrushColour)
@@ -261,13 +262,15 @@ TEST(Canvas, DrawClipsAtEveryEdge)
 TEST(Canvas, DrawingABitmapOnItselfReadsTheOldPixels)
 {
     // Shifted down and right, a pixel must not be read after it was written.
-    auto mono = MakeBitmap(pf1bit, 3, 3, {clWhite, clBlack, clBlack, clBlack, clBlack, clBlack, clBlack, clBlack, clBlack});
+    auto mono =
+        MakeBitmap(pf1bit, 3, 3, {clWhite, clBlack, clBlack, clBlack, clBlack, clBlack, clBlack, clBlack, clBlack});
     mono->Canvas()->Draw(1, 1, *mono);
     EXPECT_EQ(RowOf(*mono, 1, {{clWhite, '1'}, {clBlack, '0'}}), "010");
     EXPECT_EQ(RowOf(*mono, 2, {{clWhite, '1'}, {clBlack, '0'}}), "000");
 
     // Up and left with SRCPAINT: M'(x, y) = M(x, y) or M(x + 1, y + 1).
-    auto m = MakeBitmap(pf1bit, 3, 3, {clBlack, clBlack, clBlack, clBlack, clWhite, clBlack, clBlack, clBlack, clWhite});
+    auto m =
+        MakeBitmap(pf1bit, 3, 3, {clBlack, clBlack, clBlack, clBlack, clWhite, clBlack, clBlack, clBlack, clWhite});
     m->Canvas()->SetCopyMode(SRCPAINT);
     m->Canvas()->Draw(-1, -1, *m);
     const std::vector<std::string> expected = {"100", "010", "001"};

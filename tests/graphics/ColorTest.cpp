@@ -12,13 +12,18 @@ TEST(Color, SystemColoursResolveFromTheStandardScheme)
         TColor rgb;
     };
     const Case cases[] = {
-        {clBtnFace, RGB(212, 208, 200)},   {clBtnShadow, RGB(128, 128, 128)},
-        {clBtnHighlight, RGB(255, 255, 255)}, {clWindowText, RGB(0, 0, 0)},
-        {clInfoBk, RGB(255, 255, 225)},    {clHighlight, RGB(10, 36, 106)},
+        {clBtnFace, RGB(212, 208, 200)},
+        {clBtnShadow, RGB(128, 128, 128)},
+        {clBtnHighlight, RGB(255, 255, 255)},
+        {clWindowText, RGB(0, 0, 0)},
+        {clInfoBk, RGB(255, 255, 225)},
+        {clHighlight, RGB(10, 36, 106)},
         // Not system colours: unchanged, whatever their top byte holds.
-        {0x13172B, 0x13172B},              {0x02001020, 0x02001020},
+        {0x13172B, 0x13172B},
+        {0x02001020, 0x02001020},
         // The low byte names the index; an index the scheme lacks gives black.
-        {static_cast<TColor>(0x80FFFF0F), RGB(212, 208, 200)}, {static_cast<TColor>(0x800000FF), 0},
+        {static_cast<TColor>(0x80FFFF0F), RGB(212, 208, 200)},
+        {static_cast<TColor>(0x800000FF), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.color);
@@ -49,7 +54,7 @@ TEST(Color, ShiftingMovesEveryChannelAndStopsAtTheEnds)
         {0x13172B, 0, 0x13172B, 0x13172B},
         {RGB(1, 128, 254), 255, clWhite, clBlack},
         {clBtnFace, 40, RGB(252, 248, 240), RGB(172, 168, 160)},  // resolved first
-        {0x02001020, 1, RGB(33, 17, 1), RGB(31, 15, 0)},         // the top byte goes
+        {0x02001020, 1, RGB(33, 17, 1), RGB(31, 15, 0)},          // the top byte goes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.color);

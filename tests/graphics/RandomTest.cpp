@@ -14,8 +14,8 @@ TEST(Random, FollowsTheGeneratorFromASeed)
         std::int32_t value;
     };
     const Step steps[] = {
-        {16, 1752085570u, 6}, {265, 3509292363u, 216}, {8, 1292660344u, 2},
-        {100, 502532185u, 11}, {1, 1960447422u, 0},    {0, 357055671u, 0},  // range 0 still steps
+        {16, 1752085570u, 6},  {265, 3509292363u, 216}, {8, 1292660344u, 2},
+        {100, 502532185u, 11}, {1, 1960447422u, 0},     {0, 357055671u, 0},  // range 0 still steps
     };
     RandSeed = 13;
     for (const Step& s : steps) {

@@ -22,16 +22,19 @@ struct SpanCase {
 void PrintTo(const SpanCase& c, std::ostream* os) { *os << c.name; }
 
 const SpanCase kSpans[] = {
-    {"SourceCopy", SRCCOPY, 0b11001100, [](std::uint32_t* d, const std::uint32_t* s, std::uint32_t, int n) { SourceCopy(d, s, n); }},
+    {"SourceCopy", SRCCOPY, 0b11001100,
+     [](std::uint32_t* d, const std::uint32_t* s, std::uint32_t, int n) { SourceCopy(d, s, n); }},
     {"NotSourceCopy", NOTSRCCOPY, 0b00110011,
      [](std::uint32_t* d, const std::uint32_t* s, std::uint32_t, int n) { NotSourceCopy(d, s, n); }},
-    {"SourceAnd", SRCAND, 0b10001000, [](std::uint32_t* d, const std::uint32_t* s, std::uint32_t, int n) { SourceAnd(d, s, n); }},
+    {"SourceAnd", SRCAND, 0b10001000,
+     [](std::uint32_t* d, const std::uint32_t* s, std::uint32_t, int n) { SourceAnd(d, s, n); }},
     {"SourcePaint", SRCPAINT, 0b11101110,
      [](std::uint32_t* d, const std::uint32_t* s, std::uint32_t, int n) { SourcePaint(d, s, n); }},
     {"DestAndNotSource", kDestAndNotSource, 0b00100010,
      [](std::uint32_t* d, const std::uint32_t* s, std::uint32_t, int n) { DestAndNotSource(d, s, n); }},
     {"BrushWhereSourceBlack", kBrushWhereSourceBlack, 0b10111000, BrushWhereSourceBlack},
-    {"BrushCopy", PATCOPY, 0b11110000, [](std::uint32_t* d, const std::uint32_t*, std::uint32_t p, int n) { BrushCopy(d, p, n); }},
+    {"BrushCopy", PATCOPY, 0b11110000,
+     [](std::uint32_t* d, const std::uint32_t*, std::uint32_t p, int n) { BrushCopy(d, p, n); }},
 };
 
 // The result of a truth-table column on whole words, bit by bit.
@@ -90,9 +93,14 @@ TEST(Raster, KnowsWhichOperandsAnOperationReads)
         bool dest, source, brush;
     };
     const Case cases[] = {
-        {SRCCOPY, false, true, false},   {NOTSRCCOPY, false, true, false}, {SRCAND, true, true, false},
-        {kDestAndNotSource, true, true, false}, {kBrushWhereSourceBlack, true, true, true},
-        {PATCOPY, false, false, true},   {BLACKNESS, false, false, false}, {DSTINVERT, true, false, false},
+        {SRCCOPY, false, true, false},
+        {NOTSRCCOPY, false, true, false},
+        {SRCAND, true, true, false},
+        {kDestAndNotSource, true, true, false},
+        {kBrushWhereSourceBlack, true, true, true},
+        {PATCOPY, false, false, true},
+        {BLACKNESS, false, false, false},
+        {DSTINVERT, true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);

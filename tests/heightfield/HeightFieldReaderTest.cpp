@@ -185,9 +185,9 @@ constexpr std::uint32_t kDataHere = 0xFFFFFFFF;
 Bytes SmallTiff(const std::vector<TiffEntry>& change, const Bytes& data = Bytes(8, 1))
 {
     std::vector<TiffEntry> entries = {
-        {256, 3, 1, 2},  {257, 3, 1, 2},         {258, 3, 1, 16},
-        {259, 3, 1, 1},  {262, 3, 1, 1},         {273, 4, 1, kDataHere},
-        {277, 3, 1, 1},  {278, 3, 1, 2},         {279, 4, 1, static_cast<std::uint32_t>(data.size())},
+        {256, 3, 1, 2}, {257, 3, 1, 2}, {258, 3, 1, 16},
+        {259, 3, 1, 1}, {262, 3, 1, 1}, {273, 4, 1, kDataHere},
+        {277, 3, 1, 1}, {278, 3, 1, 2}, {279, 4, 1, static_cast<std::uint32_t>(data.size())},
     };
     for (const TiffEntry& c : change) {
         bool replaced = false;
@@ -223,30 +223,37 @@ std::vector<Refusal> Refusals()
     fourByFour.height = 4;
     return {
         // Headerless files: the length must fit the size.
-        {"a.r16", Bytes(3), "its length, 3 bytes, is no square of 16-bit unsigned samples; loamgraft-cli reads such a "
-                            "file with --raw-size WxH, --raw-type u8|u16|s16|f32 and --byte-order little|big"},
+        {"a.r16", Bytes(3),
+         "its length, 3 bytes, is no square of 16-bit unsigned samples; loamgraft-cli reads such a "
+         "file with --raw-size WxH, --raw-type u8|u16|s16|f32 and --byte-order little|big"},
         {"a.r16", Bytes(0), "its length, 0 bytes, is no square"},
         {"a.r32", Bytes(18), "its length, 18 bytes, is no square of 32-bit float samples"},
         {"a.raw", Bytes(30), "its length, 30 bytes, is not 4 x 4 samples of 16-bit unsigned (32 bytes)", fourByFour},
         {"a.hgt", Bytes(7), "its length, 7 bytes, is no square of 16-bit signed samples"},
         // netpbm: cut samples, lying sizes, other kinds.
-        {"a.pgm", Concat(Text("P5\n4 4\n255\n"), Bytes(10)), "it ends after 10 bytes of samples, where 4 x 4 samples take 16"},
-        {"a.pgm", Concat(Text("P5\n4 4\n65535\n"), Bytes(31)), "it ends after 31 bytes of samples, where 4 x 4 samples take 32"},
-        {"a.pgm", Text("P5\n60000 60000\n255\n"), "it ends after 0 bytes of samples, where 60000 x 60000 samples take 3600000000"},
+        {"a.pgm", Concat(Text("P5\n4 4\n255\n"), Bytes(10)),
+         "it ends after 10 bytes of samples, where 4 x 4 samples take 16"},
+        {"a.pgm", Concat(Text("P5\n4 4\n65535\n"), Bytes(31)),
+         "it ends after 31 bytes of samples, where 4 x 4 samples take 32"},
+        {"a.pgm", Text("P5\n60000 60000\n255\n"),
+         "it ends after 0 bytes of samples, where 60000 x 60000 samples take 3600000000"},
         {"a.pgm", Text("P5\n70000 2\n255\n"), "its size, 70000 x 2, is beyond 65535 samples a side"},
         {"a.pgm", Text("P5\n0 2\n255\n"), "it holds no samples (0 x 2)"},
         {"a.pgm", Text("P5\n4 4\n70000\n"), "its maxval, 70000, is outside 1 to 65535"},
         {"a.pgm", Text("P5\n4\n"), "its header has no height"},
         {"a.pgm", Text("P5 4 4 255"), "its header does not end before the samples"},
         {"a.pgm", Text("P6\n1 1\n255\n..."), "it is a colour netpbm picture (P3/P6)"},
-        {"a.pgm", Text("P2\n1 1\n255\n0\n"), "it is a netpbm picture of kind P2; only binary greyscale PGM (P5) and grey PFM (Pf) are read"},
+        {"a.pgm", Text("P2\n1 1\n255\n0\n"),
+         "it is a netpbm picture of kind P2; only binary greyscale PGM (P5) and grey PFM (Pf) are read"},
         {"a.pgm", Text("GIF89a"), "it does not start as a PGM (P5) or PFM (Pf) file does"},
         {"a.pfm", Text("PF\n1 1\n-1\n............"), "it is a colour PFM (PF); a height field is a grey one (Pf)"},
         {"a.pfm", Concat(Text("Pf\n2 2\n0\n"), Bytes(16)), "its scale is 0, which tells no byte order"},
-        {"a.pfm", Concat(Text("Pf\n2 2\n-1.0\n"), Bytes(15)), "it ends after 15 bytes of samples, where 2 x 2 samples take 16"},
+        {"a.pfm", Concat(Text("Pf\n2 2\n-1.0\n"), Bytes(15)),
+         "it ends after 15 bytes of samples, where 2 x 2 samples take 16"},
         // ASCII grids.
         {"a.asc", Text("ncols 2\nxllcorner 0\n1 2\n"), "its header lacks nrows"},
-        {"a.asc", Text("ncols 2\nnrows 1\n1,5 2\n"), "the number \"1,5\" on line 3 has a decimal comma; an ASCII grid writes numbers with a decimal point"},
+        {"a.asc", Text("ncols 2\nnrows 1\n1,5 2\n"),
+         "the number \"1,5\" on line 3 has a decimal comma; an ASCII grid writes numbers with a decimal point"},
         {"a.asc", Text("NCOLS 2\nNROWS 2\n1 2\n3 \n\n"), "it ends after 3 of its 2 x 2 samples"},
         {"a.asc", Text("ncols 60000\nnrows 60000\n1 2 3\n"), "it ends before its 60000 x 60000 samples"},
         {"a.asc", Text("ncols 2\nnrows 1\n1 two\n"), "\"two\" on line 3 is no number"},
@@ -255,11 +262,13 @@ std::vector<Refusal> Refusals()
         // TIFF: what the directory claims must be in the file and be a height field.
         {"a.tif", Bytes{'I', 'I', 42, 0, 200, 0, 0, 0}, "its image directory lies outside the file"},
         {"a.tif", Bytes{'I', 'I', 43, 0, 8, 0, 0, 0, 0, 0, 0, 0}, "it is a BigTIFF file, which is not read"},
-        {"a.tif", SmallTiff({{277, 3, 1, 3}}), "it holds 3 samples a pixel (a colour picture?); a height field holds one"},
+        {"a.tif", SmallTiff({{277, 3, 1, 3}}),
+         "it holds 3 samples a pixel (a colour picture?); a height field holds one"},
         {"a.tif", SmallTiff({{262, 3, 1, 3}}), "it is a colour picture (photometric interpretation 3)"},
         {"a.tif", SmallTiff({{258, 3, 1, 12}}), "12-bit samples are not read (8, 16 and 32 are)"},
         {"a.tif", SmallTiff({{339, 3, 1, 3}}), "16-bit floating-point samples are not read (32 and 64 are)"},
-        {"a.tif", SmallTiff({{259, 3, 1, 7}}), "compression 7 is not read (uncompressed, LZW, Deflate and PackBits are)"},
+        {"a.tif", SmallTiff({{259, 3, 1, 7}}),
+         "compression 7 is not read (uncompressed, LZW, Deflate and PackBits are)"},
         {"a.tif", SmallTiff({{317, 3, 1, 3}}), "predictor 3 is not read for these samples"},
         {"a.tif", SmallTiff({{273, 4, 1, 5000}}), "its strip 0 runs past the end of the file"},
         {"a.tif", SmallTiff({{279, 4, 1, 6}}, Bytes(6, 1)), "its data, 6 bytes, cannot hold 2 x 2 samples"},
@@ -269,8 +278,10 @@ std::vector<Refusal> Refusals()
         {"a.tif", SmallTiff({{256, 4, 1, 100000}}), "its size, 100000 x 2, is beyond 65535 samples a side"},
         {"a.tif", SmallTiff({{259, 3, 1, 5}}, Bytes{0x80, 0x00, 0x00, 0x00, 0x00, 0x00}),
          "strip 0 holds less than its 8 bytes of samples (LZW)"},
-        {"a.tif", SmallTiff({{259, 3, 1, 8}}, Bytes(8, 0x55)), "strip 0 holds less than its 8 bytes of samples (Deflate)"},
-        {"a.tif", SmallTiff({{259, 4, 1, 32773}}, Bytes{0x01, 0, 0, 0xFD}), "strip 0 holds less than its 8 bytes of samples (PackBits)"},
+        {"a.tif", SmallTiff({{259, 3, 1, 8}}, Bytes(8, 0x55)),
+         "strip 0 holds less than its 8 bytes of samples (Deflate)"},
+        {"a.tif", SmallTiff({{259, 4, 1, 32773}}, Bytes{0x01, 0, 0, 0xFD}),
+         "strip 0 holds less than its 8 bytes of samples (PackBits)"},
         {"a.tif", SmallTiff({{322, 3, 1, 0}, {323, 3, 1, 16}}), "its tiles have no size"},
         {"a.tif", SmallTiff({{322, 3, 1, 60000}, {323, 3, 1, 60000}, {324, 4, 1, kDataHere}, {325, 4, 1, 8}}),
          "its tiles of 60000 x 60000 samples are too large to be held in memory"},
@@ -340,9 +351,9 @@ TEST(HeightFieldReader, TakesARawFilesSizeFromItsLengthUnlessTold)
     };
     const Case cases[] = {
         {"a.r16", 2 * 9, {}, 3, 3, 16, SampleKind::Unsigned},
-        {"a.raw", 9, {}, 3, 3, 8, SampleKind::Unsigned},     // a square of bytes, not of 16-bit samples
-        {"a.raw", 16, {}, 4, 4, 8, SampleKind::Unsigned},    // 16 bytes: 8 samples are no square
-        {"a.raw", 32, {}, 4, 4, 16, SampleKind::Unsigned},   // 32 bytes: 16 samples of 16 bits
+        {"a.raw", 9, {}, 3, 3, 8, SampleKind::Unsigned},    // a square of bytes, not of 16-bit samples
+        {"a.raw", 16, {}, 4, 4, 8, SampleKind::Unsigned},   // 16 bytes: 8 samples are no square
+        {"a.raw", 32, {}, 4, 4, 16, SampleKind::Unsigned},  // 32 bytes: 16 samples of 16 bits
         {"a.r32", 4 * 25, {}, 5, 5, 32, SampleKind::Float},
         {"a.raw", 12, sized(3, 2), 3, 2, 16, SampleKind::Unsigned},
         {"a.raw", 6, sized(3, 2), 3, 2, 8, SampleKind::Unsigned},
@@ -368,23 +379,30 @@ TEST(HeightFieldReader, HeadersInAnyOrderAndMarkedVoids)
     struct Case {
         std::string name;
         Bytes bytes;
-        std::vector<float> samples;     // NAN where no data
+        std::vector<float> samples;  // NAN where no data
         int width;
     };
     const Bytes floats = test::ByteWriter().F32(1.5f).F32(NAN).F32(INFINITY).F32(-2.0f).Data();
     const Case cases[] = {
-        {"a.asc", Text("nodata_value -1\n  CellSize 5\nNrows 2\nyllcenter 0 XLLCENTER 0 ncols 2\n 1 -1 +2.5\n-3e1\n"),
-         {1, NAN, 2.5f, -30}, 2},
-        {"a.pgm", Concat(Text("P5 # made by hand\n2 # width\n2\n# before maxval\n255\n"), Bytes{0, 9, 200, 255}),
-         {0, 9, 200, 255}, 2},
+        {"a.asc",
+         Text("nodata_value -1\n  CellSize 5\nNrows 2\nyllcenter 0 XLLCENTER 0 ncols 2\n 1 -1 +2.5\n-3e1\n"),
+         {1, NAN, 2.5f, -30},
+         2},
+        {"a.pgm",
+         Concat(Text("P5 # made by hand\n2 # width\n2\n# before maxval\n255\n"), Bytes{0, 9, 200, 255}),
+         {0, 9, 200, 255},
+         2},
         // NaN and infinities hold no height in every format.
         {"a.r32", floats, {1.5f, NAN, NAN, -2.0f}, 2},
         {"a.pfm", Concat(Text("Pf\n2 2\n-1\n"), floats), {NAN, -2.0f, 1.5f, NAN}, 2},
         // White is zero: the brightest sample is the lowest.
         {"a.tif", SmallTiff({{262, 3, 1, 0}}, Bytes{0, 0, 255, 255, 1, 0, 0, 1}), {65535, 0, 65534, 65535 - 256}, 2},
         // GDAL's no-data tag: text, here short enough to lie inside its entry.
-        {"a.tif", SmallTiff({{339, 3, 1, 2}, {42113, 2, 4, '-' | ('1' << 8) | ('2' << 16)}}, Bytes{0xF4, 0xFF, 1, 0, 0xF4, 0xFF, 3, 0}),
-         {NAN, 1, NAN, 3}, 2},
+        {"a.tif",
+         SmallTiff({{339, 3, 1, 2}, {42113, 2, 4, '-' | ('1' << 8) | ('2' << 16)}},
+                   Bytes{0xF4, 0xFF, 1, 0, 0xF4, 0xFF, 3, 0}),
+         {NAN, 1, NAN, 3},
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

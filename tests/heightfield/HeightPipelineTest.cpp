@@ -10,8 +10,8 @@
 namespace loamgraft {
 namespace {
 
-HeightField FieldOf(int width, int height, const std::function<float(int, int)>& value, SampleKind kind = SampleKind::Float,
-                    double fullScale = 1)
+HeightField FieldOf(int width, int height, const std::function<float(int, int)>& value,
+                    SampleKind kind = SampleKind::Float, double fullScale = 1)
 {
     HeightField field;
     field.width = width;
@@ -42,9 +42,11 @@ TEST(FillVoids, HolesInAPlaneFillToThePlane)
     };
     const Hole holes[] = {
         {"a block of 40 x 30", [](int r, int c) { return r >= 100 && r < 130 && c >= 60 && c < 100; }},
-        {"single samples", [](int r, int c) { return r > 0 && r < 256 && c > 0 && c < 256 && (r * 31 + c * 17) % 97 == 0; }},
+        {"single samples",
+         [](int r, int c) { return r > 0 && r < 256 && c > 0 && c < 256 && (r * 31 + c * 17) % 97 == 0; }},
         {"a thin diagonal", [](int r, int c) { return r == c && r > 5 && r < 250; }},
-        {"half the field but a frame", [](int r, int c) { return r > 0 && r < 256 && c > 0 && c < 256 && (r + c) % 2; }},
+        {"half the field but a frame",
+         [](int r, int c) { return r > 0 && r < 256 && c > 0 && c < 256 && (r + c) % 2; }},
     };
     for (const Hole& hole : holes) {
         SCOPED_TRACE(hole.what);
@@ -110,18 +112,43 @@ TEST(ApplyRange, RulesBringSamplesIntoZeroToOne)
         std::int64_t clamped;
     };
     const Case cases[] = {
-        {"unsigned keeps its scale", SampleKind::Unsigned, 65535, {}, {0, 1, 32768, 65535}, {0, 1 / 65535.0f, 32768 / 65535.0f, 1}, 0},
+        {"unsigned keeps its scale",
+         SampleKind::Unsigned,
+         65535,
+         {},
+         {0, 1, 32768, 65535},
+         {0, 1 / 65535.0f, 32768 / 65535.0f, 1},
+         0},
         {"a maxval is the full scale", SampleKind::Unsigned, 1000, {}, {0, 500, 1000, 1200}, {0, 0.5f, 1, 1}, 1},
         {"signed stretches", SampleKind::Signed, 32767, {}, {-100, 0, 300, 100}, {0, 0.25f, 1, 0.5f}, 0},
         {"float stretches", SampleKind::Float, 1, {}, {2.5f, 5, 7.5f, 12.5f}, {0, 0.25f, 0.5f, 1}, 0},
         {"a flat field gives 0", SampleKind::Float, 1, {}, {812, 812, 812, 812}, {0, 0, 0, 0}, 0},
-        {"keep on floats clamps outside 0..1", SampleKind::Float, 1, {Kind::Keep}, {-0.5f, 0.25f, 1, 3}, {0, 0.25f, 1, 1}, 2},
-        {"stretch on unsigned", SampleKind::Unsigned, 65535, {Kind::Stretch}, {100, 200, 300, 500}, {0, 0.25f, 0.5f, 1}, 0},
-        {"between, outside clamped", SampleKind::Signed, 32767, {Kind::Between, -20, 180}, {-40, -20, 80, 200}, {0, 0, 0.5f, 1}, 2},
+        {"keep on floats clamps outside 0..1",
+         SampleKind::Float,
+         1,
+         {Kind::Keep},
+         {-0.5f, 0.25f, 1, 3},
+         {0, 0.25f, 1, 1},
+         2},
+        {"stretch on unsigned",
+         SampleKind::Unsigned,
+         65535,
+         {Kind::Stretch},
+         {100, 200, 300, 500},
+         {0, 0.25f, 0.5f, 1},
+         0},
+        {"between, outside clamped",
+         SampleKind::Signed,
+         32767,
+         {Kind::Between, -20, 180},
+         {-40, -20, 80, 200},
+         {0, 0, 0.5f, 1},
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        HeightField field = FieldOf(2, 2, [&](int r, int col) { return c.samples[2 * r + col]; }, c.kind, c.fullScale);
+        HeightField field = FieldOf(
+            2, 2, [&](int r, int col) { return c.samples[2 * r + col]; }, c.kind, c.fullScale);
         HeightsReport report;
         const std::vector<float> unit = ApplyRange(field, c.rule, report);
         ASSERT_EQ(unit.size(), c.expected.size());
@@ -134,7 +161,8 @@ TEST(ApplyRange, RulesBringSamplesIntoZeroToOne)
 // 16-bit heights are the nearest step; every 16-bit sample kept at its scale comes back exact.
 TEST(HeightsOfField, SixteenBitSamplesKeptComeBackExactly)
 {
-    HeightField field = FieldOf(256, 256, [](int r, int c) { return static_cast<float>(r * 256 + c); }, SampleKind::Unsigned, 65535);
+    HeightField field = FieldOf(
+        256, 256, [](int r, int c) { return static_cast<float>(r * 256 + c); }, SampleKind::Unsigned, 65535);
     HeightsReport report;
     const Heights16 heights = HeightsOfField(field, {}, "all", report);
     for (int r = 0; r < 256; ++r)

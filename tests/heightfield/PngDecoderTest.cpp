@@ -50,16 +50,30 @@ std::vector<Case> AcceptedCases()
     const std::vector<std::uint16_t> bytes = {0, 1, 127, 128, 254, 255};
     cases.push_back({"grey8", 3, 2, PngKind::Grey, 8, bytes, {}, 8, bytes});
     // Fewer bits are widened to 8 by repeating them; odd widths leave rows ending mid-byte.
-    cases.push_back({"grey1", 5, 2, PngKind::Grey, 1, {0, 1, 1, 0, 1, 1, 0, 0, 1, 0}, {}, 8,
+    cases.push_back({"grey1",
+                     5,
+                     2,
+                     PngKind::Grey,
+                     1,
+                     {0, 1, 1, 0, 1, 1, 0, 0, 1, 0},
+                     {},
+                     8,
                      {0, 255, 255, 0, 255, 255, 0, 0, 255, 0}});
     cases.push_back({"grey2", 3, 2, PngKind::Grey, 2, {0, 1, 2, 3, 2, 1}, {}, 8, {0, 85, 170, 255, 170, 85}});
     cases.push_back({"grey4", 3, 1, PngKind::Grey, 4, {0, 7, 15}, {}, 8, {0, 119, 255}});
-    cases.push_back({"grey4 interlaced", 3, 3, PngKind::Grey, 4, Counting(9, 1, 16), {.interlaced = true}, 8,
+    cases.push_back({"grey4 interlaced",
+                     3,
+                     3,
+                     PngKind::Grey,
+                     4,
+                     Counting(9, 1, 16),
+                     {.interlaced = true},
+                     8,
                      Counting(9, 17, 256)});
     // Alpha is dropped, whatever it says: a transparent pixel keeps its height.
     cases.push_back({"grey+alpha8", 3, 1, PngKind::GreyAlpha, 8, {200, 0, 17, 255, 0, 128}, {}, 8, {200, 17, 0}});
-    cases.push_back({"grey+alpha16", 3, 1, PngKind::GreyAlpha, 16, {65535, 0, 0x1234, 65535, 1, 7}, {}, 16,
-                     {65535, 0x1234, 1}});
+    cases.push_back(
+        {"grey+alpha16", 3, 1, PngKind::GreyAlpha, 16, {65535, 0, 0x1234, 65535, 1, 7}, {}, 16, {65535, 0x1234, 1}});
     return cases;
 }
 
@@ -107,8 +121,8 @@ TEST(PngDecoder, ColourPicturesAreNoHeightFields)
         int channels;
     };
     const Refused cases[] = {
-        {"rgb8", PngKind::Rgb, 8, 3},          {"rgb16", PngKind::Rgb, 16, 3}, {"rgba8", PngKind::RgbAlpha, 8, 4},
-        {"palette8", PngKind::Palette, 8, 1},  // even with a grey palette
+        {"rgb8", PngKind::Rgb, 8, 3},         {"rgb16", PngKind::Rgb, 16, 3},
+        {"rgba8", PngKind::RgbAlpha, 8, 4},   {"palette8", PngKind::Palette, 8, 1},  // even with a grey palette
         {"palette2", PngKind::Palette, 2, 1},
     };
     for (const Refused& c : cases) {
@@ -135,7 +149,7 @@ TEST(PngDecoder, BrokenFilesAreRefusedWithoutValues)
         Bytes file;
     };
     Bytes wrongCheckSum = good;
-    wrongCheckSum[29] ^= 0xFF;  // the header chunk's check sum
+    wrongCheckSum[29] ^= 0xFF;                         // the header chunk's check sum
     Bytes noPicture(good.begin(), good.begin() + 33);  // signature and header chunk alone
     const Broken cases[] = {
         {"empty", {}},

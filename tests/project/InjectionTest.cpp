@@ -62,7 +62,6 @@ TEST(HeightOf, EqualsTheExactQuotientRoundedToFloatForEveryValue)
 
 class Injection : public ::testing::Test {
 protected:
-
     // A project with a Land block and a static library of `records`; remembers where the maps are.
     Bytes Project(const std::vector<test::StaticRecord>& records, std::int32_t count)
     {
@@ -113,7 +112,7 @@ TEST_F(Injection, ConvertsPixelsToHeights)
         {0, 0, 0, false, 0.0f},
         {0, 0, 0, true, 0.0f},
         {0, 0x34, 0x12, true, 4660.0f / 65535.0f},
-        {128, 0x34, 0x12, false, 128.0f / 255.0f},   // without the option only the first byte counts
+        {128, 0x34, 0x12, false, 128.0f / 255.0f},  // without the option only the first byte counts
         {7, 200, 100, true, static_cast<float>(200 + 25600) / 65535.0f},
     };
     const std::string in = Write(Project({{"a"}}, 1));
@@ -134,8 +133,8 @@ TEST_F(Injection, FlipsRowsAndKeepsColumnsAndEveryOtherByte)
     const Bytes original = Project({{"tree"}}, 1);
     const std::string in = Write(original);
     auto picture = Picture(0, 0, 0);
-    picture->ScanLine(0)[0] = 51;        // top-left
-    picture->ScanLine(256)[0] = 102;     // bottom-left
+    picture->ScanLine(0)[0] = 51;         // top-left
+    picture->ScanLine(256)[0] = 102;      // bottom-left
     picture->ScanLine(256)[3 * 5] = 153;  // bottom row, column 5
     const auto project = std::make_unique<TMVAProject>(in);
     ASSERT_TRUE(project->InjectAndSave((FDir / "out").string(), *picture, false, true));
@@ -145,7 +144,8 @@ TEST_F(Injection, FlipsRowsAndKeepsColumnsAndEveryOtherByte)
     EXPECT_EQ(test::FloatAt(written, test::MapElement(FTrackMap, 0, 0)), 102.0f / 255.0f);
     EXPECT_EQ(test::FloatAt(written, test::MapElement(FTrackMap, 0, 5)), 153.0f / 255.0f);
     EXPECT_EQ(test::FloatAt(written, test::MapElement(FTrackMap, 1, 0)), 0.0f);
-    EXPECT_TRUE(std::equal(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(FTrackMap), original.begin()));
+    EXPECT_TRUE(
+        std::equal(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(FTrackMap), original.begin()));
     const std::size_t end = FTrackMap + 264196;
     EXPECT_TRUE(std::equal(written.begin() + static_cast<std::ptrdiff_t>(end), written.end(),
                            original.begin() + static_cast<std::ptrdiff_t>(end)));
@@ -223,8 +223,8 @@ TEST_F(Injection, MapsThatCannotBeFoundAreReportedAndNothingIsWritten)
         const std::string in = Write(c.project);
         const auto project = std::make_unique<TMVAProject>(in);
         EXPECT_FALSE(project->InjectAndSave((FDir / "out").string(), *Picture(1, 2, 3), true, c.track));
-        EXPECT_EQ(FMessages, std::vector<std::string>{
-                                 "Injection error: Couldn't find the Track Displacement map in the Project"});
+        EXPECT_EQ(FMessages,
+                  std::vector<std::string>{"Injection error: Couldn't find the Track Displacement map in the Project"});
         EXPECT_FALSE(fs::exists(FDir / "out"));
     }
 }

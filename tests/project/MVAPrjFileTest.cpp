@@ -85,8 +85,8 @@ TEST_F(ProjectFile, TheLengthWordMustMatchTheNameAndStayBelow255)
         unsigned lengthWord;
         bool isTag;
     };
-    for (const Case c : {Case{10, true}, Case{9, false}, Case{11, false}, Case{255, false}, Case{8, false},
-                         Case{0x0A00, false}}) {
+    for (const Case c :
+         {Case{10, true}, Case{9, false}, Case{11, false}, Case{255, false}, Case{8, false}, Case{0x0A00, false}}) {
         SCOPED_TRACE(c.lengthWord);
         ProjectBuilder b;
         b.Header().Tag("CMVARegion", c.lengthWord).Fill(16, 0x44).Fill(4);
@@ -200,9 +200,9 @@ TEST_F(ProjectFile, ShortTexts)
         b.Header().Tag("CMVALevel").Fill(12);
         c.texts(b);
         const auto p = Load(b);
-        EXPECT_EQ((std::array<std::string, 5>{p->FLevelText1, p->FLevelText2, p->FLevelText3, p->FLevelName,
-                                              p->FLevelText5}),
-                  c.expected);
+        EXPECT_EQ(
+            (std::array<std::string, 5>{p->FLevelText1, p->FLevelText2, p->FLevelText3, p->FLevelName, p->FLevelText5}),
+            c.expected);
         EXPECT_EQ(p->FErrorCode, 0);
     }
 }
@@ -312,7 +312,10 @@ TEST_F(ProjectFile, TheLastOfSeveralTexturesStands)
     ProjectBuilder b;
     b.Header();
     for (int side : {4, 7, 5})
-        b.Tag("CMVATexture").Fill(12, static_cast<std::uint8_t>(side)).Raw(BmpBuilder().Size(side, side + 1).Bits(24).Build()).Raw("TL" + std::to_string(side) + "!");
+        b.Tag("CMVATexture")
+            .Fill(12, static_cast<std::uint8_t>(side))
+            .Raw(BmpBuilder().Size(side, side + 1).Bits(24).Build())
+            .Raw("TL" + std::to_string(side) + "!");
     b.Region();
     const auto p = Load(b);
     ASSERT_TRUE(p->FTexture);

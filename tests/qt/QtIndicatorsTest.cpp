@@ -30,7 +30,7 @@ struct Look {
     bool checked, pushed, enabled;
 };
 constexpr Look kLooks[] = {
-    {"unchecked", false, false, true},  {"checked", true, false, true},       {"pushed", false, true, true},
+    {"unchecked", false, false, true},   {"checked", true, false, true},    {"pushed", false, true, true},
     {"checkedPushed", true, true, true}, {"disabled", false, false, false}, {"checkedDisabled", true, false, false},
 };
 
@@ -77,7 +77,8 @@ QRect InkRight(const QImage& image, int left)
         for (int x = left; x < image.width(); ++x) {
             const QRgb p = image.pixel(x, y);
             if (std::abs(qRed(p) - GetRValue(kGround)) + std::abs(qGreen(p) - GetGValue(kGround)) +
-                    std::abs(qBlue(p) - GetBValue(kGround)) > 96)
+                    std::abs(qBlue(p) - GetBValue(kGround)) >
+                96)
                 ink |= QRect(x, y, 1, 1);
         }
     return ink;
@@ -119,10 +120,7 @@ protected:
     TForm form;
 };
 
-TEST_F(QtIndicators, RadioButtonsLookAsQtsOwn)
-{
-    Compare<TRadioButton, QRadioButton>(IndicatorKind::RadioButton);
-}
+TEST_F(QtIndicators, RadioButtonsLookAsQtsOwn) { Compare<TRadioButton, QRadioButton>(IndicatorKind::RadioButton); }
 
 TEST_F(QtIndicators, CheckBoxesLookAsQtsOwn) { Compare<TCheckBox, QCheckBox>(IndicatorKind::CheckBox); }
 

@@ -29,7 +29,8 @@ TRect InkOf(TBitmap& bitmap, TColor background)
     for (int y = 0; y < bitmap.Height(); ++y)
         for (int x = 0; x < bitmap.Width(); ++x)
             if (bitmap.Canvas()->Pixels(x, y) != background)
-                ink = {std::min(ink.Left, x), std::min(ink.Top, y), std::max(ink.Right, x + 1), std::max(ink.Bottom, y + 1)};
+                ink = {std::min(ink.Left, x), std::min(ink.Top, y), std::max(ink.Right, x + 1),
+                       std::max(ink.Bottom, y + 1)};
     return ink;
 }
 
@@ -55,7 +56,8 @@ TEST_F(QtText, MeasuresWrappedLinesInTheFontsLineHeight)
 
 TEST_F(QtText, DrawsInTheFontColourInsideTheRectangleOnly)
 {
-    for (TPixelFormat format : {TPixelFormat::pf32bit, TPixelFormat::pf24bit, TPixelFormat::pf8bit, TPixelFormat::pf1bit}) {
+    for (TPixelFormat format :
+         {TPixelFormat::pf32bit, TPixelFormat::pf24bit, TPixelFormat::pf8bit, TPixelFormat::pf1bit}) {
         SCOPED_TRACE(BitsPerPixelOf(format));
         auto bmp = MakeBitmap(format, 80, 40);
         TCanvas& c = *bmp->Canvas();

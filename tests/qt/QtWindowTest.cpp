@@ -27,7 +27,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace loamgraft {
 namespace {
 
@@ -195,8 +194,8 @@ TEST_F(QtPointer, PressesMovesAndReleasesReachTheControlsInTheirPixels)
     Send(QEvent::MouseButtonDblClick, Qt::LeftButton, {12, 12});
     Send(QEvent::MouseButtonRelease, Qt::LeftButton, {12, 12});
     Send(QEvent::MouseMove, Qt::NoButton, {5, 5});
-    EXPECT_EQ(log, (Log{"b down left 1,1", "b up left 1,1", "a down right 1,1", "a up right 1,1", "a down left double 2,2",
-                        "a up left 2,2", "window move 5,5"}));
+    EXPECT_EQ(log, (Log{"b down left 1,1", "b up left 1,1", "a down right 1,1", "a up right 1,1",
+                        "a down left double 2,2", "a up left 2,2", "window move 5,5"}));
 }
 
 TEST_F(QtPointer, EnteringMovesAndLeavingTellsTheCapturingControl)

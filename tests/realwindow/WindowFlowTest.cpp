@@ -80,7 +80,8 @@ std::string Typed(const std::filesystem::path& path)
 Bytes InjectedByTheCommandLine(const std::filesystem::path& project, const std::filesystem::path& map,
                                const std::filesystem::path& output)
 {
-    const ProcessResult result = RunProcess({LOAMGRAFT_CLI, "inject", project.string(), map.string(), "-o", output.string()});
+    const ProcessResult result =
+        RunProcess({LOAMGRAFT_CLI, "inject", project.string(), map.string(), "-o", output.string()});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     return ReadFileBytes(output);
 }

@@ -190,7 +190,8 @@ TEST(WindowLooks, TheOtherBuildShowsTheSamePixelsApartFromText)
                 differences[i] = same ? (text ? 0x202040u : 0u) : (text ? 0x6060A0u : 0xFFFFFFu);
                 if (!same && !text && count++ == 0) {
                     std::ostringstream where;
-                    where << "(" << x << ", " << y << "): " << std::hex << picture[i] << " here, " << other[i] << " there";
+                    where << "(" << x << ", " << y << "): " << std::hex << picture[i] << " here, " << other[i]
+                          << " there";
                     first = where.str();
                 }
             }

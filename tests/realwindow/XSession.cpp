@@ -29,7 +29,8 @@ std::string ReadDisplayNumber(int fd, std::chrono::milliseconds timeout)
     std::string number;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             throw std::runtime_error("Xvfb did not start in time");
         pollfd p{fd, POLLIN, 0};

@@ -14,14 +14,39 @@ class BmpBuilder {
 public:
     enum class HeaderKind { Core, Info, V4, V5 };
 
-    BmpBuilder& Kind(HeaderKind kind) { FKind = kind; return *this; }
-    BmpBuilder& Size(std::int32_t width, std::int32_t height) { FWidth = width; FHeight = height; return *this; }
-    BmpBuilder& Bits(unsigned bitCount) { FBits = bitCount; return *this; }
-    BmpBuilder& Compression(std::uint32_t compression) { FCompression = compression; return *this; }
+    BmpBuilder& Kind(HeaderKind kind)
+    {
+        FKind = kind;
+        return *this;
+    }
+    BmpBuilder& Size(std::int32_t width, std::int32_t height)
+    {
+        FWidth = width;
+        FHeight = height;
+        return *this;
+    }
+    BmpBuilder& Bits(unsigned bitCount)
+    {
+        FBits = bitCount;
+        return *this;
+    }
+    BmpBuilder& Compression(std::uint32_t compression)
+    {
+        FCompression = compression;
+        return *this;
+    }
     // The image-size field; by default 0 for uncompressed images.
-    BmpBuilder& SizeImage(std::uint32_t bytes) { FSizeImage = bytes; return *this; }
+    BmpBuilder& SizeImage(std::uint32_t bytes)
+    {
+        FSizeImage = bytes;
+        return *this;
+    }
     // The colours-used field and as many colour-table entries.
-    BmpBuilder& ColorsUsed(std::uint32_t count) { FColorsUsed = count; return *this; }
+    BmpBuilder& ColorsUsed(std::uint32_t count)
+    {
+        FColorsUsed = count;
+        return *this;
+    }
     // Red, green and blue masks for bit fields.
     BmpBuilder& Masks(std::uint32_t red, std::uint32_t green, std::uint32_t blue)
     {
@@ -29,8 +54,16 @@ public:
         return *this;
     }
     // The pixel bytes as stored; by default rows of a counting pattern, as many as the size needs.
-    BmpBuilder& Pixels(Bytes pixels) { FPixels = std::move(pixels); return *this; }
-    BmpBuilder& Signature(std::string_view twoBytes) { FSignature = std::string(twoBytes); return *this; }
+    BmpBuilder& Pixels(Bytes pixels)
+    {
+        FPixels = std::move(pixels);
+        return *this;
+    }
+    BmpBuilder& Signature(std::string_view twoBytes)
+    {
+        FSignature = std::string(twoBytes);
+        return *this;
+    }
 
     // Bytes of the colour table (entries in file order), of the pixels, of the whole image.
     std::size_t ColorEntries() const;

@@ -25,6 +25,7 @@ struct ExpectedPicture {
 ExpectedPicture ReadExpectedPicture(const std::filesystem::path& path);
 
 // The files of a folder with the extension (".tga"), sorted by name.
-std::vector<std::filesystem::path> FilesWithExtension(const std::filesystem::path& folder, const std::string& extension);
+std::vector<std::filesystem::path> FilesWithExtension(const std::filesystem::path& folder,
+                                                      const std::string& extension);
 
 }  // namespace loamgraft::test

@@ -39,7 +39,8 @@ unsigned TgaHeightAt(const Bytes& tga, int row, int column)
     const int width = tga[12] | (tga[13] << 8);
     const int height = tga[14] | (tga[15] << 8);
     const bool topDown = tga[17] & 0x20;
-    const std::size_t at = 18 + tga[0] + 3 * static_cast<std::size_t>((topDown ? row : height - 1 - row) * width + column);
+    const std::size_t at =
+        18 + tga[0] + 3 * static_cast<std::size_t>((topDown ? row : height - 1 - row) * width + column);
     return static_cast<unsigned>(tga[at + 1] + 256 * tga[at + 2]);
 }
 

@@ -13,10 +13,10 @@ namespace loamgraft::test {
 class HeldFile {
 public:
     enum class Sharing {
-        Readers,             // opened for writing; others may only read (a deny-write open)
-        Nobody,              // opened for reading and writing; nobody else may open it at all
-        ReadersAndWriters,   // opened for writing; others may read and write it, but not
-                             // delete, rename or replace it
+        Readers,            // opened for writing; others may only read (a deny-write open)
+        Nobody,             // opened for reading and writing; nobody else may open it at all
+        ReadersAndWriters,  // opened for writing; others may read and write it, but not
+                            // delete, rename or replace it
     };
 
     // Held by this process until the object ends.

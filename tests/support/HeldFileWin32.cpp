@@ -22,8 +22,8 @@ HANDLE Hold(const std::filesystem::path& path, HeldFile::Sharing sharing)
     const DWORD share = sharing == HeldFile::Sharing::Readers             ? FILE_SHARE_READ
                         : sharing == HeldFile::Sharing::ReadersAndWriters ? FILE_SHARE_READ | FILE_SHARE_WRITE
                                                                           : 0;
-    return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
 }
 
 // The holding process is this program again, told so by its command line:

@@ -39,12 +39,12 @@ class InputRecorder : public Base {
 public:
     InputRecorder(TWinControl* parent, std::string name, InputLog& log)
         : Base(parent), FName(std::move(name)), FLog(log)
-    {
-    }
+    {}
 
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override
     {
-        const std::string what = std::string("down ") + NameOf(Button) + (Shift.Contains(TShiftStateItem::ssDouble) ? " double" : "");
+        const std::string what =
+            std::string("down ") + NameOf(Button) + (Shift.Contains(TShiftStateItem::ssDouble) ? " double" : "");
         FLog.push_back(InputEntry(FName, what, X, Y));
         Base::MouseDown(Button, Shift, X, Y);
     }

@@ -55,8 +55,8 @@ void PutChunk(Bytes& out, const char (&type)[5], const Bytes& data)
 
 // One row of pixels (x0, x0 + step, ...), packed as the file stores it, after its filter byte
 // (0: none).
-void PutRow(Bytes& raw, const std::vector<std::uint16_t>& samples, int width, int channels, int bitDepth, int y,
-            int x0, int step)
+void PutRow(Bytes& raw, const std::vector<std::uint16_t>& samples, int width, int channels, int bitDepth, int y, int x0,
+            int step)
 {
     raw.push_back(0);
     unsigned pending = 0;

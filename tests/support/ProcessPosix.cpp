@@ -47,7 +47,8 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessInpu
         feeds.push_back(&*input.descriptor3);
     }
     // A program that stops reading early must not end us with SIGPIPE.
-    struct sigaction ignore {}, previous {};
+    struct sigaction ignore {
+    }, previous{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &previous);
 

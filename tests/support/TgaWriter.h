@@ -14,16 +14,58 @@ class TgaWriter : public BasicByteWriter<TgaWriter> {
 public:
     // The 18-byte header, in file order. By default: no ID, no colour map, 24-bit raw
     // true-colour (type 2), 0 x 0 pixels, rows bottom to top.
-    TgaWriter& IdLength(unsigned n) { FIdLength = n; return *this; }                  // 0: ID bytes after the header
-    TgaWriter& ColorMapType(unsigned type) { FColorMapType = type; return *this; }     // 1: non-zero when a map follows the ID
-    TgaWriter& ImageType(unsigned type) { FImageType = type; return *this; }           // 2: 1/2/3 raw, 9/10/11 run-length
-    TgaWriter& ColorMapStart(unsigned index) { FColorMapStart = index; return *this; } // 3: index of the first stored entry
-    TgaWriter& ColorMapLength(unsigned n) { FColorMapLength = n; return *this; }       // 5: number of stored entries
-    TgaWriter& ColorMapEntryBits(unsigned bits) { FColorMapEntryBits = bits; return *this; }  // 7: bits an entry
-    TgaWriter& Origin(unsigned x, unsigned y) { FXOrigin = x; FYOrigin = y; return *this; }    // 8, 10
-    TgaWriter& Size(unsigned width, unsigned height) { FWidth = width; FHeight = height; return *this; }  // 12, 14
-    TgaWriter& PixelDepth(unsigned bits) { FPixelDepth = bits; return *this; }         // 16: bits a pixel
-    TgaWriter& Descriptor(unsigned bits) { FDescriptor = bits; return *this; }         // 17: bit 4 right to left, bit 5 top to bottom
+    TgaWriter& IdLength(unsigned n)
+    {
+        FIdLength = n;
+        return *this;
+    }  // 0: ID bytes after the header
+    TgaWriter& ColorMapType(unsigned type)
+    {
+        FColorMapType = type;
+        return *this;
+    }  // 1: non-zero when a map follows the ID
+    TgaWriter& ImageType(unsigned type)
+    {
+        FImageType = type;
+        return *this;
+    }  // 2: 1/2/3 raw, 9/10/11 run-length
+    TgaWriter& ColorMapStart(unsigned index)
+    {
+        FColorMapStart = index;
+        return *this;
+    }  // 3: index of the first stored entry
+    TgaWriter& ColorMapLength(unsigned n)
+    {
+        FColorMapLength = n;
+        return *this;
+    }  // 5: number of stored entries
+    TgaWriter& ColorMapEntryBits(unsigned bits)
+    {
+        FColorMapEntryBits = bits;
+        return *this;
+    }  // 7: bits an entry
+    TgaWriter& Origin(unsigned x, unsigned y)
+    {
+        FXOrigin = x;
+        FYOrigin = y;
+        return *this;
+    }  // 8, 10
+    TgaWriter& Size(unsigned width, unsigned height)
+    {
+        FWidth = width;
+        FHeight = height;
+        return *this;
+    }  // 12, 14
+    TgaWriter& PixelDepth(unsigned bits)
+    {
+        FPixelDepth = bits;
+        return *this;
+    }  // 16: bits a pixel
+    TgaWriter& Descriptor(unsigned bits)
+    {
+        FDescriptor = bits;
+        return *this;
+    }  // 17: bit 4 right to left, bit 5 top to bottom
 
     // The image ID; sets IdLength to its size.
     TgaWriter& ImageId(const Bytes& id);

@@ -162,7 +162,8 @@ TEST_P(PovRayHeightField, RedAndGreenHoldTheSixteenBitHeights)
             const auto h = static_cast<std::uint16_t>(heights.At(y, x));
             const std::uint8_t* p = rows[y].data() + 3 * x;
             // Blue, green (the low byte), red (the high byte): the word at byte 1 is the height.
-            ASSERT_EQ(Bytes(p, p + 3), (Bytes{0, static_cast<std::uint8_t>(h & 255), static_cast<std::uint8_t>(h >> 8)}))
+            ASSERT_EQ(Bytes(p, p + 3),
+                      (Bytes{0, static_cast<std::uint8_t>(h & 255), static_cast<std::uint8_t>(h >> 8)}))
                 << x << ", " << y;
         }
 }

@@ -147,7 +147,10 @@ TEST_P(TargaHeader, AcceptsOnlyKnownTypesAndDepths)
     }
 }
 
-Bytes HeaderWith(unsigned type, unsigned depth) { return TgaWriter().ImageType(type).PixelDepth(depth).Size(2, 1).Build(); }
+Bytes HeaderWith(unsigned type, unsigned depth)
+{
+    return TgaWriter().ImageType(type).PixelDepth(depth).Size(2, 1).Build();
+}
 
 Bytes FirstBytes(const Bytes& bytes, std::size_t count) { return Bytes(bytes.begin(), bytes.begin() + count); }
 
@@ -253,27 +256,38 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TargaColorMap,
     ::testing::Values(
         // 16-bit entries: 5-5-5, red in bits 10 to 14, doubled to 6 bits; bit 15 is ignored.
-        ColorMapCase{"entries16", Indexed(3).ColorMap(0, 16, test::ByteWriter().U16(0x7C00).U16(0x001F).U16(0x83E0).Data()),
+        ColorMapCase{"entries16",
+                     Indexed(3).ColorMap(0, 16, test::ByteWriter().U16(0x7C00).U16(0x001F).U16(0x83E0).Data()),
                      Bytes{2, 0, 1},
                      {{0, {62, 0, 0}}, {1, {0, 0, 62}}, {2, {0, 62, 0}}},
                      Bytes{3, 251, 3, 3, 3, 251, 251, 3, 3}},
-        ColorMapCase{"entries15", Indexed(1).ColorMap(0, 15, test::ByteWriter().U16(0x7C00).U16(0x001F).Data()),
+        ColorMapCase{"entries15",
+                     Indexed(1).ColorMap(0, 15, test::ByteWriter().U16(0x7C00).U16(0x001F).Data()),
                      Bytes{1},
                      {{0, {62, 0, 0}}, {1, {0, 0, 62}}},
                      Bytes{251, 3, 3}},
         // 24-bit entries: blue, green, red, cut to their top six bits.
-        ColorMapCase{"entries24", Indexed(3).ColorMap(0, 24, Concat({{255, 128, 0}, Bytes(12, 0), {255, 255, 255}, {0, 0, 0}})),
+        ColorMapCase{"entries24",
+                     Indexed(3).ColorMap(0, 24, Concat({{255, 128, 0}, Bytes(12, 0), {255, 255, 255}, {0, 0, 0}})),
                      Bytes{5, 6, 0},
                      {{0, {0, 32, 63}}, {5, {63, 63, 63}}},
                      Bytes{255, 255, 255, 3, 3, 3, 255, 131, 3}},
         // 32-bit entries: blue, green, red and an alpha byte that is read and dropped.
-        ColorMapCase{"entries32", Indexed(2).ColorMap(0, 32, Bytes{255, 128, 0, 77, 4, 8, 12, 99}),
+        ColorMapCase{"entries32",
+                     Indexed(2).ColorMap(0, 32, Bytes{255, 128, 0, 77, 4, 8, 12, 99}),
                      Bytes{1, 0},
                      {{0, {0, 32, 63}}, {1, {3, 2, 1}}},
                      Bytes{7, 11, 15, 255, 131, 3}},
         // Entries 250 to 259: the last four are read and dropped.
-        ColorMapCase{"startAt250", Indexed(2).ColorMap(250, 24, ColorMapOf(10)), Bytes{255, 249},
-                     {{250, {0, 0, 0}}, {251, {3, 2, 1}}, {252, {6, 4, 2}}, {253, {9, 6, 3}}, {254, {12, 8, 4}}, {255, {15, 10, 5}}},
+        ColorMapCase{"startAt250",
+                     Indexed(2).ColorMap(250, 24, ColorMapOf(10)),
+                     Bytes{255, 249},
+                     {{250, {0, 0, 0}},
+                      {251, {3, 2, 1}},
+                      {252, {6, 4, 2}},
+                      {253, {9, 6, 3}},
+                      {254, {12, 8, 4}},
+                      {255, {15, 10, 5}}},
                      Bytes{23, 43, 63, 3, 3, 3}},
         // A map type other than 1 still means a map; an empty one leaves the table black, even
         // for 8-bit pixels.
@@ -281,7 +295,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Without a map, 8-bit pixels are grey levels and 1-bit pixels black and white.
         ColorMapCase{"greyRamp", TgaWriter().ImageType(3).PixelDepth(8).Size(2, 1), Bytes{128, 255}, GreyRampSamples(),
                      Bytes{127, 127, 127, 255, 255, 255}},
-        ColorMapCase{"mono", TgaWriter().ImageType(3).PixelDepth(1).Size(2, 1), Bytes{0x40}, {{1, {63, 63, 63}}},
+        ColorMapCase{"mono",
+                     TgaWriter().ImageType(3).PixelDepth(1).Size(2, 1),
+                     Bytes{0x40},
+                     {{1, {63, 63, 63}}},
                      Bytes{3, 3, 3, 255, 255, 255}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -333,10 +350,13 @@ TEST_P(TargaDepthMode, GivesTheFormatPaletteAndPixels)
 }
 
 const std::vector<PaletteSample> kMonoPalette = {{0, {0, 0, 0, 0}}, {1, {255, 255, 255, 0}}};
-const std::vector<PaletteSample> kColorCube = {{0, {28, 28, 60, 0}}, {1, {28, 28, 124, 0}}, {4, {28, 60, 60, 0}},
-                                               {32, {60, 28, 60, 0}}, {255, {252, 252, 252, 0}}};
-const std::vector<PaletteSample> kGreyRamp = {{0, {0, 0, 0, 0}}, {5, {4, 4, 4, 0}}, {128, {124, 124, 124, 0}},
-                                              {255, {252, 252, 252, 0}}};
+const std::vector<PaletteSample> kColorCube = {{0, {28, 28, 60, 0}},
+                                               {1, {28, 28, 124, 0}},
+                                               {4, {28, 60, 60, 0}},
+                                               {32, {60, 28, 60, 0}},
+                                               {255, {252, 252, 252, 0}}};
+const std::vector<PaletteSample> kGreyRamp = {
+    {0, {0, 0, 0, 0}}, {5, {4, 4, 4, 0}}, {128, {124, 124, 124, 0}}, {255, {252, 252, 252, 0}}};
 // The palette of ColorMapOf: entry k is red 3k, green 2k, blue k, times 4.
 const std::vector<PaletteSample> kMapPalette = {{1, {12, 8, 4, 0}}, {5, {60, 40, 20, 0}}, {16, {0, 0, 0, 0}}};
 const std::vector<PaletteSample> kMonoDefaults = {{0, {0, 0, 0, 0}}, {1, {252, 252, 252, 0}}, {2, {0, 0, 0, 0}}};
@@ -346,16 +366,30 @@ TgaWriter Mono() { return TgaWriter().ImageType(3).PixelDepth(1).Size(10, 1).Raw
 // Pixels 1, 0, 1 with entry 0 red and entry 1 blue.
 TgaWriter MonoMapped()
 {
-    return TgaWriter().ImageType(1).PixelDepth(1).Size(3, 1).ColorMap(0, 24, Bytes{0, 0, 255, 255, 0, 0}).Raw(Bytes{0xA0});
+    return TgaWriter()
+        .ImageType(1)
+        .PixelDepth(1)
+        .Size(3, 1)
+        .ColorMap(0, 24, Bytes{0, 0, 255, 255, 0, 0})
+        .Raw(Bytes{0xA0});
 }
 // Indices 2, 1, 5.
-TgaWriter Nibbles() { return TgaWriter().ImageType(1).PixelDepth(4).Size(3, 1).ColorMap(0, 24, ColorMapOf(16)).Raw(Bytes{0x21, 0x50}); }
-TgaWriter Index8() { return TgaWriter().ImageType(1).PixelDepth(8).Size(3, 1).ColorMap(0, 24, ColorMapOf(16)).Raw(Bytes{2, 1, 5}); }
+TgaWriter Nibbles()
+{
+    return TgaWriter().ImageType(1).PixelDepth(4).Size(3, 1).ColorMap(0, 24, ColorMapOf(16)).Raw(Bytes{0x21, 0x50});
+}
+TgaWriter Index8()
+{
+    return TgaWriter().ImageType(1).PixelDepth(8).Size(3, 1).ColorMap(0, 24, ColorMapOf(16)).Raw(Bytes{2, 1, 5});
+}
 TgaWriter Grey8() { return TgaWriter().ImageType(3).PixelDepth(8).Size(2, 1).Raw(Bytes{200, 5}); }
 // Red only, blue only with bit 15 set, green only.
 TgaWriter Color16() { return TgaWriter().PixelDepth(16).Size(3, 1).U16(0x7C00).U16(0x801F).U16(0x03E0); }
 TgaWriter Color24() { return TgaWriter().PixelDepth(24).Size(3, 1).Raw(Bytes{10, 20, 30, 0, 255, 0, 255, 255, 255}); }
-TgaWriter Color32() { return TgaWriter().PixelDepth(32).Size(3, 1).Raw(Bytes{10, 20, 30, 40, 0, 255, 0, 128, 255, 255, 255, 0}); }
+TgaWriter Color32()
+{
+    return TgaWriter().PixelDepth(32).Size(3, 1).Raw(Bytes{10, 20, 30, 40, 0, 255, 0, 128, 255, 255, 255, 0});
+}
 
 const Bytes kMonoIndices{1, 0, 1, 0, 0, 0, 0, 0, 1, 1};
 const Bytes kWhite{255, 255, 255};
@@ -368,9 +402,11 @@ INSTANTIATE_TEST_SUITE_P(
         DepthModeCase{"mono0", Mono(), 0, pf1bit, Bytes{0xA0, 0xC0}, 2, kMonoPalette},
         DepthModeCase{"mono1", Mono(), 1, pf8bit, kMonoIndices, 256, kMonoDefaults},
         DepthModeCase{"mono2", Mono(), 2, pf24bit,
-                      Concat({kWhite, kDark, kWhite, kDark, kDark, kDark, kDark, kDark, kWhite, kWhite}), 256, kColorCube},
+                      Concat({kWhite, kDark, kWhite, kDark, kDark, kDark, kDark, kDark, kWhite, kWhite}), 256,
+                      kColorCube},
         DepthModeCase{"mono3", Mono(), 3, pf1bit, Bytes{0xA0, 0xC0}, 2, kMonoPalette},
-        DepthModeCase{"monoMapped1", MonoMapped(), 1, pf8bit, Bytes{1, 0, 1}, 256, {{0, {252, 0, 0, 0}}, {1, {0, 0, 252, 0}}}},
+        DepthModeCase{
+            "monoMapped1", MonoMapped(), 1, pf8bit, Bytes{1, 0, 1}, 256, {{0, {252, 0, 0, 0}}, {1, {0, 0, 252, 0}}}},
         DepthModeCase{"monoMapped2", MonoMapped(), 2, pf24bit, Bytes{255, 3, 3, 3, 3, 255, 255, 3, 3}, 256, kColorCube},
         DepthModeCase{"nibbles0", Nibbles(), 0, pf8bit, Bytes{2, 1, 5}, 256, kMapPalette},
         DepthModeCase{"nibbles1", Nibbles(), 1, pf8bit, Bytes{2, 1, 5}, 256, kMapPalette},
@@ -390,9 +426,11 @@ INSTANTIATE_TEST_SUITE_P(
         DepthModeCase{"color24_1", Color24(), 1, pf8bit, Bytes{21, 151, 255}, 256, kGreyRamp},
         DepthModeCase{"color24_2", Color24(), 2, pf24bit, Bytes{10, 20, 30, 0, 255, 0, 255, 255, 255}, 256, kColorCube},
         DepthModeCase{"color24_7", Color24(), 7, pf24bit, Bytes{10, 20, 30, 0, 255, 0, 255, 255, 255}, 256, kColorCube},
-        DepthModeCase{"color32_0", Color32(), 0, pf32bit, Bytes{10, 20, 30, 40, 0, 255, 0, 128, 255, 255, 255, 0}, 256, kColorCube},
+        DepthModeCase{"color32_0", Color32(), 0, pf32bit, Bytes{10, 20, 30, 40, 0, 255, 0, 128, 255, 255, 255, 0}, 256,
+                      kColorCube},
         DepthModeCase{"color32_1", Color32(), 1, pf8bit, Bytes{21, 151, 255}, 256, kGreyRamp},
-        DepthModeCase{"color32_2", Color32(), 2, pf32bit, Bytes{10, 20, 30, 40, 0, 255, 0, 128, 255, 255, 255, 0}, 256, kColorCube}),
+        DepthModeCase{"color32_2", Color32(), 2, pf32bit, Bytes{10, 20, 30, 40, 0, 255, 0, 128, 255, 255, 255, 0}, 256,
+                      kColorCube}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TargaTest, TrueColourOutputReplacesTheColourTableWithItsPalette)
@@ -489,7 +527,10 @@ Bytes FileOf(const Picture& p, unsigned descriptor, bool runLength)
 {
     TgaWriter w;
     const bool indexed = p.depth <= 8;
-    w.ImageType((indexed ? 1 : 2) + (runLength ? 8 : 0)).PixelDepth(p.depth).Size(p.width, p.height).Descriptor(descriptor);
+    w.ImageType((indexed ? 1 : 2) + (runLength ? 8 : 0))
+        .PixelDepth(p.depth)
+        .Size(p.width, p.height)
+        .Descriptor(descriptor);
     if (indexed)
         w.ColorMap(0, 24, ColorMapOf(256));
     for (int i = 0; i < p.height; ++i) {
@@ -523,8 +564,8 @@ TEST_P(TargaEncodings, AllStorageFormsOfAPictureDecodeAlike)
     const auto expected = PixelRowsOf(reference);
 
     // Where the bitmap keeps the stored bytes, they are the expected pixels as well.
-    const bool storedBytesKept = (depth == 8 && mode != 2) || (depth == 24 && mode != 1) || (depth == 32 && mode != 1) ||
-                                 (depth == 1 && mode == 0);
+    const bool storedBytesKept = (depth == 8 && mode != 2) || (depth == 24 && mode != 1) ||
+                                 (depth == 32 && mode != 1) || (depth == 1 && mode == 0);
     if (storedBytesKept) {
         for (int y = 0; y < height; ++y)
             ASSERT_EQ(expected[y], StoredRow(picture, picture.rows[y])) << "row " << y;
@@ -565,21 +606,40 @@ TEST_F(TargaTest, RunLengthPacketsFillRowsAndNeverCarryOver)
         // Header 2: three raw values follow.
         {"raw", TgaWriter().ImageType(10).Size(3, 1).U8(2).Raw(Concat({p1, p2, p3})), 2, {Concat({p1, p2, p3})}},
         // A run of six in rows of four: the next row starts with a packet of its own.
-        {"runPastTheRow", TgaWriter().ImageType(10).Size(4, 2).Descriptor(0x20).RunPacket(6, p1).RunPacket(4, q), 2,
+        {"runPastTheRow",
+         TgaWriter().ImageType(10).Size(4, 2).Descriptor(0x20).RunPacket(6, p1).RunPacket(4, q),
+         2,
          {Repeat(p1, 4), Repeat(q, 4)}},
         // A raw packet past the row: its last value is read and dropped.
         {"rawPastTheRow",
-         TgaWriter().ImageType(10).Size(2, 2).Descriptor(0x20).RawPacket(Concat({p1, p2, p3}), 3).RunPacket(2, q), 2,
+         TgaWriter().ImageType(10).Size(2, 2).Descriptor(0x20).RawPacket(Concat({p1, p2, p3}), 3).RunPacket(2, q),
+         2,
          {Concat({p1, p2}), Repeat(q, 2)}},
         // 32-bit pixels keep their alpha byte from runs and raw values alike.
         {"alpha",
-         TgaWriter().ImageType(10).PixelDepth(32).Size(4, 1).RunPacket(2, {1, 2, 3, 200}).RawPacket({4, 5, 6, 100, 7, 8, 9, 50}, 4),
-         2, {Bytes{1, 2, 3, 200, 1, 2, 3, 200, 4, 5, 6, 100, 7, 8, 9, 50}}},
+         TgaWriter()
+             .ImageType(10)
+             .PixelDepth(32)
+             .Size(4, 1)
+             .RunPacket(2, {1, 2, 3, 200})
+             .RawPacket({4, 5, 6, 100, 7, 8, 9, 50}, 4),
+         2,
+         {Bytes{1, 2, 3, 200, 1, 2, 3, 200, 4, 5, 6, 100, 7, 8, 9, 50}}},
         // 1-bit rows are packed bytes: a run repeats a byte of eight pixels.
-        {"monoBytes", TgaWriter().ImageType(11).PixelDepth(1).Size(12, 1).RunPacket(2, {0xF0}), 1,
+        {"monoBytes",
+         TgaWriter().ImageType(11).PixelDepth(1).Size(12, 1).RunPacket(2, {0xF0}),
+         1,
          {Bytes{1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1}}},
-        {"index", TgaWriter().ImageType(9).PixelDepth(8).Size(3, 1).ColorMap(0, 24, ColorMapOf(8)).RunPacket(2, {5}).RawPacket({1}, 1),
-         2, {Bytes{23, 43, 63, 23, 43, 63, 7, 11, 15}}},
+        {"index",
+         TgaWriter()
+             .ImageType(9)
+             .PixelDepth(8)
+             .Size(3, 1)
+             .ColorMap(0, 24, ColorMapOf(8))
+             .RunPacket(2, {5})
+             .RawPacket({1}, 1),
+         2,
+         {Bytes{23, 43, 63, 23, 43, 63, 7, 11, 15}}},
         {"grey", TgaWriter().ImageType(10).Size(2, 1).RunPacket(2, {0, 255, 0}), 1, {Bytes{151, 151}}},
     };
     for (const Case& c : cases) {
@@ -616,8 +676,9 @@ Bytes Bgr555(const Bytes& words)
     Bytes out;
     for (std::size_t i = 0; i + 1 < words.size(); i += 2) {
         const unsigned w = words[i] | (words[i + 1] << 8);
-        out.insert(out.end(), {static_cast<std::uint8_t>((w & 31) << 3), static_cast<std::uint8_t>(((w >> 5) & 31) << 3),
-                               static_cast<std::uint8_t>(((w >> 10) & 31) << 3)});
+        out.insert(out.end(),
+                   {static_cast<std::uint8_t>((w & 31) << 3), static_cast<std::uint8_t>(((w >> 5) & 31) << 3),
+                    static_cast<std::uint8_t>(((w >> 10) & 31) << 3)});
     }
     return out;
 }
@@ -723,19 +784,38 @@ TEST_F(TargaTest, DataThatEndsEarlyGivesZerosOrTheRowBefore)
     const Bytes sixPixels = Concat({p0, p1, p2, p3, p4, p5});
     const Case cases[] = {
         // Half of the pixel data, read pixel by pixel: the rest is black.
-        {"half24mode2", TgaWriter().Size(4, 3).Descriptor(0x20).Raw(sixPixels), 2,
+        {"half24mode2",
+         TgaWriter().Size(4, 3).Descriptor(0x20).Raw(sixPixels),
+         2,
          {Concat({p0, p1, p2, p3}), Concat({p4, p5, zero, zero}), Repeat(zero, 4)}},
         // The same in one block read a row: the row buffer keeps the bytes of the row before.
-        {"half24mode0", TgaWriter().Size(4, 3).Descriptor(0x20).Raw(sixPixels), 0,
+        {"half24mode0",
+         TgaWriter().Size(4, 3).Descriptor(0x20).Raw(sixPixels),
+         0,
          {Concat({p0, p1, p2, p3}), Concat({p4, p5, p2, p3}), Concat({p4, p5, p2, p3})}},
-        {"half24grey", TgaWriter().Size(4, 2).Descriptor(0x20).Raw(sixPixels), 1, {Bytes{2, 5, 8, 11}, Bytes{14, 17, 0, 0}}},
-        {"indices", TgaWriter().ImageType(3).PixelDepth(8).Size(3, 2).Raw(Bytes{1, 2, 3, 4}), 1, {Bytes{4, 2, 3}, Bytes{1, 2, 3}}},
+        {"half24grey",
+         TgaWriter().Size(4, 2).Descriptor(0x20).Raw(sixPixels),
+         1,
+         {Bytes{2, 5, 8, 11}, Bytes{14, 17, 0, 0}}},
+        {"indices",
+         TgaWriter().ImageType(3).PixelDepth(8).Size(3, 2).Raw(Bytes{1, 2, 3, 4}),
+         1,
+         {Bytes{4, 2, 3}, Bytes{1, 2, 3}}},
         // Run-length data: a missing header byte is 0, a raw packet of one pixel of zeros.
-        {"runLength24", TgaWriter().ImageType(10).Size(3, 2).Descriptor(0x20).RunPacket(3, p1).U8(1).Raw(p2), 2,
+        {"runLength24",
+         TgaWriter().ImageType(10).Size(3, 2).Descriptor(0x20).RunPacket(3, p1).U8(1).Raw(p2),
+         2,
          {Repeat(p1, 3), Concat({p2, zero, zero})}},
         // Colour-mapped pixels past the end have the colour of entry 0.
         {"runLengthIndex",
-         TgaWriter().ImageType(9).PixelDepth(8).Size(2, 2).Descriptor(0x20).ColorMap(0, 24, Bytes{40, 80, 120}).RunPacket(2, {0}), 2,
+         TgaWriter()
+             .ImageType(9)
+             .PixelDepth(8)
+             .Size(2, 2)
+             .Descriptor(0x20)
+             .ColorMap(0, 24, Bytes{40, 80, 120})
+             .RunPacket(2, {0}),
+         2,
          {Repeat({43, 83, 123}, 2), Repeat({43, 83, 123}, 2)}},
         // The file ends inside a pixel: its missing bytes are 0.
         {"splitPixel", TgaWriter().Size(2, 1).Raw(Bytes{9, 9, 9, 9, 9}), 2, {Bytes{9, 9, 9, 9, 9, 0}}},

@@ -34,7 +34,7 @@ TEST(ErrorBox, AddsAFullStopAfterCharactersThatSortAfterIt)
         {"Ends in a bracket)", "Ends in a bracket)"},  // ")" sorts before "."
         {"Ends in a blank ", "Ends in a blank "},
         {"Ends in a slash/", "Ends in a slash/."},  // "/" sorts after "."
-        {"Caf\xE9", "Caf\xE9."},                     // bytes above 127 sort after it too
+        {"Caf\xE9", "Caf\xE9."},                    // bytes above 127 sort after it too
         {"", ""},
     };
     for (const Case& c : cases)
@@ -82,8 +82,8 @@ TEST_F(ApplicationObject, ErrorsInHandlersBecomeTheErrorBox)
     // not UTF-8 at all is shown byte for byte.
     CallGuarded([] { throw EFOpenError("/maps/H\xC3\xB6he \xE2\x9B\xB0.tga"); });
     CallGuarded([] { throw EFCreateError("/maps/H\xF6he.MVAproject"); });
-    CallGuarded([] { throw EFCreateError("/maps/\xC3"); });           // cut short
-    CallGuarded([] { throw EFCreateError("/maps/\xC0\xAF.tga"); });   // "/" written too long
+    CallGuarded([] { throw EFCreateError("/maps/\xC3"); });              // cut short
+    CallGuarded([] { throw EFCreateError("/maps/\xC0\xAF.tga"); });      // "/" written too long
     CallGuarded([] { throw EFCreateError("/maps/\xED\xA0\x80.tga"); });  // a surrogate
     CallGuarded([] {});
     const std::vector<std::string> expected = {

@@ -212,7 +212,7 @@ TEST_F(ButtonControls, ArrowKeysMoveThroughTheGroupAndCheckTheOneReached)
         TRadioButton* reached;
     };
     const Step steps[] = {
-        {kKeyRight, perimeter}, {kKeyDown, &third}, {kKeyRight, track},  // round, past the disabled one
+        {kKeyRight, perimeter}, {kKeyDown, &third},  {kKeyRight, track},  // round, past the disabled one
         {kKeyLeft, &third},     {kKeyUp, perimeter},
     };
     for (const Step& step : steps) {
@@ -348,12 +348,9 @@ TEST_F(ButtonControls, TheIndicatorShowsTheStateAndTheCaptionFollowsIt)
     EXPECT_EQ(drawn.rect, Bounds(0, 3, 11, 11));
     EXPECT_EQ(drawn.kind, CheckBox);
     // The system's look is told the colours around the indicator: the control's face and ink.
-    EXPECT_EQ(drawn.state, (IndicatorState{.checked = true,
-                                           .enabled = true,
-                                           .pushed = false,
-                                           .hot = false,
-                                           .face = kGround,
-                                           .ink = kInk}));
+    EXPECT_EQ(drawn.state,
+              (IndicatorState{
+                  .checked = true, .enabled = true, .pushed = false, .hot = false, .face = kGround, .ink = kInk}));
     ASSERT_FALSE(backend.text.lines.empty());
     const BlockText::Line caption = backend.text.lines.back();
     EXPECT_EQ(caption.text, "POV Ray map");
@@ -430,7 +427,7 @@ TEST_F(PlainIndicators, ABoxFramedInShadowWithATickOnlyWhenChecked)
     for (int y = 2; y < 13; ++y)
         for (int x = 2; x < 13; ++x)
             marked += At(x, y) == ColorToRGB(clWindowText);
-    EXPECT_EQ(marked, 7 * 3);  // seven columns of three
+    EXPECT_EQ(marked, 7 * 3);                               // seven columns of three
     EXPECT_EQ(At(1 + 5, 1 + 7), ColorToRGB(clWindowText));  // the tick's lowest column
 
     Draw(CheckBox, {.checked = true, .enabled = false});

@@ -224,9 +224,9 @@ TEST(IsAccel, TakesTheCharacterAfterASingleAmpersand)
         bool accel;
     };
     const Case cases[] = {
-        {'O', "&Open", true}, {'o', "&Open", true}, {'p', "&Open", false}, {'O', "Open", false},
-        {'S', "Open && &Save", true}, {'&', "Fish && Chips", false}, {'x', "&", false}, {'b', "&a&b", true},
-        {'a', "&a&b", false},  // the last marked character counts
+        {'O', "&Open", true}, {'o', "&Open", true},         {'p', "&Open", false},
+        {'O', "Open", false}, {'S', "Open && &Save", true}, {'&', "Fish && Chips", false},
+        {'x', "&", false},    {'b', "&a&b", true},          {'a', "&a&b", false},  // the last marked character counts
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, c.key) + " in " + c.caption);

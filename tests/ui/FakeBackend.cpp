@@ -106,7 +106,8 @@ bool FakeWindow::PressKey(std::uint16_t key, TShiftState keys)
     // Letters, digits and the blank type their characters; letters in capitals with Shift.
     const bool letter = key >= 'A' && key <= 'Z';
     if (letter || (key >= '0' && key <= '9') || key == ' ') {
-        const char c = letter && !keys.Contains(ssShift) ? static_cast<char>(std::tolower(key)) : static_cast<char>(key);
+        const char c =
+            letter && !keys.Contains(ssShift) ? static_cast<char>(std::tolower(key)) : static_cast<char>(key);
         used = events.CharTyped(static_cast<std::uint8_t>(c), keys) || used;
     }
     return events.KeyUp(key, keys, 0) || used;

@@ -55,7 +55,8 @@ using Recorder = test::InputRecorder<Base>;
 // A windowed control that also writes the keys it gets and its focus changes.
 class KeyRecorder : public Recorder<TCustomControl> {
 public:
-    KeyRecorder(TWinControl* parent, std::string name, Log& log) : InputRecorder(parent, name, log), FName(name), FLog(log)
+    KeyRecorder(TWinControl* parent, std::string name, Log& log)
+        : InputRecorder(parent, name, log), FName(name), FLog(log)
     {
         SetTabStop(true);
     }
@@ -247,7 +248,10 @@ TEST(FormClicks, FollowTheControlsStyle)
              w.Release(mbLeft, 45, 15);
          },
          {"c down left 5,5", "c up left 35,5"}},
-        {"rightButton", clicks, [](FakeWindow& w) { w.Click(15, 15, mbRight); }, {"c down right 5,5", "c up right 5,5"}},
+        {"rightButton",
+         clicks,
+         [](FakeWindow& w) { w.Click(15, 15, mbRight); },
+         {"c down right 5,5", "c up right 5,5"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -422,7 +426,12 @@ TEST_F(RoutedForm, TheWindowShowsTheHintOfTheControlUnderThePointer)
         {"overButton", [&] { window->Move(25, 45); }, "Open the project file", buttonArea},
         {"overLabel", [&] { window->Move(5, 45); }, "Panel", panelArea},
         {"overControlWithoutShowHint", [&] { window->Move(15, 15); }, "", {}},
-        {"disabledButtonStillHints", [&] { button->SetEnabled(false); window->Move(25, 45); }, "Open the project file", buttonArea},
+        {"disabledButtonStillHints",
+         [&] {
+             button->SetEnabled(false);
+             window->Move(25, 45);
+         },
+         "Open the project file", buttonArea},
         {"pressHides", [&] { window->Press(mbLeft, 25, 45); }, "", {}},
         {"movingOnTheSameControl", [&] { window->Move(26, 45); }, "", {}},
         {"anotherControl", [&] { window->Move(5, 45); }, "Panel", panelArea},

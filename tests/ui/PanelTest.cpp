@@ -31,7 +31,10 @@ TEST(Panel, FramesItsFaceWithItsBevels)
         {"lowered", bvLowered, bvNone, 1, {"SSSSSSSH", "SFFFFFFH", "SFFFFFFH", "SFFFFFFH", "SFFFFFFH", "HHHHHHHH"}},
         {"none", bvNone, bvNone, 1, {"FFFFFFFF", "FFFFFFFF", "FFFFFFFF", "FFFFFFFF", "FFFFFFFF", "FFFFFFFF"}},
         // The inner bevel lies inside the outer one.
-        {"raisedAroundLowered", bvRaised, bvLowered, 1,
+        {"raisedAroundLowered",
+         bvRaised,
+         bvLowered,
+         1,
          {"HHHHHHHS", "HSSSSSHS", "HSFFFFHS", "HSFFFFHS", "HHHHHHHS", "SSSSSSSS"}},
         {"innerOnly", bvNone, bvRaised, 1, {"HHHHHHHS", "HFFFFFFS", "HFFFFFFS", "HFFFFFFS", "HFFFFFFS", "SSSSSSSS"}},
         {"twoWide", bvRaised, bvNone, 2, {"HHHHHHHS", "HHHHHHSS", "HHFFFFSS", "HHFFFFSS", "HSSSSSSS", "SSSSSSSS"}},

@@ -140,7 +140,8 @@ TEST_F(FileDialogs, GiveTheNameAsTyped)
 {
     const std::filesystem::path existing = folder / "sample.MVAproject";
     std::ofstream(existing) << "project";
-    const std::filesystem::path foreign = folder.Path() / std::filesystem::path(u8"tor \u0416\u0443\u043A \u0142\u00F3d\u017A.MVAproject");
+    const std::filesystem::path foreign =
+        folder.Path() / std::filesystem::path(u8"tor \u0416\u0443\u043A \u0142\u00F3d\u017A.MVAproject");
     std::ofstream(foreign) << "project";
     const std::filesystem::path workingFolder = std::filesystem::current_path();
     struct Case {
@@ -258,7 +259,8 @@ protected:
                     if (std::wstring(name) != L"Static")
                         return TRUE;
                     if ((::GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
-                        *found->second = *found->second || (::IsWindowVisible(child) && ::SendMessageW(child, STM_GETICON, 0, 0));
+                        *found->second =
+                            *found->second || (::IsWindowVisible(child) && ::SendMessageW(child, STM_GETICON, 0, 0));
                     else
                         found->first->push_back(TextOf(child));
                     return TRUE;
@@ -307,8 +309,8 @@ TEST_F(MessageBoxes, ShowTheTextsAndIconAskedForAndKeepTheProgramWaiting)
         Seen seen;
         std::vector<std::wstring> texts;
         bool iconShown = false;
-        const int answer = Show(c.owned ? peer.get() : nullptr, "The map isn't 257x257 & \x93wrong\x94", "Wrong size map",
-                                c.flags, L"Wrong size map", seen, texts, iconShown);
+        const int answer = Show(c.owned ? peer.get() : nullptr, "The map isn't 257x257 & \x93wrong\x94",
+                                "Wrong size map", c.flags, L"Wrong size map", seen, texts, iconShown);
         ASSERT_TRUE(seen.came);
         EXPECT_EQ(answer, IDOK);
         EXPECT_TRUE(seen.closedByTheAnswer);

@@ -79,8 +79,7 @@ TEST(Win32Form, RunsShowsTakesClicksAndClosesWithTheApplication)
             s.clicksSeen = s.form->clicks;
             ::PostMessageW(s.window, WM_CLOSE, 0, 0);
             break;
-        default:
-            break;
+        default: break;
         }
     });
     const auto started = std::chrono::steady_clock::now();

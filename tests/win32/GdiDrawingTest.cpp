@@ -111,7 +111,8 @@ TEST_F(GdiDrawing, DrawsALineInsideTheClipOnly)
 // On bitmaps of few colours the text keeps to the colours they have: no smoothed edges.
 TEST_F(GdiDrawing, DrawsOnBitmapsOfAnyFormat)
 {
-    for (const TPixelFormat format : {TPixelFormat::pf1bit, TPixelFormat::pf8bit, TPixelFormat::pf16bit, TPixelFormat::pf24bit}) {
+    for (const TPixelFormat format :
+         {TPixelFormat::pf1bit, TPixelFormat::pf8bit, TPixelFormat::pf16bit, TPixelFormat::pf24bit}) {
         SCOPED_TRACE(static_cast<int>(format));
         auto bitmap = MakeBitmap(format, 60, 20);
         text.DrawLine(*bitmap, font, clBlack, {0, 0, 60, 20}, 2, 2, "Mix");
@@ -166,7 +167,8 @@ TColor At(const std::vector<TColor>& pixels, int x, int y) { return pixels[stati
 TEST_F(GdiDrawing, IndicatorsKeepToTheirRectangle)
 {
     win32::SystemIndicatorPainter classic(false);
-    const std::pair<const char*, IndicatorPainter*> looks[] = {{"system's look", backend->Indicators()}, {"classic", &classic}};
+    const std::pair<const char*, IndicatorPainter*> looks[] = {{"system's look", backend->Indicators()},
+                                                               {"classic", &classic}};
     for (const auto& [look, painter] : looks) {
         ASSERT_NE(painter, nullptr);
         for (const IndicatorKind kind : {IndicatorKind::CheckBox, IndicatorKind::RadioButton}) {
@@ -208,7 +210,9 @@ TEST_F(GdiDrawing, StyledIndicatorsShowTheStylesStates)
     using OpenForDpi = HTHEME(WINAPI*)(HWND, LPCWSTR, UINT);
     const FARPROC found = ::GetProcAddress(::GetModuleHandleW(L"uxtheme.dll"), "OpenThemeDataForDpi");
     const auto openForDpi = reinterpret_cast<OpenForDpi>(reinterpret_cast<void (*)()>(found));
-    const HTHEME theme = !::IsAppThemed() ? nullptr : openForDpi ? openForDpi(nullptr, L"BUTTON", 96) : ::OpenThemeData(nullptr, L"BUTTON");
+    const HTHEME theme = !::IsAppThemed() ? nullptr
+                         : openForDpi     ? openForDpi(nullptr, L"BUTTON", 96)
+                                          : ::OpenThemeData(nullptr, L"BUTTON");
     if (!theme)
         GTEST_SKIP() << "no visual style";
     struct Case {
@@ -239,8 +243,8 @@ TEST_F(GdiDrawing, StyledIndicatorsShowTheStylesStates)
             auto* pixels = static_cast<std::uint32_t*>(bits);
             std::fill(pixels, pixels + 169, 0x010203u);
             RECT area{0, 0, 13, 13};
-            ::DrawThemeBackground(theme, dc, kind == IndicatorKind::CheckBox ? BP_CHECKBOX : BP_RADIOBUTTON, c.styleState,
-                                  &area, nullptr);
+            ::DrawThemeBackground(theme, dc, kind == IndicatorKind::CheckBox ? BP_CHECKBOX : BP_RADIOBUTTON,
+                                  c.styleState, &area, nullptr);
             ::GdiFlush();
             for (int y = 0; y < 13; ++y)
                 for (int x = 0; x < 13; ++x) {

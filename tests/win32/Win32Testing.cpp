@@ -93,7 +93,10 @@ void RecordingEvents::Resized(int clientWidth, int clientHeight)
     log.push_back("resize " + std::to_string(clientWidth) + "," + std::to_string(clientHeight));
 }
 
-void RecordingEvents::Moved(int left, int top) { log.push_back("move-window " + std::to_string(left) + "," + std::to_string(top)); }
+void RecordingEvents::Moved(int left, int top)
+{
+    log.push_back("move-window " + std::to_string(left) + "," + std::to_string(top));
+}
 
 std::vector<std::string> RecordingEvents::Lines(const std::string& kind) const
 {
@@ -122,7 +125,10 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds time
     return true;
 }
 
-void PumpFor(std::chrono::milliseconds duration) { PumpUntil([] { return false; }, duration); }
+void PumpFor(std::chrono::milliseconds duration)
+{
+    PumpUntil([] { return false; }, duration);
+}
 
 std::vector<std::uint32_t> ClientPixels(HWND window, int width, int height)
 {

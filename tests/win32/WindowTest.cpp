@@ -46,7 +46,10 @@ protected:
         PumpFor(50ms);
     }
 
-    static LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(x)), static_cast<WORD>(static_cast<SHORT>(y))); }
+    static LPARAM At(int x, int y)
+    {
+        return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(x)), static_cast<WORD>(static_cast<SHORT>(y)));
+    }
 
     RecordingEvents events;
     std::unique_ptr<Backend> backend;
@@ -136,7 +139,11 @@ TEST_F(Win32Window, MessagesBecomeTheFormsInput)
         std::vector<std::string> heard;
     };
     const Case cases[] = {
-        {"a move with the left button and Shift", WM_MOUSEMOVE, MK_LBUTTON | MK_SHIFT, At(10, 20), {"move 10,20 [Shift Left]"}},
+        {"a move with the left button and Shift",
+         WM_MOUSEMOVE,
+         MK_LBUTTON | MK_SHIFT,
+         At(10, 20),
+         {"move 10,20 [Shift Left]"}},
         {"a move left of the window", WM_MOUSEMOVE, 0, At(-5, 7), {"move -5,7 []"}},
         {"a left press with Ctrl", WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, At(3, 4), {"down Left 3,4 [Ctrl Left]"}},
         {"the second press of a double click", WM_LBUTTONDBLCLK, MK_LBUTTON, At(3, 4), {"down Left 3,4 [Left Double]"}},
@@ -302,7 +309,8 @@ TEST_F(Win32Window, ShowsTheBackBufferWhereTheFormInvalidated)
     for (int y : {20, 35, 49})
         for (int x : {10, 19, 29}) {
             SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
-            EXPECT_EQ(shown[static_cast<std::size_t>(y * 200 + x)], static_cast<std::uint32_t>((x << 16) | (y << 8) | 0x4D));
+            EXPECT_EQ(shown[static_cast<std::size_t>(y * 200 + x)],
+                      static_cast<std::uint32_t>((x << 16) | (y << 8) | 0x4D));
         }
     // Outside the rectangle the window keeps what it showed before, when the back buffer was
     // still empty: the face colour.
@@ -316,7 +324,8 @@ TEST_F(Win32Window, DroppedFilesArriveAsUtf8)
 {
     peer->SetAcceptFiles(true);
     EXPECT_NE(::GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
-    const std::wstring names[] = {L"Z:\\tmp\\terrain.tga", L"C:\\Trasa \u0142\u00F3d\u017A\\tor \u0416\u0443\u043A.MVAproject"};
+    const std::wstring names[] = {L"Z:\\tmp\\terrain.tga",
+                                  L"C:\\Trasa \u0142\u00F3d\u017A\\tor \u0416\u0443\u043A.MVAproject"};
     std::wstring list;
     for (const std::wstring& name : names)
         list += name + L'\0';
@@ -329,8 +338,9 @@ TEST_F(Win32Window, DroppedFilesArriveAsUtf8)
     std::copy(list.begin(), list.end(), reinterpret_cast<wchar_t*>(drop + 1));
     ::GlobalUnlock(memory);
     Post(WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
-    EXPECT_EQ(events.Lines("drop"), std::vector<std::string>{
-        "drop 7,9 Z:\\tmp\\terrain.tga C:\\Trasa \xC5\x82\xC3\xB3\x64\xC5\xBA\\tor \xD0\x96\xD1\x83\xD0\xBA.MVAproject"});
+    EXPECT_EQ(events.Lines("drop"),
+              std::vector<std::string>{"drop 7,9 Z:\\tmp\\terrain.tga C:\\Trasa \xC5\x82\xC3\xB3\x64\xC5\xBA\\tor "
+                                       "\xD0\x96\xD1\x83\xD0\xBA.MVAproject"});
     peer->SetAcceptFiles(false);
     EXPECT_EQ(::GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
 }
@@ -363,7 +373,10 @@ TEST_F(Win32Window, ThePointerTakesTheShapeTheFormSets)
 // A hint is a tool of the window's tooltip over the area the form gives; no text, no tool.
 TEST_F(Win32Window, HintsAreTooltipsOverTheirArea)
 {
-    peer->SetHint("\xD6" "ffnen\x85", {10, 20, 58, 63});
+    peer->SetHint(
+        "\xD6"
+        "ffnen\x85",
+        {10, 20, 58, 63});
     HWND tooltip = nullptr;
     ::EnumThreadWindows(
         ::GetCurrentThreadId(),
@@ -436,7 +449,8 @@ TEST_F(Win32Window, At200PercentEachPixelBecomesASquareOfFour)
     RECT frame{0, 0, 600, 300};
     ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongW(window, GWL_STYLE)), FALSE, 0);
     events.log.clear();
-    ::SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top, SWP_NOZORDER | SWP_NOMOVE);
+    ::SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                   SWP_NOZORDER | SWP_NOMOVE);
     EXPECT_EQ(events.Lines("resize"), std::vector<std::string>{"resize 300,150"});
 
     peer->SetHint("Save", {10, 20, 58, 63});

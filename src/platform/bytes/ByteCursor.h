@@ -40,10 +40,22 @@ public:
         return true;
     }
 
-    bool ReadByte(std::uint8_t& value) { return Read(1, [&](const std::uint8_t* p) { value = *p; }); }
-    bool ReadWord(std::uint16_t& value) { return Read(2, [&](const std::uint8_t* p) { value = LoadWord(p); }); }
-    bool ReadDword(std::uint32_t& value) { return Read(4, [&](const std::uint8_t* p) { value = LoadDword(p); }); }
-    bool ReadInt32(std::int32_t& value) { return Read(4, [&](const std::uint8_t* p) { value = LoadInt32(p); }); }
+    bool ReadByte(std::uint8_t& value)
+    {
+        return Read(1, [&](const std::uint8_t* p) { value = *p; });
+    }
+    bool ReadWord(std::uint16_t& value)
+    {
+        return Read(2, [&](const std::uint8_t* p) { value = LoadWord(p); });
+    }
+    bool ReadDword(std::uint32_t& value)
+    {
+        return Read(4, [&](const std::uint8_t* p) { value = LoadDword(p); });
+    }
+    bool ReadInt32(std::int32_t& value)
+    {
+        return Read(4, [&](const std::uint8_t* p) { value = LoadInt32(p); });
+    }
     bool ReadBigEndianDword(std::uint32_t& value)
     {
         return Read(4, [&](const std::uint8_t* p) {

@@ -27,8 +27,7 @@ public:
     explicit EFCreateError(const std::string& fileName) : Exception("Cannot create file " + fileName) {}
     EFCreateError(const std::string& fileName, const char* reason)
         : Exception("Cannot create file " + fileName + ": " + reason)
-    {
-    }
+    {}
 };
 
 // The reasons a save gives beside "Cannot create file NAME".

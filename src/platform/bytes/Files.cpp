@@ -192,8 +192,8 @@ MemoryBlock AllocateBlock(std::int64_t bytes, bool zeroed)
     if (bytes == 0)
         return MemoryBlock();
     void* p = bytes >= kHugeBlock ? os::AllocateLarge(bytes, zeroed)
-              : zeroed          ? std::calloc(static_cast<std::size_t>(bytes), 1)
-                                : std::malloc(static_cast<std::size_t>(bytes));
+              : zeroed            ? std::calloc(static_cast<std::size_t>(bytes), 1)
+                                  : std::malloc(static_cast<std::size_t>(bytes));
     if (!p)
         throw EOutOfMemory();
     return MemoryBlock(static_cast<std::uint8_t*>(p));

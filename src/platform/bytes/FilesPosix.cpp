@@ -179,7 +179,9 @@ std::string FileBehindLinks(const std::string& name)
 // Why a call that makes or renames a file failed, from its errno.
 SaveFailure FailureOf(int error)
 {
-    return error == ENAMETOOLONG ? SaveFailure::TooLong : error == EEXIST ? SaveFailure::NameTaken : SaveFailure::Refused;
+    return error == ENAMETOOLONG ? SaveFailure::TooLong
+           : error == EEXIST     ? SaveFailure::NameTaken
+                                 : SaveFailure::Refused;
 }
 
 int CreateTemporary(const std::string& name, const std::string& /*replaced*/, SaveFailure& failure)
@@ -191,8 +193,8 @@ int CreateTemporary(const std::string& name, const std::string& /*replaced*/, Sa
     }
     // Owner-only until GiveAttributesOf: never more open than the file it replaces.
     const auto held = HoldInterruptions();
-    const int fd = RetryInterrupted(
-        [&] { return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); });
+    const int fd =
+        RetryInterrupted([&] { return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); });
     if (fd < 0) {
         failure = FailureOf(errno);
         return -1;

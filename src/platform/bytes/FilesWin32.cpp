@@ -373,8 +373,8 @@ public:
         if (old == INVALID_HANDLE_VALUE)
             return;
         PACL dacl = nullptr;
-        if (GetSecurityInfo(old, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
-                            &FOld) == ERROR_SUCCESS) {
+        if (GetSecurityInfo(old, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr, &FOld) ==
+            ERROR_SUCCESS) {
             SECURITY_DESCRIPTOR_CONTROL control = 0;
             DWORD revision = 0;
             GetSecurityDescriptorControl(FOld, &control, &revision);
@@ -623,7 +623,7 @@ std::string FileBehindLinks(const std::string& name)
         if (link == INVALID_HANDLE_VALUE) {
             const DWORD error = GetLastError();
             return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Utf8Name(PeopleForm(*wide))
-                                                                                   : std::string();
+                                                                                  : std::string();
         }
         wide = LinkTarget(link, *wide);
         CloseHandle(link);
@@ -665,7 +665,7 @@ int CreateTemporary(const std::string& name, const std::string& replaced, SaveFa
     }
     if (h == INVALID_HANDLE_VALUE) {
         SetConsoleCtrlHandler(RemoveTemporaryAndPassOn, FALSE);
-        failure = stopped                                                        ? AwaitTheEnd()
+        failure = stopped                                                       ? AwaitTheEnd()
                   : error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? SaveFailure::NameTaken
                   : error == ERROR_FILENAME_EXCED_RANGE                         ? SaveFailure::TooLong
                                                                                 : SaveFailure::Refused;
@@ -718,7 +718,7 @@ SaveFailure GiveAttributesOf(int handle, const std::string& replaced)
         return SaveFailure::None;
     // Some shares refuse attributes; a file that was hidden must not come back in sight.
     return was.FileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM) ? SaveFailure::AttributesNotKept
-                                                                               : SaveFailure::None;
+                                                                                : SaveFailure::None;
 }
 
 int OpenForWritingDirectly(const std::string& name)
@@ -726,8 +726,8 @@ int OpenForWritingDirectly(const std::string& name)
     const std::optional<std::wstring> wide = SystemName(name);
     if (!wide)
         return -1;
-    const HANDLE h = Create(*wide, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL);
+    const HANDLE h =
+        Create(*wide, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
     if (h == INVALID_HANDLE_VALUE)
         return -1;
     // A file put there since we looked would be overwritten without being shortened.

@@ -37,10 +37,7 @@ int BitsPerPixelOf(TPixelFormat format)
     return 32;
 }
 
-std::int64_t BytesPerRow(std::int64_t width, int bitsPerPixel)
-{
-    return ((width * bitsPerPixel + 31) / 32) * 4;
-}
+std::int64_t BytesPerRow(std::int64_t width, int bitsPerPixel) { return ((width * bitsPerPixel + 31) / 32) * 4; }
 
 TBitmap::TBitmap() = default;
 TBitmap::~TBitmap() = default;
@@ -70,8 +67,7 @@ std::uint32_t TBitmap::WhiteValue() const
     }
 }
 
-void TBitmap::FillWhite(std::uint8_t* row, std::int64_t fromPixel, std::int64_t toPixel,
-                        std::uint32_t white) const
+void TBitmap::FillWhite(std::uint8_t* row, std::int64_t fromPixel, std::int64_t toPixel, std::uint32_t white) const
 {
     if (fromPixel >= toPixel)
         return;

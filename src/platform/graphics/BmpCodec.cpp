@@ -103,16 +103,15 @@ TPixelFormat FormatOf(const BmpHeader& h)
     case 4: return TPixelFormat::pf4bit;
     case 8: return TPixelFormat::pf8bit;
     case 16:
-        return h.compression == BI_BITFIELDS && h.greenMask == 0x07E0 ? TPixelFormat::pf16bit
-                                                                     : TPixelFormat::pf15bit;
+        return h.compression == BI_BITFIELDS && h.greenMask == 0x07E0 ? TPixelFormat::pf16bit : TPixelFormat::pf15bit;
     case 24: return TPixelFormat::pf24bit;
     default: return TPixelFormat::pf32bit;
     }
 }
 
 // Decodes run-length rows (8 or 4 bits a pixel) into bottom-up rows of `rowBytes` each.
-void DecodeRunLength(const std::uint8_t* data, std::int64_t size, bool fourBit, std::uint8_t* bits,
-                     std::int64_t width, std::int64_t height, std::int64_t rowBytes)
+void DecodeRunLength(const std::uint8_t* data, std::int64_t size, bool fourBit, std::uint8_t* bits, std::int64_t width,
+                     std::int64_t height, std::int64_t rowBytes)
 {
     auto put = [&](std::int64_t x, std::int64_t y, unsigned value) {
         if (x < 0 || x >= width || y < 0 || y >= height)
@@ -226,7 +225,8 @@ void TBitmap::LoadFromStream(TMemoryStream& stream)
 
     // Runs are decoded where they fit the pixel size and the rows run bottom-up, as they must;
     // any other run-length image still takes its bytes but leaves the pixels zero.
-    const bool decodable = (h.compression == BI_RLE8 && h.bitCount == 8) || (h.compression == BI_RLE4 && h.bitCount == 4);
+    const bool decodable =
+        (h.compression == BI_RLE8 && h.bitCount == 8) || (h.compression == BI_RLE4 && h.bitCount == 4);
     if (l.runLength) {
         if (decodable && h.height > 0)
             DecodeRunLength(pixels, imageBytes, h.compression == BI_RLE4, bits.get(), h.width, rows, rowBytes);
@@ -291,8 +291,8 @@ std::vector<std::uint8_t> TBitmap::SaveToBytes() const
     put16(static_cast<std::uint32_t>(bits));
     put32(bitFields ? BI_BITFIELDS : BI_RGB);
     put32(static_cast<std::uint32_t>(imageBytes));
-    put32(2835);  // 72 dots an inch, horizontally
-    put32(2835);  // and vertically
+    put32(2835);                                      // 72 dots an inch, horizontally
+    put32(2835);                                      // and vertically
     put32(static_cast<std::uint32_t>(table.size()));  // colours used
     put32(0);                                         // colours important
     if (bitFields) {

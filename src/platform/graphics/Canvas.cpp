@@ -293,15 +293,13 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
 
 void TCanvas::Draw(int x, int y, TBitmap& graphic)
 {
-    const Source source{&graphic, {0, 0, graphic.Width(), graphic.Height()},
-                        graphic.Canvas()->Brush().Handle().Color};
+    const Source source{&graphic, {0, 0, graphic.Width(), graphic.Height()}, graphic.Canvas()->Brush().Handle().Color};
     Blit(Bounds(x, y, graphic.Width(), graphic.Height()), &source, FCopyMode);
 }
 
 void TCanvas::StretchDraw(const TRect& rect, TBitmap& graphic)
 {
-    const Source source{&graphic, {0, 0, graphic.Width(), graphic.Height()},
-                        graphic.Canvas()->Brush().Handle().Color};
+    const Source source{&graphic, {0, 0, graphic.Width(), graphic.Height()}, graphic.Canvas()->Brush().Handle().Color};
     Blit(rect, &source, FCopyMode);
 }
 
@@ -619,8 +617,8 @@ void TCanvas::TextOut(int x, int y, std::string_view text)
     if (FTarget) {
         const TRect cell = Bounds(x, y, width, renderer.LineHeight(FFont));
         FillRect(cell);
-        renderer.DrawLine(*FTarget, FFont, ColorToRGB(FFont.Color()), {0, 0, FTarget->Width(), FTarget->Height()}, x,
-                          y, text);
+        renderer.DrawLine(*FTarget, FFont, ColorToRGB(FFont.Color()), {0, 0, FTarget->Width(), FTarget->Height()}, x, y,
+                          text);
     }
     FPenPos = {x + width, y};
 }
@@ -636,8 +634,8 @@ int TCanvas::DrawText(std::string_view text, TRect& rect, unsigned format)
         return 0;
     }
     const int lineHeight = renderer.LineHeight(FFont);
-    const std::vector<TextLine> lines =
-        LayoutText(text, format, rect.Width(), [&](std::string_view piece) { return renderer.TextWidth(FFont, piece); });
+    const std::vector<TextLine> lines = LayoutText(
+        text, format, rect.Width(), [&](std::string_view piece) { return renderer.TextWidth(FFont, piece); });
     const int height = lineHeight * static_cast<int>(lines.size());
     if (format & DT_CALCRECT) {
         int widest = 0;

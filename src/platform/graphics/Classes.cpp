@@ -4,9 +4,6 @@
 
 namespace loamgraft {
 
-void TPersistent::Assign(const TPersistent&)
-{
-    throw EConvertError("Cannot assign this object");
-}
+void TPersistent::Assign(const TPersistent&) { throw EConvertError("Cannot assign this object"); }
 
 }  // namespace loamgraft

@@ -51,10 +51,7 @@ COLORREF GetSysColor(int index)
     return kStandardScheme[static_cast<std::size_t>(index)];
 }
 
-TColor ColorToRGB(TColor color)
-{
-    return color < 0 ? static_cast<TColor>(GetSysColor(color & 0xFF)) : color;
-}
+TColor ColorToRGB(TColor color) { return color < 0 ? static_cast<TColor>(GetSysColor(color & 0xFF)) : color; }
 
 TColor ShiftColor(TColor color, int amount, bool lighter)
 {

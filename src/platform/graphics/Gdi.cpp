@@ -39,8 +39,7 @@ HBRUSH SelectObject(HDC dc, HBRUSH brush) { return dc ? dc->SelectBrush(brush) :
 
 bool DeleteObject(HBRUSH) { return true; }
 
-bool AlphaBlend(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh,
-                BLENDFUNCTION blend)
+bool AlphaBlend(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh, BLENDFUNCTION blend)
 {
     if (const std::uint32_t failure = CurrentServices().alphaBlendFailure) {
         SetLastError(failure);

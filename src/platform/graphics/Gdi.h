@@ -46,8 +46,7 @@ struct BLENDFUNCTION {
 // Returns false, with ERROR_INVALID_PARAMETER as the last error, for an unknown operation or
 // flags, a negative size, a source rectangle reaching outside the source bitmap, or per-pixel
 // alpha from a source that has no alpha.
-bool AlphaBlend(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh,
-                BLENDFUNCTION blend);
+bool AlphaBlend(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh, BLENDFUNCTION blend);
 
 // Our blend never fails on sound arguments, while the system's can (a display driver out of
 // resources): so that callers' error paths can be exercised, the services can make every

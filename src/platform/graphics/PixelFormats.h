@@ -19,10 +19,7 @@ struct Rgba {
     std::uint8_t r = 0, g = 0, b = 0, a = 0;
 };
 
-inline Bgra BgraOf(Rgba c)
-{
-    return c.b | (c.g << 8) | (c.r << 16) | (static_cast<std::uint32_t>(c.a) << 24);
-}
+inline Bgra BgraOf(Rgba c) { return c.b | (c.g << 8) | (c.r << 16) | (static_cast<std::uint32_t>(c.a) << 24); }
 
 inline Rgba RgbaOf(Bgra v)
 {

@@ -107,7 +107,8 @@ std::vector<TextLine> LayoutText(std::string_view text, unsigned format, int wid
         lines.push_back(std::move(prepared));
     } else {
         for (std::string_view paragraph : Paragraphs(prepared)) {
-            const std::string expanded = (format & DT_EXPANDTABS) ? WithTabsExpanded(paragraph) : std::string(paragraph);
+            const std::string expanded =
+                (format & DT_EXPANDTABS) ? WithTabsExpanded(paragraph) : std::string(paragraph);
             if (format & DT_WORDBREAK)
                 BreakWords(expanded, width, measure, lines);
             else

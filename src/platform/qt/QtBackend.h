@@ -34,8 +34,7 @@ public:
     void PostAfter(std::chrono::milliseconds delay, std::function<void()> step) override;
     // Qt's own dialogs, not the desktop's, so that they look and behave the same everywhere.
     std::optional<std::string> ExecuteFileDialog(WindowPeer* owner, const FileDialogOptions& options) override;
-    int ShowMessageBox(WindowPeer* owner, const std::string& text, const std::string& caption,
-                       unsigned flags) override;
+    int ShowMessageBox(WindowPeer* owner, const std::string& text, const std::string& caption, unsigned flags) override;
     TextRenderer& Text() override { return FText; }
     int ScreenDepth() override;
     IndicatorPainter* Indicators() override { return &FIndicators; }

@@ -49,8 +49,8 @@ public:
             FLastRelease[static_cast<std::size_t>(answer)] = key->timestamp();
             return false;
         }
-        const bool repeat = key->isAutoRepeat() ||
-                            (key->timestamp() != 0 && key->timestamp() == FLastRelease[static_cast<std::size_t>(answer)]);
+        const bool repeat = key->isAutoRepeat() || (key->timestamp() != 0 &&
+                                                    key->timestamp() == FLastRelease[static_cast<std::size_t>(answer)]);
         return repeat && QApplication::activeModalWidget();
     }
 

@@ -277,7 +277,8 @@ void FormWidget::leaveEvent(QEvent*)
     if (!FEvents)
         return;
     const QPoint at = mapFromGlobal(QCursor::pos());
-    FEvents->PointerLeave({at.x(), at.y()}, ShiftOf(QGuiApplication::keyboardModifiers(), QGuiApplication::mouseButtons()));
+    FEvents->PointerLeave({at.x(), at.y()},
+                          ShiftOf(QGuiApplication::keyboardModifiers(), QGuiApplication::mouseButtons()));
 }
 
 void FormWidget::keyPressEvent(QKeyEvent* event)

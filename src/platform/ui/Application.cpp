@@ -66,7 +66,8 @@ std::string TitleOf(int argc, char** argv)
 }  // namespace
 
 TApplication::TApplication(Backend& backend, int argc, char** argv)
-    : FBackend(backend), FWindowSystem(std::in_place, [&backend](Services& s) { s.backend = &backend; }), FTitle(TitleOf(argc, argv))
+    : FBackend(backend), FWindowSystem(std::in_place, [&backend](Services& s) { s.backend = &backend; }),
+      FTitle(TitleOf(argc, argv))
 {
     Application = this;
     if (!FTitle.empty())

@@ -55,8 +55,7 @@ public:
     ComponentPointer() = default;
     ComponentPointer(T* component)  // NOLINT: converts like the raw pointer it stands for
         : FComponent(component), FAlive(component ? component->AliveFlag() : nullptr)
-    {
-    }
+    {}
 
     T* Get() const { return FAlive && *FAlive ? FComponent : nullptr; }
     T* operator->() const { return Get(); }

@@ -276,8 +276,8 @@ void TForm::PaintInto(TControl& control, TPoint origin, const TRect& clip)
     // A paint that freed its control leaves the area as it was.
     if (!alive)
         return;
-    BitBlt(FBackBuffer.Canvas()->Handle(), area.Left, area.Top, area.Width(), area.Height(),
-           control.Canvas()->Handle(), area.Left - origin.X, area.Top - origin.Y, SRCCOPY);
+    BitBlt(FBackBuffer.Canvas()->Handle(), area.Left, area.Top, area.Width(), area.Height(), control.Canvas()->Handle(),
+           area.Left - origin.X, area.Top - origin.Y, SRCCOPY);
     if (!windowed)
         return;
     // A paint may free controls; the copy and the pointers keep the walk safe.

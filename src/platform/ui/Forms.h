@@ -28,11 +28,9 @@ class FormInput;
 class WindowPeer;
 
 // Files dropped on a form at (X, Y) of its client area, named in the system's encoding.
-using TDropFilesEvent =
-    std::function<void(TObject* Sender, const std::vector<std::string>& FileNames, int X, int Y)>;
+using TDropFilesEvent = std::function<void(TObject* Sender, const std::vector<std::string>& FileNames, int X, int Y)>;
 // Files dragged over a form: Accept comes in true, and false refuses them.
-using TDragFilesEvent =
-    std::function<void(TObject* Sender, const std::vector<std::string>& FileNames, bool& Accept)>;
+using TDragFilesEvent = std::function<void(TObject* Sender, const std::vector<std::string>& FileNames, bool& Accept)>;
 
 class TForm : public TWinControl {
 public:

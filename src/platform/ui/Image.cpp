@@ -17,8 +17,8 @@ void TPicture::SetGraphic(const TBitmap* graphic)
 
 TImage::TImage(TWinControl* parent) : TGraphicControl(parent)
 {
-    SetControlStyle({TControlStyleItem::csCaptureMouse, TControlStyleItem::csClickEvents,
-                     TControlStyleItem::csDoubleClicks});
+    SetControlStyle(
+        {TControlStyleItem::csCaptureMouse, TControlStyleItem::csClickEvents, TControlStyleItem::csDoubleClicks});
     SetBounds(Left(), Top(), 105, 105);
     FPicture.OnChange = [this](TObject*) { Invalidate(); };
 }

@@ -7,8 +7,8 @@ namespace loamgraft {
 TLabel::TLabel(TWinControl* parent) : TGraphicControl(parent)
 {
     SetBounds(Left(), Top(), 65, 17);
-    SetControlStyle({TControlStyleItem::csCaptureMouse, TControlStyleItem::csClickEvents,
-                     TControlStyleItem::csDoubleClicks});
+    SetControlStyle(
+        {TControlStyleItem::csCaptureMouse, TControlStyleItem::csClickEvents, TControlStyleItem::csDoubleClicks});
     if (parent) {
         SetFont(parent->Font());
         SetColor(parent->Color());

@@ -30,8 +30,8 @@ void DrawFrame(TCanvas& canvas, TRect& rect, TBevelCut bevel, int width)
         const TPoint upperLeft[] = {{rect.Left, rect.Bottom - 1}, {rect.Left, rect.Top}, {rect.Right, rect.Top}};
         canvas.Polyline(upperLeft);
         canvas.Pen().SetColor(bottomRight);
-        const TPoint lowerRight[] = {{rect.Right - 1, rect.Top}, {rect.Right - 1, rect.Bottom - 1},
-                                     {rect.Left - 1, rect.Bottom - 1}};
+        const TPoint lowerRight[] = {
+            {rect.Right - 1, rect.Top}, {rect.Right - 1, rect.Bottom - 1}, {rect.Left - 1, rect.Bottom - 1}};
         canvas.Polyline(lowerRight);
         rect = {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1};
     }

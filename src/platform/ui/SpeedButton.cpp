@@ -21,15 +21,9 @@ void TSpeedButton::SetGlyph(const TBitmap* glyph)
     Invalidate();
 }
 
-void TSpeedButton::SetNumGlyphs(int count)
-{
-    ChangeProperty(FNumGlyphs, count < 1 || count > 4 ? 1 : count);
-}
+void TSpeedButton::SetNumGlyphs(int count) { ChangeProperty(FNumGlyphs, count < 1 || count > 4 ? 1 : count); }
 
-void TSpeedButton::SetDown(bool down)
-{
-    ChangeProperty(FDown, down && FGroupIndex != 0);
-}
+void TSpeedButton::SetDown(bool down) { ChangeProperty(FDown, down && FGroupIndex != 0); }
 
 void TSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {

@@ -231,7 +231,8 @@ GdiTextRenderer::~GdiTextRenderer()
 void* GdiTextRenderer::FontOf(const TFont& font, bool smooth)
 {
     unsigned styles = 0;
-    for (const TFontStyle style : {TFontStyle::fsBold, TFontStyle::fsItalic, TFontStyle::fsUnderline, TFontStyle::fsStrikeOut})
+    for (const TFontStyle style :
+         {TFontStyle::fsBold, TFontStyle::fsItalic, TFontStyle::fsUnderline, TFontStyle::fsStrikeOut})
         if (font.Style().Contains(style))
             styles |= 1u << static_cast<unsigned>(style);
     const FontKey key{font.Name(), font.Height(), styles, smooth};
@@ -317,7 +318,8 @@ void SystemIndicatorPainter::DrawIndicator(TCanvas& canvas, const TRect& rect, I
     const HTHEME theme = FThemed ? OpenButtonTheme() : nullptr;
     if (theme) {
         const int part = kind == IndicatorKind::CheckBox ? BP_CHECKBOX : BP_RADIOBUTTON;
-        DrawOver(scratch, [&](::HDC dc) { ::DrawThemeBackground(theme, dc, part, ThemeStateOf(state), &area, nullptr); });
+        DrawOver(scratch,
+                 [&](::HDC dc) { ::DrawThemeBackground(theme, dc, part, ThemeStateOf(state), &area, nullptr); });
         ::CloseThemeData(theme);
     } else {
         DrawOver(scratch, [&](::HDC dc) { ::DrawFrameControl(dc, &area, DFC_BUTTON, ClassicLookOf(kind, state)); });

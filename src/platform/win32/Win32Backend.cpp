@@ -39,7 +39,8 @@ public:
     ModalScope()
     {
         if (Depth()++ == 0)
-            Hook() = ::SetWindowsHookExW(WH_GETMESSAGE, &ModalScope::DropRepeatedAnswers, nullptr, ::GetCurrentThreadId());
+            Hook() =
+                ::SetWindowsHookExW(WH_GETMESSAGE, &ModalScope::DropRepeatedAnswers, nullptr, ::GetCurrentThreadId());
     }
     ~ModalScope()
     {
@@ -151,8 +152,7 @@ class Win32Backend final : public Backend {
 public:
     explicit Win32Backend(int dpi)
         : FDpi(dpi), FCom(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)))
-    {
-    }
+    {}
     ~Win32Backend() override
     {
         if (FCom)
@@ -289,8 +289,8 @@ void ShowStartupText(const std::string& complaints, const std::string& usage, co
     if (error)
         text += '\n';
     for (std::size_t i = 0; i < usage.size(); ++i) {
-        const bool inParagraph = usage[i] == '\n' && i > 0 && usage[i - 1] != '\n' && i + 1 < usage.size() &&
-                                 usage[i + 1] != '\n';
+        const bool inParagraph =
+            usage[i] == '\n' && i > 0 && usage[i - 1] != '\n' && i + 1 < usage.size() && usage[i + 1] != '\n';
         text += inParagraph ? ' ' : usage[i];
     }
     ::MessageBoxW(nullptr, win32::WideForShowing(text).c_str(), win32::WideForShowing(caption).c_str(),

@@ -475,14 +475,9 @@ LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     if (handled)
         return result;
     switch (message) {
-    case WM_PAINT:
-        Paint();
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;  // the paint covers every pixel
-    case WM_CLOSE:
-        FEvents.CloseRequested();
-        return 0;
+    case WM_PAINT: Paint(); return 0;
+    case WM_ERASEBKGND: return 1;  // the paint covers every pixel
+    case WM_CLOSE: FEvents.CloseRequested(); return 0;
     case WM_SIZE:
         if (wParam != SIZE_MINIMIZED && !FPlacing)
             ClientResized(LOWORD(lParam), HIWORD(lParam));
@@ -519,17 +514,10 @@ LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (FLeftHeld)
             PointerTakenAway();
         break;
-    case kCheckPointer:
-        CheckPointerLeft();
-        return 0;
-    case WM_DROPFILES:
-        FilesDropped(reinterpret_cast<HDROP>(wParam));
-        return 0;
-    case WM_DPICHANGED:
-        DpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
-        return 0;
-    default:
-        break;
+    case kCheckPointer: CheckPointerLeft(); return 0;
+    case WM_DROPFILES: FilesDropped(reinterpret_cast<HDROP>(wParam)); return 0;
+    case WM_DPICHANGED: DpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
+    default: break;
     }
     return ::DefWindowProcW(FHandle, message, wParam, lParam);
 }
@@ -557,7 +545,9 @@ LRESULT FormWindow::HandleInput(UINT message, WPARAM wParam, LPARAM lParam, bool
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK: PointerPressed(TMouseButton::mbRight, wParam, lParam, message == WM_RBUTTONDBLCLK); return 0;
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONDBLCLK: PointerPressed(TMouseButton::mbMiddle, wParam, lParam, message == WM_MBUTTONDBLCLK); return 0;
+    case WM_MBUTTONDBLCLK:
+        PointerPressed(TMouseButton::mbMiddle, wParam, lParam, message == WM_MBUTTONDBLCLK);
+        return 0;
     case WM_LBUTTONUP: PointerReleased(TMouseButton::mbLeft, wParam, lParam); return 0;
     case WM_RBUTTONUP: PointerReleased(TMouseButton::mbRight, wParam, lParam); return 0;
     case WM_MBUTTONUP: PointerReleased(TMouseButton::mbMiddle, wParam, lParam); return 0;
@@ -572,15 +562,12 @@ LRESULT FormWindow::HandleInput(UINT message, WPARAM wParam, LPARAM lParam, bool
         if (FEvents.KeyUp(static_cast<std::uint16_t>(wParam), KeyShift(), MessageTime()))
             return 0;
         break;
-    case WM_CHAR:
-        CharacterTyped(wParam, false);
-        return 0;
+    case WM_CHAR: CharacterTyped(wParam, false); return 0;
     case WM_SYSCHAR:
         if (CharacterTyped(wParam, true))
             return 0;
         break;
-    default:
-        break;
+    default: break;
     }
     handled = false;
     return 0;
@@ -729,8 +716,8 @@ void FormWindow::Present(::HDC dc, const TBitmap& buffer, TRect area)
     const std::uint8_t* rows = buffer.ScanLine(area.Top);
     if (FDpi == kBaseDpi) {
         ::SetDIBitsToDevice(dc, area.Left, area.Top, static_cast<DWORD>(area.Width()),
-                            static_cast<DWORD>(area.Height()), area.Left, 0, 0, static_cast<UINT>(area.Height()),
-                            rows, &info, DIB_RGB_COLORS);
+                            static_cast<DWORD>(area.Height()), area.Left, 0, 0, static_cast<UINT>(area.Height()), rows,
+                            &info, DIB_RGB_COLORS);
         return;
     }
     // A whole multiple shows each pixel as a square of pixels, as sharp as at 100 %; any other

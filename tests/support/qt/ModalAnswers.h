@@ -27,7 +27,7 @@ public:
     struct Seen {
         bool fileDialog = false;
         QString title;
-        QString text;                 // a message box's text
+        QString text;  // a message box's text
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         int buttons = 0;              // a message box's buttons
         bool owned = false;           // shown over a window of the program
