@@ -230,8 +230,10 @@ SaveFailure GiveAttributesOf(int handle, const std::string& replaced)
     // Owner and group first: changing them clears the set-user and set-group bits, which the
     // permissions then give back. Only a privileged process may give the file another owner;
     // anyone may keep a group they belong to.
-    if (::fchown(handle, st.st_uid, st.st_gid) != 0)
-        (void)::fchown(handle, static_cast<uid_t>(-1), st.st_gid);
+    if (::fchown(handle, st.st_uid, st.st_gid) != 0 && ::fchown(handle, static_cast<uid_t>(-1), st.st_gid) != 0) {
+        // NOTE: a group the saver does not belong to cannot be given: the new file then has the
+        // saver's own, as a file the saver creates would, and the save goes on.
+    }
     (void)::fchmod(handle, st.st_mode & 07777);
     return SaveFailure::None;
 }
