@@ -221,7 +221,7 @@ TEST(HostileInput, AbsurdNumbersInOptionsAreUsageErrors)
             const auto r = Cli(line);
             EXPECT_EQ(r.exitCode, 2) << r.err;
             EXPECT_EQ(r.err.rfind("loamgraft-cli: " + line[line.size() - 2], 0), 0u) << r.err;
-            EXPECT_NE(r.err.find("Run 'loamgraft-cli --help' for usage."), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("Run 'loamgraft-cli " + line[0] + " --help' for usage."), std::string::npos) << r.err;
             EXPECT_FALSE(fs::exists(out));
         }
     }
