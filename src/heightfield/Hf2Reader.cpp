@@ -20,8 +20,6 @@ namespace loamgraft::reading {
 namespace {
 
 constexpr std::size_t kHeaderBytes = 28;
-// No deflate stream gives more than about 1032 bytes from one.
-constexpr std::uint64_t kDeflateRatio = 1032;
 
 struct Hf2Header {
     std::uint32_t width = 0, height = 0;
@@ -50,7 +48,7 @@ Hf2Header ParseHf2Header(const std::uint8_t* data, std::size_t size)
     header.spacing = std::bit_cast<float>(LoadDword(data + 20));
     header.dataAt = kHeaderBytes + std::uint64_t{LoadDword(data + 24)};
     if (header.width == 0 || header.height == 0 || header.width > kMaxSide || header.height > kMaxSide)
-        (void)NewField(header.width, header.height, "");  // refuses with the reason
+        CheckSides(header.width, header.height);
     if (header.tile < 8)
         Refuse("its tile size, " + std::to_string(header.tile) + ", is below 8");
     header.across = (header.width + header.tile - 1) / header.tile;
@@ -136,7 +134,9 @@ HeightField ReadHf2Bytes(const std::uint8_t* data, std::size_t size, const char*
     if (least > size - header.dataAt)
         Refuse("its tiles take at least " + std::to_string(least) + " bytes, where " +
                std::to_string(size - header.dataAt) + " follow its header");
-    HeightField field = NewField(header.width, header.height, format);
+    // Each sample takes a byte at least, its line's difference.
+    HeightField field =
+        NewField(header.width, header.height, format, {static_cast<std::int64_t>(size - header.dataAt), 1, kRawRatio});
     TileCursor cursor(data, size, static_cast<std::size_t>(header.dataAt));
     for (std::uint32_t ty = 0; ty < header.down; ++ty)
         for (std::uint32_t tx = 0; tx < header.across; ++tx)
@@ -202,7 +202,7 @@ HeightField ReadHf2(const std::uint8_t* data, std::size_t size)
     const std::vector<std::uint8_t> head = Gunzip(data, size, kHeaderBytes);
     const Hf2Header header = ParseHf2Header(head.data(), head.size());
     const auto [least, most] = TileBytes(header);
-    if (least > (std::uint64_t{size} * kDeflateRatio))
+    if (!BytesCanYield(static_cast<std::int64_t>(least), static_cast<std::int64_t>(size), kDeflateRatio))
         Refuse("its " + std::to_string(size) + " gzipped bytes cannot hold the " + std::to_string(least) +
                " bytes of its tiles");
     const std::vector<std::uint8_t> whole = Gunzip(data, size, header.dataAt + most);

@@ -102,10 +102,12 @@ HeightField ReadTerragen(const std::uint8_t* data, std::size_t size)
     // A file that gives only the size is square.
     const std::int64_t width = header.xPoints >= 0 ? header.xPoints : header.size >= 0 ? header.size + 1 : 0;
     const std::int64_t height = header.yPoints >= 0 ? header.yPoints : header.size >= 0 ? header.size + 1 : 0;
-    if (width > 0 && height > 0 && std::uint64_t(width) * std::uint64_t(height) * 2 > size - header.heightsAt)
+    CheckSides(width, height);
+    if (std::uint64_t(width) * std::uint64_t(height) * 2 > size - header.heightsAt)
         Refuse("it ends after " + std::to_string(size - header.heightsAt) + " bytes of heights, where " +
                SizeText(width, height) + " points take " + std::to_string(width * height * 2));
-    HeightField field = NewField(width, height, "Terragen");
+    HeightField field =
+        NewField(width, height, "Terragen", {static_cast<std::int64_t>(size - header.heightsAt), 2, kRawRatio});
     const double unit = header.scale[2];
     const double step = header.heightScale / 65536.0;
     // Rows stored from the south; row 0 of the field is the north one.
