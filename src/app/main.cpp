@@ -13,7 +13,9 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/bytes/MemoryStream.h"
 #include "project/MVAPrjFile.h"
+#include "project/ProjectMaps.h"
 #include "strings/MVAStrings.h"
 #include "targa/QuorlTarga.h"
 
@@ -168,10 +170,34 @@ void TForm1::OpenPRJBtnClick(TObject*)
 void TForm1::OpenProjectFile(const std::string& fileName)
 {
     FProject.reset();
-    FProject = std::make_unique<TMVAProject>(fileName);
-    const bool loaded = FProject->FErrorCode == 0;
+    TMemoryStream data;
+    data.LoadFromFile(fileName);
+    FProject = std::make_unique<TMVAProject>(fileName, data);
+    // Any file reads as a project of some sort; the maps, found as the save will find them,
+    // tell whether it is one, before the user prepares a height map for it.
+    const MapOffsets maps = FindMapOffsets(*FProject, data);
+    const bool loaded = FProject->FErrorCode == 0 && maps.Any();
     OpenTGAbtn->SetEnabled(loaded);
     SetCaption(loaded ? kProjectCaptionOpen + FProject->FLevelName + kProjectCaptionClose : kFaultedProjectCaption);
+    OfferMaps(maps);
+    if (!maps.Any())
+        MessageBoxA(nullptr, (fileName + kNoMapsText).c_str(), kNotAProjectCaption, MB_OK);
+}
+
+void TForm1::OfferMaps(const MapOffsets& maps)
+{
+    const auto offer = [](TRadioButton* choice, bool found, const char* whyNot) {
+        choice->SetEnabled(found);
+        choice->SetHint(found ? "" : whyNot);
+        choice->SetShowHint(!found);
+    };
+    offer(TrackSelect, maps.track.has_value(), kNoTrackMapHint);
+    offer(PerimSelect, maps.perimeter.has_value(), kNoPerimeterMapHint);
+    // The choice of a map that is missing goes to the one there is.
+    if (maps.track && !maps.perimeter)
+        TrackSelect->SetChecked(true);
+    else if (maps.perimeter && !maps.track)
+        PerimSelect->SetChecked(true);
 }
 
 void TForm1::ExitBtnClick(TObject*) { Close(); }

@@ -17,6 +17,7 @@ class TCheckBox;
 class TImage;
 class TLabel;
 class TMVAProject;
+struct MapOffsets;
 class TOpenDialog;
 class TQuorlButton;
 class TQuorlPanel;
@@ -80,6 +81,9 @@ private:
     // The steps' work once a file is chosen.
     void OpenProjectFile(const std::string& fileName);
     void OpenHeightMapFile(const std::string& fileName);
+    // Enables the choice of each map the project holds, and says in the hint of the other why
+    // it is off.
+    void OfferMaps(const MapOffsets& maps);
     // A height field: fitted onto the map with the command line's defaults and previewed as a
     // relief, or refused with a box that says why.
     void OpenHeightField(const std::string& fileName);

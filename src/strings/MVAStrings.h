@@ -39,6 +39,15 @@ inline constexpr char kNotSquareWindowText[] =
     " samples, not square. The window fits square height fields onto the 257 x 257 map; take a square "
     "of this one with loamgraft-cli inject --crop X,Y,SIZE, or fit each side on its own with "
     "loamgraft-cli inject --stretch.";
+// A file opened as a project in which the injection's search finds neither map: the box's
+// caption, and what follows the file's name in its text; the hint of a choice whose map the
+// project lacks; and what `info` warns of a file without a single block of a project.
+inline constexpr char kNotAProjectCaption[] = "Not a track project";
+inline constexpr char kNoMapsText[] =
+    " holds no Track or Perimeter map: it is not a track project, or it is cut short.";
+inline constexpr char kNoTrackMapHint[] = "This project holds no Track map to write into";
+inline constexpr char kNoPerimeterMapHint[] = "This project holds no Perimeter map to write into";
+inline constexpr char kNoProjectBlockText[] = " holds no block of a track project: it is not a track project";
 inline constexpr char kProjectButtonCaption[] = "Project";
 inline constexpr char kHeightMapButtonCaption[] = "POVray";
 inline constexpr char kSaveButtonCaption[] = "Save";

@@ -400,6 +400,79 @@ TEST_F(MainWindow, AProjectWithAFaultIsHeldButNotNamed)
     EXPECT_TRUE(backend.boxes.empty());  // the fault's message is not shown
 }
 
+// At open the maps are looked for as the save looks for them. A file holding neither (a PNG
+// renamed, a project cut short) is refused with a box that names it, whether it is opened by
+// the dialog, dropped or named at start: the title and the steps are those of a damaged
+// project. A project holding one map offers only that one, and says in the other's hint why.
+TEST_F(MainWindow, AFileIsOpenedAsAProjectOnlyWhenItHoldsAMap)
+{
+    const std::string png = (folder / "picture.MVAproject").string();
+    test::WritePng(png, 16, 16, PngKind::Grey, 8, std::vector<std::uint16_t>(16 * 16, 7));
+    const std::string cut = (folder / "cut.MVAproject").string();
+    const Bytes whole = test::TypicalProject("Quarry Run").Data();
+    test::WriteFileBytes(cut, Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 3)));
+    const std::string trackOnly = (folder / "track-only.MVAproject").string();
+    ProjectBuilder landOnly;
+    landOnly.Header().Level("Land Only").Land([](int, int) { return 0.5f; });
+    landOnly.WriteTo(trackOnly);
+    const std::string perimeterOnly = (folder / "perimeter-only.MVAproject").string();
+    ProjectBuilder staticsOnly;
+    staticsOnly.Header().Level("Statics Only").StaticLibrary(1).Static({{"tree", 0x11}}, [](int, int) { return 0.f; });
+    staticsOnly.WriteTo(perimeterOnly);
+
+    enum class How { Dialog, Drop, CommandLine };
+    struct Case {
+        const std::string& file;
+        bool track, perimeter;
+        const char* title;
+    };
+    const Case cases[] = {
+        {png, false, false, "Loamgraft "},
+        {cut, false, false, "Loamgraft "},
+        {trackOnly, true, false, "Loamgraft [Land Only]"},
+        {perimeterOnly, false, true, "Loamgraft [Statics Only]"},
+        {project, true, true, "Loamgraft [Test Level]"},
+    };
+    for (const How how : {How::Dialog, How::Drop, How::CommandLine})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.file << " by " << static_cast<int>(how));
+            // The choice left on the map that will be missing, where one is.
+            ClickOn(c.track ? static_cast<TButtonControl*>(form->PerimSelect) : form->TrackSelect);
+            const std::size_t boxes = backend.boxes.size();
+            if (how == How::Dialog)
+                OpenProject(c.file, c.track || c.perimeter ? Then::Nothing : Then::Box);
+            else if (how == How::Drop)
+                window->events.FilesDropped({300, 100}, {c.file});
+            else
+                form->OpenFiles(c.file, "");
+            const bool refused = !c.track && !c.perimeter;
+            ASSERT_EQ(backend.boxes.size(), boxes + (refused ? 1 : 0));
+            if (refused) {
+                EXPECT_EQ(LastBox().caption, "Not a track project");
+                EXPECT_EQ(LastBox().text, c.file +
+                                              " holds no Track or Perimeter map: it is not a track project, or "
+                                              "it is cut short.");
+            }
+            EXPECT_EQ(ShownTitle(), c.title);
+            EXPECT_EQ(form->OpenTGAbtn->Enabled(), !refused);
+            EXPECT_EQ(form->TrackSelect->Enabled(), c.track);
+            EXPECT_EQ(form->PerimSelect->Enabled(), c.perimeter);
+            EXPECT_EQ(form->TrackSelect->Hint(), c.track ? "" : "This project holds no Track map to write into");
+            EXPECT_EQ(form->PerimSelect->Hint(),
+                      c.perimeter ? "" : "This project holds no Perimeter map to write into");
+            if (c.track != c.perimeter) {
+                EXPECT_EQ(form->TrackSelect->Checked(), c.track);
+                EXPECT_EQ(form->PerimSelect->Checked(), c.perimeter);
+            }
+        }
+    // With a map opened, Save writes into the one map the project holds.
+    OpenProject(perimeterOnly);
+    OpenMap(map);
+    const std::string output = (folder / "perimeter-saved.MVAproject").string();
+    SaveAs(output);
+    EXPECT_FLOAT_EQ(MapOf(output, false)[0], ExpectedHeight(0, 0, true));
+}
+
 TEST_F(MainWindow, AMapAcceptedEarlierIsSavedIntoTheProjectOpenedNext)
 {
     OpenProject(project);

@@ -36,6 +36,7 @@ constexpr const char* kMapDialogTitle = "Inject Displacement map";
 constexpr const char* kSaveDialogTitle = "Save As";
 constexpr const char* kWrongSizeTitle = "Wrong size map";
 constexpr const char* kRefusedMapTitle = "Height map refused";
+constexpr const char* kNotAProjectTitle = "Not a track project";
 
 // Client heights: the steps alone, with the preview, after a refused map.
 constexpr int kStepsHeight = 265;
@@ -330,6 +331,36 @@ TEST_P(RealWindow, TrackThenPerimeterSavedOneAfterTheOtherKeepsBothMaps)
     EXPECT_EQ(second.exitCode, 0) << second.err;
     EXPECT_TRUE(ReadFileBytes(y) == ReadFileBytes(cliY));
     EXPECT_FALSE(ReadFileBytes(y) == ReadFileBytes(x));
+}
+
+// A PNG picture renamed to a project's name is refused at open with a box that Enter answers:
+// the title is a damaged project's and the POVray step stays off, so a click on it opens no
+// dialog; the real project opens after it as ever.
+TEST_P(RealWindow, APictureRenamedToAProjectIsRefusedAtOpen)
+{
+    const auto renamed = folder / "x.MVAproject";
+    std::filesystem::copy_file(png, renamed);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Click(kProjectButton);
+    ASSERT_NO_FATAL_FAILURE(AnswerFileDialog(kProjectDialogTitle, renamed));
+    const unsigned long box = session->WaitForWindow(kNotAProjectTitle);
+    ASSERT_NE(box, 0u) << "no box came; shown: " << Joined(session->ShownTitles());
+    ASSERT_TRUE(session->WaitForKeyboardFocus(box));
+    Shot("not a project box");
+    session->PressKey("Return");
+    ASSERT_TRUE(session->WaitUntilGone(box)) << "the box stayed open";
+    EXPECT_TRUE(session->WaitForTitle(main, "Loamgraft ")) << "title \"" << session->TitleOf(main) << "\"";
+    Click(kMapButton);
+    std::this_thread::sleep_for(1s);
+    Shot("POVray clicked");
+    EXPECT_EQ(session->FindWindow(kMapDialogTitle), 0u) << "the height-map step opened its dialog";
+    if (const unsigned long dialog = session->FindWindow(kMapDialogTitle)) {
+        session->PressKey("Escape");
+        session->WaitUntilGone(dialog);
+    }
+    ASSERT_NO_FATAL_FAILURE(OpenProject(project));
+    ASSERT_NO_FATAL_FAILURE(OpenMap(tga));
+    ASSERT_NO_FATAL_FAILURE(Exit());
 }
 
 // Each dialog cancelled with Escape changes nothing, and every step still works afterwards;
