@@ -37,6 +37,26 @@ constexpr TColor kPanelMask = 33558560;  // the tile's bottom-left pixel, flagge
 // Targa output mode 2: 24-bit pixels, which the injection reads.
 constexpr std::uint16_t kTargaTrueColour = 2;
 
+constexpr char kTargaPattern[] = "*.tga";
+
+// "DESCRIPTION (PATTERNS)|PATTERNS", a filter's entry.
+std::string FilterEntry(const std::string& description, const std::string& patterns)
+{
+    return description + " (" + patterns + ")|" + patterns;
+}
+
+// The height-map dialog's filter: every kind the window reads, then the Targa files, the height
+// fields and all files. The patterns come from the list of kinds that recognition and drops
+// use, so a kind added there shows here at once.
+std::string HeightMapDialogFilter()
+{
+    std::string fields;
+    for (const char* extension : kHeightFieldExtensions)
+        fields += (fields.empty() ? "*." : ";*.") + std::string(extension);
+    return FilterEntry(kEveryHeightMapName, std::string(kTargaPattern) + ";" + fields) + "|" + kHeightMapFilter + "|" +
+           FilterEntry(kHeightFieldName, fields) + "|" + kAllFilesFilter;
+}
+
 }  // namespace
 
 TForm1::TForm1(TComponent* owner) : TForm(owner)
@@ -101,9 +121,14 @@ void TForm1::CreateComponents()
     Label4 = MakeLabel(76, 164, 418, 24, kSaveText);
     Label5 = MakeLabel(76, 220, 418, 24, kExitText);
 
+    // The open dialog takes only files that exist, so that a mistyped name is answered there
+    // and then, not by a box about the file's contents; a project saved under a name without
+    // an extension gets the one its dialog's filter, and the track editor, list.
     OpenDialog = new TOpenDialog(this);
+    OpenDialog->SetFileMustExist(true);
     SaveDialog = new TSaveDialog(this);
     SaveDialog->SetFilter(kProjectFilter);
+    SaveDialog->SetDefaultExt(kProjectExtension);
 
     Image1 = new TImage(QuorlPanel1);
     Image1->SetBounds(19, 268, 257, 257);
@@ -162,6 +187,7 @@ void TForm1::OpenPRJBtnClick(TObject*)
 {
     OpenDialog->SetFilter(kProjectFilter);
     OpenDialog->SetTitle(kOpenProjectTitle);
+    OpenDialog->SetSelectFileName(true);
     if (!OpenDialog->Execute())
         return;
     OpenProjectFile(OpenDialog->FileName());
@@ -204,8 +230,11 @@ void TForm1::ExitBtnClick(TObject*) { Close(); }
 
 void TForm1::OpenTGAbtnClick(TObject*)
 {
-    OpenDialog->SetFilter(std::string(kHeightMapFilter) + "|" + kHeightFieldFilter);
+    OpenDialog->SetFilter(HeightMapDialogFilter());
     OpenDialog->SetTitle(kOpenHeightMapTitle);
+    // In the folder last chosen from, but with no name selected: the one chosen last is most
+    // often the project, which Enter would then take as the map.
+    OpenDialog->SetSelectFileName(false);
     if (!OpenDialog->Execute())
         return;
     OpenHeightMapFile(OpenDialog->FileName());

@@ -25,12 +25,16 @@ inline constexpr char kProjectCaptionOpen[] = "Loamgraft [";
 inline constexpr char kProjectCaptionClose[] = "]";
 inline constexpr char kProjectFilter[] = "MVA Project (*.MVAproject)|*.MVAproject";
 inline constexpr char kOpenProjectTitle[] = "Open Mva Project file";
+// The extension a project saved without one is given.
+inline constexpr char kProjectExtension[] = "MVAproject";
 inline constexpr char kHeightMapFilter[] = "POV ray map (*.tga)|*.tga";
-// The second entry of the height-map dialog's filter, after the Targa files: the height fields
-// of POV-Ray (16-bit greyscale PNG), terrain generators and elevation models.
-inline constexpr char kHeightFieldFilter[] =
-    "Height fields (*.png;*.tif;*.tiff;*.r16;*.raw;*.r32;*.pgm;*.pfm;*.hgt;*.asc)|"
-    "*.png;*.tif;*.tiff;*.r16;*.raw;*.r32;*.pgm;*.pfm;*.hgt;*.asc";
+// The other entries of the height-map dialog's filter, whose patterns the window takes from its
+// list of the kinds it reads: all of them (first, and chosen at the start), the height fields
+// of POV-Ray (16-bit greyscale PNG), terrain generators and elevation models (after the Targa
+// files), and last every file.
+inline constexpr char kEveryHeightMapName[] = "Height maps";
+inline constexpr char kHeightFieldName[] = "Height fields";
+inline constexpr char kAllFilesFilter[] = "All files|*";
 inline constexpr char kOpenHeightMapTitle[] = "Inject Displacement map";
 // A height field the window cannot use: the box's caption, and what follows a non-square
 // field's name and size in the box's text.

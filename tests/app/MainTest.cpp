@@ -16,6 +16,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "heightfield/HeightFieldReader.h"
 #include "project/MVAPrjFile.h"
 #include "strings/MVAStrings.h"
 
@@ -473,6 +474,48 @@ TEST_F(MainWindow, AFileIsOpenedAsAProjectOnlyWhenItHoldsAMap)
     EXPECT_FLOAT_EQ(MapOf(output, false)[0], ExpectedHeight(0, 0, true));
 }
 
+// The open dialogs take only files that exist and the save dialog adds the project's extension
+// to a name without one. The height-map dialog lists every kind the window reads first (and
+// chooses it), then the Targa files, the height fields and all files, from the one list of
+// kinds that drops use; it starts in the folder of the name chosen last, with no name selected,
+// while the project dialog selects that name.
+TEST_F(MainWindow, TheDialogsGuardTheirNames)
+{
+    OpenProject(project);
+    const FakeBackend::DialogSeen projectDialog = LastDialog();
+    EXPECT_TRUE(projectDialog.options.mustExist);
+    EXPECT_EQ(projectDialog.options.filter, "MVA Project (*.MVAproject)|*.MVAproject");
+    OpenMap(map);
+    const FakeBackend::DialogSeen mapDialog = LastDialog();
+    EXPECT_TRUE(mapDialog.options.mustExist);
+    EXPECT_EQ(mapDialog.options.fileName, project);
+    EXPECT_FALSE(mapDialog.options.selectFileName);
+    std::vector<std::string> fields;
+    for (const char* extension : kHeightFieldExtensions)
+        fields.push_back(std::string("*.") + extension);
+    std::vector<std::string> every{"*.tga"};
+    every.insert(every.end(), fields.begin(), fields.end());
+    const std::vector<FileFilter> filters = FileFiltersOf(mapDialog.options.filter);
+    ASSERT_EQ(filters.size(), 4u);
+    EXPECT_EQ(filters[0].description.rfind("Height maps (*.tga;*.png;", 0), 0u) << filters[0].description;
+    EXPECT_EQ(filters[0].patternList, every);
+    EXPECT_EQ(filters[1], (FileFilter{"POV ray map (*.tga)", "*.tga", {"*.tga"}}));
+    EXPECT_EQ(filters[2].description.rfind("Height fields (*.png;", 0), 0u) << filters[2].description;
+    EXPECT_EQ(filters[2].patternList, fields);
+    EXPECT_EQ(filters[3], (FileFilter{"All files", "*", {"*"}}));
+    // What a drop takes, the dialog lists, *.f32 among them.
+    EXPECT_NE(std::find(every.begin(), every.end(), "*.f32"), every.end());
+    for (const std::string& pattern : every)
+        EXPECT_TRUE(form->CanDropFiles({(folder / ("x" + pattern.substr(1))).string()})) << pattern;
+
+    SaveAs((folder / "saved.MVAproject").string());
+    EXPECT_EQ(LastDialog().options.defaultExtension, "MVAproject");
+    EXPECT_FALSE(LastDialog().options.mustExist);
+    OpenProject(project);
+    EXPECT_TRUE(LastDialog().options.selectFileName);
+    EXPECT_EQ(LastDialog().options.fileName, map);  // the name chosen last, in either step
+}
+
 TEST_F(MainWindow, AMapAcceptedEarlierIsSavedIntoTheProjectOpenedNext)
 {
     OpenProject(project);
@@ -550,10 +593,7 @@ TEST_F(MainWindow, AHeightMapOf257By257IsPreviewedAndSavedWithEachChoice)
     OpenMap(map);
     const FakeBackend::DialogSeen dialog = LastDialog();
     EXPECT_EQ(dialog.options.title, "Inject Displacement map");
-    // Targa files first, and by default; height fields of other tools second.
-    EXPECT_EQ(dialog.options.filter,
-              "POV ray map (*.tga)|*.tga|Height fields (*.png;*.tif;*.tiff;*.r16;*.raw;*.r32;*.pgm;*.pfm;*.hgt;*.asc)|"
-              "*.png;*.tif;*.tiff;*.r16;*.raw;*.r32;*.pgm;*.pfm;*.hgt;*.asc");
+    EXPECT_EQ(FileFiltersOf(dialog.options.filter).size(), 4u);  // TheDialogsGuardTheirNames tells them
     EXPECT_FALSE(dialog.options.forSaving);
     EXPECT_EQ(form->ClientHeight(), 547);
     EXPECT_TRUE(form->SavePRJbtn->Enabled());
