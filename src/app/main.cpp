@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "Pictures.h"
+#include "StatusText.h"
 #include "controls/QuorlButton.h"
 #include "controls/QuorlPanel.h"
 #include "heightfield/HeightFieldReader.h"
@@ -139,6 +140,9 @@ void TForm1::CreateComponents()
     POVChk->SetChecked(true);
 
     Label6 = MakeLabel(288, 294, 203, 190, kPovMapText);
+    // Two lines below the exit step's one, above the lowest height the window takes, so the line
+    // is in sight whatever the steps did; empty, it draws nothing.
+    StatusLabel = MakeLabel(76, 236, 434, 28, "");
 
     const std::unique_ptr<TBitmap> smallIcon = LoadPicture(kIconSmall), largeIcon = LoadPicture(kIconLarge);
     TBitmap* const icon[] = {smallIcon.get(), largeIcon.get()};
@@ -153,6 +157,13 @@ TLabel* TForm1::MakeLabel(int left, int top, int width, int height, const char* 
     label->SetWordWrap(true);
     label->SetCaption(text);
     return label;
+}
+
+void TForm1::SetStatus(const std::string& text)
+{
+    StatusLabel->SetCaption(text);
+    StatusLabel->SetHint(text);
+    StatusLabel->SetShowHint(!text.empty());
 }
 
 TQuorlButton* TForm1::MakeButton(int left, int top, const char* caption, const TBitmap& glyph)
@@ -195,6 +206,8 @@ void TForm1::OpenPRJBtnClick(TObject*)
 
 void TForm1::OpenProjectFile(const std::string& fileName)
 {
+    // Stays if an error ends the step.
+    SetStatus(StepFailedText(fileName));
     FProject.reset();
     TMemoryStream data;
     data.LoadFromFile(fileName);
@@ -206,6 +219,7 @@ void TForm1::OpenProjectFile(const std::string& fileName)
     OpenTGAbtn->SetEnabled(loaded);
     SetCaption(loaded ? kProjectCaptionOpen + FProject->FLevelName + kProjectCaptionClose : kFaultedProjectCaption);
     OfferMaps(maps);
+    SetStatus(ProjectOpenedText(fileName, *FProject, maps));
     if (!maps.Any())
         MessageBoxA(nullptr, (fileName + kNoMapsText).c_str(), kNotAProjectCaption, MB_OK);
 }
@@ -246,6 +260,7 @@ void TForm1::OpenHeightMapFile(const std::string& fileName)
         OpenHeightField(fileName);
         return;
     }
+    SetStatus(StepFailedText(fileName));
     // The decoder does all its work in its constructor and is gone at the end of the block,
     // also when an error passes.
     {
@@ -253,8 +268,10 @@ void TForm1::OpenHeightMapFile(const std::string& fileName)
     }
     SavePRJbtn->SetEnabled(false);
     if (FBitmap->Width() == kMapSide && FBitmap->Height() == kMapSide) {
-        ShowMap(*FBitmap);
+        ShowMap(*FBitmap, fileName, true);
+        SetStatus(TargaReadText(fileName, FBitmap->Width(), FBitmap->Height()));
     } else {
+        SetStatus(MapRefusedText(fileName, kWrongSizeText));
         SetClientHeight(kRefusedHeight);
         MessageBoxA(nullptr, kWrongSizeText, kWrongSizeCaption, MB_OK);
     }
@@ -262,6 +279,7 @@ void TForm1::OpenHeightMapFile(const std::string& fileName)
 
 void TForm1::OpenHeightField(const std::string& fileName)
 {
+    SetStatus(StepFailedText(fileName));
     SavePRJbtn->SetEnabled(false);
     std::string reason;
     try {
@@ -274,12 +292,16 @@ void TForm1::OpenHeightField(const std::string& fileName)
                      kNotSquareWindowText;
         } else {
             HeightsReport report;
+            const HeightSource source = field.source;
+            const int width = field.width, height = field.height;
+            const RangeRule::Kind rule = RuleFor(source, {});
             const Heights16 heights = MapHeightsOfField(std::move(field), {}, {}, fileName, report);
             BitmapOfHeights(heights, *FBitmap);
             // Red and green pixels are noise to a person: the preview is the terrain's relief.
             TBitmap relief;
             ReliefBitmapOfHeights(heights, relief);
-            ShowMap(relief);
+            ShowMap(relief, fileName, false);
+            SetStatus(HeightFieldReadText(fileName, source, width, height, rule, report));
             return;
         }
     } catch (const Exception& refused) {
@@ -287,12 +309,15 @@ void TForm1::OpenHeightField(const std::string& fileName)
         // the wrong size is, with the reason instead.
         reason = refused.Message();
     }
+    SetStatus(MapRefusedText(fileName, reason));
     SetClientHeight(kRefusedHeight);
     MessageBoxA(nullptr, reason.c_str(), kUnusableHeightFieldCaption, MB_OK);
 }
 
-void TForm1::ShowMap(const TBitmap& preview)
+void TForm1::ShowMap(const TBitmap& preview, const std::string& fileName, bool targa)
 {
+    FMapFileName = fileName;
+    FMapIsTarga = targa;
     Image1->Picture().SetGraphic(&preview);
     SetClientHeight(kPreviewHeight);
     SavePRJbtn->SetEnabled(true);
@@ -302,16 +327,22 @@ void TForm1::SavePRJbtnClick(TObject*)
 {
     if (!SaveDialog->Execute())
         return;
-    if (!FProject)
+    if (!FProject) {
+        SetStatus(kNothingSavedText);
         return;
-    // A map that is not found has been reported by the injection itself.
+    }
     const std::string output = SaveDialog->FileName();
-    if (!FProject->InjectAndSave(output, *FBitmap, POVChk->Checked(), TrackSelect->Checked()))
+    SetStatus(StepFailedText(output));
+    // A map that is not found has been reported by the injection itself.
+    if (!FProject->InjectAndSave(output, *FBitmap, POVChk->Checked(), TrackSelect->Checked())) {
+        SetStatus(ShownFileName(output) + kNotWrittenText + kMapNotFoundText);
         return;
+    }
     // The file just written is the project from now on, as a document is after "Save As": the
     // next save (the other map, another height map) starts from it and keeps what this one
     // wrote. It holds the same level, so the title stays.
     FProject->FFileName = output;
+    SetStatus(SavedText(output, TrackSelect->Checked(), FMapFileName, FMapIsTarga, POVChk->Checked()));
 }
 
 namespace {

@@ -52,6 +52,9 @@ inline constexpr char kNoMapsText[] =
 inline constexpr char kNoTrackMapHint[] = "This project holds no Track map to write into";
 inline constexpr char kNoPerimeterMapHint[] = "This project holds no Perimeter map to write into";
 inline constexpr char kNoProjectBlockText[] = " holds no block of a track project: it is not a track project";
+// The status line after a Save that wrote nothing: no project held, or the map not found.
+inline constexpr char kNothingSavedText[] = "Nothing saved: no project is open.";
+inline constexpr char kNotWrittenText[] = " was not written: ";
 inline constexpr char kProjectButtonCaption[] = "Project";
 inline constexpr char kHeightMapButtonCaption[] = "POVray";
 inline constexpr char kSaveButtonCaption[] = "Save";

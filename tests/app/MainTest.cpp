@@ -516,6 +516,77 @@ TEST_F(MainWindow, TheDialogsGuardTheirNames)
     EXPECT_EQ(LastDialog().options.fileName, map);  // the name chosen last, in either step
 }
 
+// The status line says after each step what it did, in the command-line tool's words; before
+// any step it is empty and draws nothing, and it lies within the lowest height the window takes.
+TEST_F(MainWindow, TheStatusLineSaysWhatEachStepDid)
+{
+    TLabel& status = *form->StatusLabel;
+    EXPECT_EQ(status.Caption(), "");
+    EXPECT_LE(status.Top() + status.Height(), 265);
+    EXPECT_EQ(status.Parent(), form->QuorlPanel1);
+    const Bytes start = form->BackBuffer().SaveToBytes();
+    status.SetVisible(false);
+    window->Paint();
+    EXPECT_TRUE(form->BackBuffer().SaveToBytes() == start) << "the empty status line drew something";
+    status.SetVisible(true);
+
+    const std::string grid = (folder / "grid.asc").string();
+    test::WriteFileBytes(grid, [] {
+        const std::string text =
+            "ncols 3\nnrows 3\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\n"
+            "1 2 3\n4 -9999 6\n7 8 9\n";
+        return Bytes(text.begin(), text.end());
+    }());
+    const std::string png = (folder / "heights.png").string();
+    test::WritePng(png, kMapSide, kMapSide, PngKind::Grey, 16, std::vector<std::uint16_t>(kMapSide * kMapSide, 300));
+    const std::string small = (folder / "small.tga").string();
+    WriteMap(small, 256, 256);
+    const std::string output = (folder / "saved.MVAproject").string();
+
+    Do(Step::Save);  // Save is off: no dialog, no word
+    EXPECT_EQ(status.Caption(), "");
+    OpenProject(project);
+    EXPECT_EQ(status.Caption(), "Opened track.MVAproject: level \"Test Level\", with the Track and Perimeter maps.");
+    EXPECT_EQ(status.Hint(), status.Caption());
+    EXPECT_TRUE(status.ShowHint());
+    OpenMap(map);
+    EXPECT_EQ(status.Caption(), "Read terrain.tga: Targa, 257 x 257 pixels.");
+    SaveAs(output);
+    EXPECT_EQ(status.Caption(), "Saved saved.MVAproject: the Track map, from terrain.tga (POV Ray map).");
+    OpenMap(small, Then::Box);
+    EXPECT_EQ(status.Caption(), "Refused small.tga: The displacement map isn't 257x257.");
+    OpenMap(grid);
+    EXPECT_EQ(status.Caption(),
+              "Read grid.asc: ESRI ASCII grid, 3 x 3 samples; fitted 3 x 3 to 257 x 257; range "
+              "stretch: 1 becomes 0, 9 becomes 1; warning: filled 1 no-data samples from their "
+              "neighbours.");
+    OpenMap(png);
+    EXPECT_EQ(status.Caption(), "Read heights.png: PNG, 257 x 257 samples; range keep: 0 to 65535 become 0 to 1.");
+    ClickOn(form->PerimSelect);
+    ClickOn(form->POVChk);
+    SaveAs(output);
+    EXPECT_EQ(status.Caption(), "Saved saved.MVAproject: the Perimeter map, from heights.png.");
+
+    // A project with a fault says so; a save the injection refuses says nothing was written.
+    OpenProject(WriteFaultedProject());
+    EXPECT_EQ(status.Caption(),
+              "Opened faulted.MVAproject with the Track map only; warning: the project loaded "
+              "with a fault: Bad string length at: 93");
+    ClickOn(form->TrackSelect);
+    ProjectBuilder landOnly;
+    landOnly.Header().Level("Broken").Tag("CMVASkybox").Fill(8).U8(255).Fill(60);
+    landOnly.WriteTo(folder / "faulted.MVAproject");  // its Land block gone since it was opened
+    Answered(Step::Save, output, Then::Box);
+    EXPECT_EQ(status.Caption(),
+              "saved.MVAproject was not written: Couldn't find the Track Displacement map in the Project");
+    // An error that ends a step leaves a line that says nothing was done.
+    backend.AnswerFileDialog((folder / "missing.MVAproject").string());
+    Do(Step::OpenProject);
+    EXPECT_EQ(status.Caption(), "missing.MVAproject: nothing done, see the message.");
+    Answered(Step::Save, output, Then::Nothing);
+    EXPECT_EQ(status.Caption(), "Nothing saved: no project is open.");
+}
+
 TEST_F(MainWindow, AMapAcceptedEarlierIsSavedIntoTheProjectOpenedNext)
 {
     OpenProject(project);
