@@ -1000,9 +1000,10 @@ TEST_F(MainWindow, ErrorsOfTheDecoderAreReportedAndTheWindowKeepsItsState)
     OpenProject(project);
     OpenMap(map);
     const State before = StateNow();
-    // A header that asks for 65535 x 65535 pixels: more memory than a picture may take.
+    // 20000 x 18000 pixels, which run-length packets of its bytes could fill: more memory than
+    // a picture may take.
     const std::string huge = (folder / "huge.tga").string();
-    TgaWriter().Size(65535, 65535).PixelDepth(24).WriteTo(huge);
+    TgaWriter().ImageType(9).Size(20000, 18000).PixelDepth(8).Fill(3 << 20).WriteTo(huge);
     OpenMap(huge, Then::Box);
     EXPECT_EQ(LastBox().caption, "Loamgraft");
     EXPECT_EQ(LastBox().text, "Out of memory.");
