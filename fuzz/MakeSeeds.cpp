@@ -4,6 +4,8 @@
 //   make_fuzz_seeds OUTPUT_FOLDER SOURCE_FOLDER
 
 #include "BmpBuilder.h"
+#include "CliInput.h"
+#include "PngWriter.h"
 #include "FormEvents.h"
 #include "ProjectBuilder.h"
 #include "TempDir.h"
@@ -130,6 +132,93 @@ std::vector<std::pair<std::string, Bytes>> Targas()
     TgaWriter four;
     four.ImageType(1).PixelDepth(4).Size(3, 1).ColorMap(0, 16, Bytes(32, 0x1F)).Raw(Bytes{0x12, 0x30});
     out.emplace_back("four4.tga", four.Build());
+    return out;
+}
+
+std::string Chars(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// Small files of every kind the command line takes, under the names of CliInput.h.
+std::vector<std::pair<std::string, std::string>> CliFiles()
+{
+    std::vector<std::uint16_t> ramp(17 * 17);
+    for (std::size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<std::uint16_t>(i * 200);
+    TgaWriter map;
+    map.Size(257, 257).PixelDepth(24).Descriptor(0x20);
+    for (int i = 0; i < 257 * 257; ++i)
+        map.U8(i & 0xFF).U8((i >> 8) & 0xFF).U8(0x40);
+    std::vector<std::pair<std::string, std::string>> files;
+    files.emplace_back("p.MVAproject", Chars(TypicalProject("Seed").Data()));
+    files.emplace_back("map.tga", Chars(map.Build()));
+    files.emplace_back("map.png", Chars(PngBytes(17, 17, PngKind::Grey, 16, ramp)));
+    for (const auto& [name, bytes] : HeightFields()) {
+        const std::string extension = name == "tiff" ? "tif" : name == "pfm" ? "pfm" : name;
+        files.emplace_back("map." + extension, Chars(bytes));
+    }
+    return files;
+}
+
+// Command lines of every command, each with the files it names.
+std::vector<std::pair<std::string, Bytes>> CliSeeds()
+{
+    const auto files = CliFiles();
+    const auto file = [&](const std::string& name) {
+        for (const auto& f : files)
+            if (f.first == name)
+                return f;
+        std::abort();
+    };
+    struct Line {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::vector<std::string> files;
+        std::string input;  // a file's name: it comes on standard input
+    };
+    const Line lines[] = {
+        {"info", {"info", "p.MVAproject"}, {"p.MVAproject"}, ""},
+        {"info-json-stdin", {"info", "--json", "-"}, {}, "p.MVAproject"},
+        {"inject", {"inject", "p.MVAproject", "map.tga", "-o", "out.MVAproject"}, {"p.MVAproject", "map.tga"}, ""},
+        {"inject-png",
+         {"inject", "p.MVAproject", "map.png", "--perimeter", "--filter", "box", "-o", "-"},
+         {"p.MVAproject", "map.png"},
+         ""},
+        {"inject-stdin-map",
+         {"inject", "p.MVAproject", "-", "--no-pov", "-o", "out.MVAproject"},
+         {"p.MVAproject"},
+         "map.tga"},
+        {"extract", {"extract", "p.MVAproject", "--perimeter", "-o", "out.tga"}, {"p.MVAproject"}, ""},
+        {"heightmap",
+         {"heightmap", "map.png", "--filter", "linear", "--flip", "--mirror", "-o", "out.tga"},
+         {"map.png"},
+         ""},
+        {"heightmap-crop",
+         {"heightmap", "map.tif", "--crop", "0,0,2", "--range", "-20:1500", "-o", "-"},
+         {"map.tif"},
+         ""},
+        {"heightmap-raw",
+         {"heightmap", "map.r16", "--raw-size", "5x5", "--raw-type", "u8", "--stretch", "-o", "out.tga"},
+         {"map.r16"},
+         ""},
+        {"preview", {"preview", "map.png", "-o", "out.png"}, {"map.png"}, ""},
+        {"preview-project", {"preview", "p.MVAproject", "--perimeter", "-o", "-"}, {"p.MVAproject"}, ""},
+        {"probe", {"probe", "map.asc"}, {"map.asc"}, ""},
+        {"probe-json", {"probe", "--json", "map.pgm", "--range", "keep"}, {"map.pgm"}, ""},
+        {"probe-targa", {"probe", "map.tga"}, {"map.tga"}, ""},
+        {"probe-pfm", {"probe", "map.pfm"}, {"map.pfm"}, ""},
+        {"decode", {"decode", "map.tga", "--mode", "1", "-o", "out.bmp"}, {"map.tga"}, ""},
+        {"decode-stdin", {"decode", "-", "-o", "-"}, {}, "map.tga"},
+        {"help", {"inject", "--help"}, {}, ""},
+    };
+    std::vector<std::pair<std::string, Bytes>> out;
+    for (const Line& line : lines) {
+        loamgraft::fuzz::cli::CliInput input;
+        input.arguments = line.arguments;
+        for (const std::string& name : line.files)
+            input.files.push_back(file(name));
+        if (!line.input.empty())
+            input.standardInput = file(line.input).second;
+        out.emplace_back(line.name, loamgraft::fuzz::cli::CliInputBytes(input));
+    }
     return out;
 }
 
@@ -270,6 +359,8 @@ int main(int argc, char** argv)
     CopyFiles(source / "examples", ".tga", out / "targa");
     CopyFiles(source / "../shared/testdata/tga", ".tga", out / "targa");
     CopyFiles(source / "../shared/testdata/povray", ".tga", out / "targa");
+    for (const auto& [name, bytes] : CliSeeds())
+        Put(out / "cli", name, bytes);
     for (const auto& [name, bytes] : FormFlows())
         Put(out / "form", name, bytes);
     return 0;
