@@ -55,6 +55,10 @@ const fs::path& Folder()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     loamgraft::fuzz::LimitMemory();
+    std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(Folder(), ignored);
+    });
     return 0;
 }
 
