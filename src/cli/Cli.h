@@ -22,4 +22,8 @@ struct CliRun {
 // command line are read and written as by RunCli.
 CliRun RunCliInMemory(const std::vector<std::string>& arguments, const std::string& input = {});
 
+// A line for each command, what it takes and what it does: what the program prints when it is
+// given no command or one it does not know.
+std::string UsageSummary();
+
 }  // namespace loamgraft::cli
