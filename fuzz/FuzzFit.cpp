@@ -60,7 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int width = 1 + Word(data + 2) % 600;
     const int height = 1 + Word(data + 4) % 600;
 
-    HeightField field = reading::NewField(width, height, "fuzz");
+    HeightField field;
+    field.width = width;
+    field.height = height;
+    field.samples.resize(static_cast<std::size_t>(width) * height);
+    field.noData.assign(field.samples.size(), 0);
+    field.source.format = "fuzz";
     field.source.kind = static_cast<SampleKind>((data[0] >> 6) % 3);
     const std::size_t floats = (size - kHeader) / 4;
     for (std::size_t i = 0; i < field.samples.size(); ++i)
