@@ -4,6 +4,7 @@
 #include "Streams.h"
 #include "platform/bytes/Errors.h"
 #include "platform/graphics/Bitmap.h"
+#include "heightfield/HeightsReportText.h"
 #include "project/MVAPrjFile.h"
 #include "strings/MVAStrings.h"
 #include "targa/QuorlTarga.h"
@@ -165,11 +166,8 @@ Heights16 HeightsOfInput(const std::uint8_t* data, std::size_t size, const std::
     HeightField field = ReadHeightField(data, size, name, options.raw);
     HeightsReport report;
     Heights16 heights = MapHeightsOfField(std::move(field), options.range, options.fit, name, report);
-    if (report.filled)
-        WarnUser("filled " + std::to_string(report.filled) + " no-data samples from their neighbours");
-    if (report.clamped)
-        WarnUser(std::to_string(report.clamped) + " samples outside " + NumberText(report.low) + ".." +
-                 NumberText(report.high) + " were clamped");
+    for (const std::string& warning : ReportWarnings(report))
+        WarnUser(warning);
     if (!report.fitted.empty())
         TellUser(report.fitted);
     return heights;
