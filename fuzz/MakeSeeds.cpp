@@ -117,6 +117,16 @@ std::vector<std::pair<std::string, Bytes>> HeightFields()
     hf2.Raw(std::string("HF2\0\0\0", 6)).U32(3).U32(2).U16(8).F32(0.01f).F32(1).U32(0).F32(0.5f).F32(100);
     hf2.U8(1).U32(10).U8(1).U8(0xFD).U8(2).U32(0xFFFFFFFC).U16(1000).U16(2);
     named("hf2", hf2.Data(), 7);
+    // OpenEXR, 2 x 2 halves of one channel, uncompressed: header, offset table, two lines.
+    ByteWriter exr;
+    exr.U8(0x76).U8(0x2F).U8(0x31).U8(0x01).U32(2);
+    exr.Raw("channels").U8(0).Raw("chlist").U8(0).U32(19).Raw("Y").U8(0).U32(1).U32(0).U32(1).U32(1).U8(0);
+    exr.Raw("compression").U8(0).Raw("compression").U8(0).U32(1).U8(0);
+    exr.Raw("dataWindow").U8(0).Raw("box2i").U8(0).U32(16).U32(0).U32(0).U32(1).U32(1).U8(0);
+    const auto lines = static_cast<std::uint32_t>(exr.Size() + 16);
+    exr.U32(lines).U32(0).U32(lines + 12).U32(0);
+    exr.U32(0).U32(4).U16(0x3C00).U16(0x3800).U32(1).U32(4).U16(0).U16(0x4000);
+    named("exr", exr.Data(), 7);
     return out;
 }
 
@@ -513,6 +523,7 @@ int main(int argc, char** argv)
         Put(out / "heightfield", name, bytes);
     // Files of other tools, where the tests' build made them.
     CopyFiles(source / "build/tests/heightfield/fixtures", ".tif", out / "heightfield");
+    CopyFiles(source / "build/tests/heightfield/fixtures", ".exr", out / "heightfield");
     for (const auto& [name, bytes] : Targas())
         Put(out / "targa", name, bytes);
     CopyFiles(source / "examples", ".tga", out / "targa");

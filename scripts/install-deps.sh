@@ -14,7 +14,7 @@ packages=(
   time
   xvfb libxtst-dev openbox shared-mime-info
   # Height fields written by other tools, for the tests only (tests/heightfield/make_fixtures.py).
-  python3 python3-numpy python3-gdal gdal-bin imagemagick netpbm
+  python3 python3-numpy python3-gdal gdal-bin imagemagick netpbm libopenexr-dev
   groff-base man-db bash-completion
   dpkg-dev file lintian
 )

@@ -58,6 +58,14 @@ std::vector<FormatCase> FormatCases()
         // The rules given: the source's own scale, and a window of it with the rest clamped.
         {"gdal-u16.tif", "u16", 65535, {"--range", "keep"}},
         {"numpy-f32.pfm", "f32", 0, {"--range", "stretch"}},
+        // Terrain generators' formats: OpenEXR of each kind, a channel named, HF2 and HFZ.
+        {"exr-half-piz.exr", "unit", 1, {"--range", "keep"}},
+        {"exr-float-tiled-pxr24-mipmap.exr", "f32", 0},
+        {"exr-uint-zip.exr", "u16", 0, {"--range", "stretch"}},
+        {"exr-rgba-grey.exr", "unit", 0, {"--range", "stretch"}},
+        {"exr-rgb-colour.exr", "halfnoise", 0, {"--channel", "G"}},
+        {"gdal-f32.hf2", "f32", 0},
+        {"gdal-f32.hfz", "f32", 0},
     };
 }
 
