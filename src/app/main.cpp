@@ -178,7 +178,7 @@ void TForm1::ExitBtnClick(TObject*) { Close(); }
 
 void TForm1::OpenTGAbtnClick(TObject*)
 {
-    OpenDialog->SetFilter(std::string(kHeightMapFilter) + "|" + kHeightFieldFilter);
+    OpenDialog->SetFilter(std::string(kHeightMapFilter) + "|" + HeightMapDialogFilter());
     OpenDialog->SetTitle(kOpenHeightMapTitle);
     if (!OpenDialog->Execute())
         return;

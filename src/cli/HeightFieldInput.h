@@ -38,11 +38,6 @@ void AddFitOptions(CLI::App& command, FitOptions& fit);
 // naming the file when any was given.
 void RefuseFitOptionsForTarga(const FitOptions& fit, const std::string& name);
 
-// The input's bytes for a command that takes a Targa file or a height field: a file that cannot
-// be opened gives no bytes (the Targa decoder reports it as it reports an empty file), unless
-// its name says it is a height field, whose reading would only report it less clearly.
-FileContent ReadHeightMapInput(const std::string& path, const RawOptions& raw);
-
 // Reads a height field and turns it into the map's 257 x 257 16-bit heights, saying what the fit
 // did and warning about the voids filled and the samples clamped. Raises EHeightFieldError.
 Heights16 HeightsOfInput(const std::uint8_t* data, std::size_t size, const std::string& name,

@@ -20,6 +20,10 @@ std::optional<HeightFormat> RecogniseHeightField(const std::uint8_t* data, std::
         return HeightFormat::Netpbm;
     if (HasAsciiGridHeader(data, size))
         return HeightFormat::AsciiGrid;
+    if (HasBmpSignature(data, size))
+        return HeightFormat::Bmp;
+    if (RefusedPictureKind(data, size))
+        return HeightFormat::RefusedPicture;
     if (HasExtension(name, "hgt"))
         return HeightFormat::Hgt;
     if (raw.Given())
@@ -36,6 +40,12 @@ std::optional<HeightFormat> RecogniseHeightField(const std::uint8_t* data, std::
         return HeightFormat::Netpbm;
     if (HasExtension(name, "asc"))
         return HeightFormat::AsciiGrid;
+    if (HasExtension(name, "bmp"))
+        return HeightFormat::Bmp;
+    // Targa files have no signature: a grey one is told by its header, after every name that
+    // says the file is of another kind. Colour ones stay pictures for the Targa decoder.
+    if (HasGreyTargaHeader(data, size))
+        return HeightFormat::GreyTarga;
     return std::nullopt;
 }
 
@@ -45,8 +55,9 @@ HeightField ReadHeightField(const std::uint8_t* data, std::size_t size, const st
     try {
         if (!format)
             Refuse(
-                "its format is none of PNG, TIFF, PGM, PFM or ESRI ASCII grid, and its name does not end in .r16, "
-                ".raw, .r32, .f32 or .hgt (loamgraft-cli reads another headerless file with --raw-type)");
+                "its format is none of PNG, TIFF, PGM, PFM, BMP, grey Targa or ESRI ASCII grid, and its name does not "
+                "end in .r16, .raw, .r32, .f32 or .hgt (loamgraft-cli reads another headerless file with "
+                "--raw-type)");
         switch (*format) {
         case HeightFormat::Png: return DecodePngHeightField(data, size, name);
         case HeightFormat::Tiff: return ReadTiff(data, size);
@@ -54,11 +65,30 @@ HeightField ReadHeightField(const std::uint8_t* data, std::size_t size, const st
         case HeightFormat::AsciiGrid: return ReadAsciiGrid(data, size);
         case HeightFormat::Raw: return ReadRaw(data, size, name, raw, false);
         case HeightFormat::Hgt: return ReadRaw(data, size, name, raw, true);
+        case HeightFormat::Bmp: return ReadBmp(data, size);
+        case HeightFormat::GreyTarga: return ReadGreyTarga(data, size);
+        case HeightFormat::RefusedPicture: Refuse(*RefusedPictureKind(data, size) + "; " + kExportGrey);
         }
     } catch (const NotAHeightField& refused) {
         throw EHeightFieldError(name + " is not a height field: " + refused.Reason());
     }
     return {};
+}
+
+std::string HeightMapDialogFilter()
+{
+    std::string patterns;
+    for (const char* extension : kHeightFieldExtensions)
+        patterns += (patterns.empty() ? "*." : ";*.") + std::string(extension);
+    return "Height maps (" + patterns + ")|" + patterns;
+}
+
+bool HasHeightMapExtension(const std::string& name)
+{
+    for (const char* extension : kHeightFieldExtensions)
+        if (HasExtension(name, extension))
+            return true;
+    return false;
 }
 
 bool IsHeightFieldFile(const std::string& path)

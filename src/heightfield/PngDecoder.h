@@ -10,9 +10,12 @@
 
 namespace loamgraft::png {
 
+// NotGrey: a picture in colour, or of a palette.
 enum class Result { Ok, Broken, NotGrey, TooLarge };
 
-// A greyscale picture of 8 or 16 bits a sample, alpha dropped, rows top to bottom.
+// A greyscale picture of 8 or 16 bits a sample, alpha dropped, rows top to bottom. A picture
+// stored as colour (RGB or RGBA) whose three channels are equal in every pixel, as POV-Ray's +FN
+// writes a height field, is such a picture: its samples are the channels' common value.
 struct GreyImage {
     std::uint32_t width = 0;
     std::uint32_t height = 0;

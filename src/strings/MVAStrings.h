@@ -26,11 +26,6 @@ inline constexpr char kProjectCaptionClose[] = "]";
 inline constexpr char kProjectFilter[] = "MVA Project (*.MVAproject)|*.MVAproject";
 inline constexpr char kOpenProjectTitle[] = "Open Mva Project file";
 inline constexpr char kHeightMapFilter[] = "POV ray map (*.tga)|*.tga";
-// The second entry of the height-map dialog's filter, after the Targa files: the height fields
-// of POV-Ray (16-bit greyscale PNG), terrain generators and elevation models.
-inline constexpr char kHeightFieldFilter[] =
-    "Height fields (*.png;*.tif;*.tiff;*.r16;*.raw;*.r32;*.pgm;*.pfm;*.hgt;*.asc)|"
-    "*.png;*.tif;*.tiff;*.r16;*.raw;*.r32;*.pgm;*.pfm;*.hgt;*.asc";
 inline constexpr char kOpenHeightMapTitle[] = "Inject Displacement map";
 // A height field the window cannot use: the box's caption, and what follows a non-square
 // field's name and size in the box's text.

@@ -7,6 +7,7 @@
 #include "Pictures.h"
 #include "controls/QuorlButton.h"
 #include "controls/QuorlPanel.h"
+#include "heightfield/HeightFieldReader.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/bytes/Errors.h"
 #include "platform/bytes/MemoryStream.h"
@@ -426,9 +427,7 @@ TEST_F(MainWindow, AHeightMapOf257By257IsPreviewedAndSavedWithEachChoice)
     const FakeBackend::DialogSeen dialog = LastDialog();
     EXPECT_EQ(dialog.options.title, "Inject Displacement map");
     // Targa files first, and by default; height fields of other tools second.
-    EXPECT_EQ(dialog.options.filter,
-              "POV ray map (*.tga)|*.tga|Height fields (*.png;*.tif;*.tiff;*.r16;*.raw;*.r32;*.pgm;*.pfm;*.hgt;*.asc)|"
-              "*.png;*.tif;*.tiff;*.r16;*.raw;*.r32;*.pgm;*.pfm;*.hgt;*.asc");
+    EXPECT_EQ(dialog.options.filter, "POV ray map (*.tga)|*.tga|" + HeightMapDialogFilter());
     EXPECT_FALSE(dialog.options.forSaving);
     EXPECT_EQ(form->ClientHeight(), 547);
     EXPECT_TRUE(form->SavePRJbtn->Enabled());
