@@ -117,14 +117,21 @@ Result Decode(Reading* reading, GreyRows* out)
     if (passes == 1) {
         // Row by row through one row's bytes: the picture is held only where the caller keeps it.
         reading->pixels.resize(rowBytes);
+        // A picture in colour is read on to its end all the same: a broken file is broken
+        // whatever its pixels, as the Windows reader sees it.
+        bool colour = false;
         for (png_uint_32 y = 0; y < height; ++y) {
             png_read_row(png, reading->pixels.data(), nullptr);
-            const std::uint16_t* samples = SamplesOf(reading, reading->pixels.data(), width, bitDepth);
-            if (!samples) {
-                png_destroy_read_struct(&png, &info, nullptr);
-                return Result::NotGrey;
-            }
-            out->Row(y, samples);
+            const std::uint16_t* samples =
+                colour ? nullptr : SamplesOf(reading, reading->pixels.data(), width, bitDepth);
+            colour = colour || !samples;
+            if (!colour)
+                out->Row(y, samples);
+        }
+        if (colour) {
+            png_read_end(png, nullptr);
+            png_destroy_read_struct(&png, &info, nullptr);
+            return Result::NotGrey;
         }
     } else {
         ReserveLarge(reading->pixels, rowBytes * height);
@@ -133,6 +140,7 @@ Result Decode(Reading* reading, GreyRows* out)
         for (png_uint_32 y = 0; y < height; ++y)
             reading->rows[y] = reading->pixels.data() + y * rowBytes;
         png_read_image(png, reading->rows.data());
+        png_read_end(png, nullptr);
         for (png_uint_32 y = 0; y < height; ++y) {
             const std::uint16_t* samples = SamplesOf(reading, reading->rows[y], width, bitDepth);
             if (!samples) {
@@ -141,6 +149,8 @@ Result Decode(Reading* reading, GreyRows* out)
             }
             out->Row(y, samples);
         }
+        png_destroy_read_struct(&png, &info, nullptr);
+        return Result::Ok;
     }
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);

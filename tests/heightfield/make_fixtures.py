@@ -208,9 +208,12 @@ gdal_hills("gdal-hills-65.png", "PNG", 65, 65)
 # an 8-bit BMP with a grey palette, an ASCII PGM (P2); a 24-bit BMP, JPEG, GIF, WebP, PSD and
 # JPEG 2000 of the same samples, each to be refused by its kind; colour PNGs of equal channels.
 MAGICK = [
-    ("magick-u8.tga", ["-type", "Grayscale"]),
-    ("magick-u8-rle.tga", ["-type", "Grayscale", "-compress", "RLE"]),
-    ("magick-u8.bmp", ["-type", "Palette", "-compress", "none", "bmp3:magick-u8.bmp"]),
+    # ImageMagick 6 stores a Targa file's rows top first while its header says the origin is at
+    # the bottom left: flipped first, the file holds the formula as the format (and the window's
+    # decoder) reads it.
+    ("magick-u8.tga", ["-flip", "-type", "Grayscale"]),
+    ("magick-u8-rle.tga", ["-flip", "-type", "Grayscale", "-compress", "RLE"]),
+    ("magick-u8.bmp", ["+dither", "-type", "Palette", "-compress", "none", "bmp3:magick-u8.bmp"]),
     ("magick-u8-p2.pgm", ["-compress", "none", "magick-u8-p2.pgm"]),
     ("magick-rgb.bmp", ["-type", "TrueColor", "bmp3:magick-rgb.bmp"]),
     ("magick-u8.jpg", []),
@@ -248,7 +251,7 @@ def targa_header(image_type, bits, descriptor):
 
 
 if np is not None:
-    numpy_raw("numpy-u16.tga", "u16", "<u2", header=targa_header(3, 16, 0x30))
+    numpy_raw("numpy-u16.tga", "u16", "<u2", header=targa_header(3, 16, 0x20))
     a = formula("u8")[::-1]
     pairs = np.stack([a, (255 - a).astype(np.uint8)], axis=-1)
     with open(os.path.join(out, "numpy-u8-alpha.tga"), "wb") as f:
