@@ -207,8 +207,11 @@ double LinearOfSrgb(double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 
 std::vector<std::string> SourceWarnings(const HeightField& field, const RangeRule& rule)
 {
     std::vector<std::string> warnings;
+    // Terraces are levels that each cover many samples: a small field of few samples has few
+    // levels without any.
     const std::int64_t levels = CountLevels(field, kFewLevels);
-    if (levels > 1 && levels <= kFewLevels)
+    const auto valid = static_cast<std::int64_t>(field.samples.size()) - field.source.noDataCount;
+    if (levels > 1 && levels <= kFewLevels && levels * kSamplesALevel <= valid)
         warnings.push_back(std::to_string(levels) + " levels: the terrain will show terraces; export 16 bits");
     const HeightSource& source = field.source;
     if (source.encoding != SampleEncoding::Linear && !rule.decodeGamma)

@@ -52,8 +52,10 @@ RangeRule::Kind RuleFor(const HeightSource& source, RangeRule rule);
 // heights over their full scale", "float samples all lie within 0..1: heights already", ...
 std::string DefaultRuleReason(const HeightSource& source);
 
-// At so many distinct levels or fewer, 8 bits' worth, a terrain shows terraces.
+// At so many distinct levels or fewer, 8 bits' worth, a terrain shows terraces, where the levels
+// cover at least so many samples each on average.
 inline constexpr std::int64_t kFewLevels = 256;
+inline constexpr std::int64_t kSamplesALevel = 16;
 
 // The distinct values of the valid samples, counted up to `limit` + 1.
 std::int64_t CountLevels(const HeightField& field, std::int64_t limit);

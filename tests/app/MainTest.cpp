@@ -507,8 +507,8 @@ void WriteHeightField(const std::filesystem::path& path, int width, int height, 
     std::vector<std::uint16_t> samples;
     for (int row = 0; row < height; ++row)
         for (int column = 0; column < width; ++column)
-            for (int c = 0; c < channels; ++c)
-                samples.push_back(static_cast<std::uint16_t>(value(row, column)));
+            for (int c = 0; c < channels; ++c)  // colour: each channel one above the one before
+                samples.push_back(static_cast<std::uint16_t>(value(row, column) + c));
     test::WritePng(path, width, height, kind, bits, samples);
 }
 

@@ -27,6 +27,7 @@ struct FormatCase {
     double fullScale;  // kept at this scale; 0 for stretched
     std::vector<std::string> options = {};
     bool voids = false;
+    bool gammaEncoded = false;  // a PNG whose gAMA says so, as ImageMagick writes them
 };
 
 std::vector<FormatCase> FormatCases()
@@ -58,6 +59,18 @@ std::vector<FormatCase> FormatCases()
         // The rules given: the source's own scale, and a window of it with the rest clamped.
         {"gdal-u16.tif", "u16", 65535, {"--range", "keep"}},
         {"numpy-f32.pfm", "f32", 0, {"--range", "stretch"}},
+        // Grey Targa files are height fields, every level as stored; grey in colour files.
+        {"magick-u8.tga", "u8", 255},
+        {"magick-u8-rle.tga", "u8", 255},
+        {"numpy-u16.tga", "u16", 65535},
+        {"numpy-u16-flipped.tga", "u16", 65535},
+        {"numpy-u8-alpha.tga", "u8", 255},
+        {"magick-u8.bmp", "u8", 255},
+        {"magick-u8-p2.pgm", "u8", 255},
+        {"gdal-u16-alpha.tif", "u16", 65535},
+        {"gdal-u16-rgb.tif", "u16", 65535},
+        {"gdal-u8-rgba.tif", "u8", 255},
+        {"magick-u16-rgb.png", "u16", 65535, {}, false, true},
     };
 }
 
@@ -75,7 +88,14 @@ TEST_P(InjectsEveryFormat, ExtractGivesTheHeightsOfTheRangeRule)
     args.insert(args.end(), c.options.begin(), c.options.end());
     const auto injected = Cli(args);
     ASSERT_EQ(injected.exitCode, 0) << injected.err;
-    EXPECT_EQ(injected.err, c.voids ? "loamgraft-cli: warning: filled 3 no-data samples from their neighbours\n" : "");
+    const std::string warning = "loamgraft-cli: warning: " + (kFixtures / c.file).string() + ": ";
+    EXPECT_EQ(injected.err,
+              (c.fullScale == 255 ? warning + "256 levels: the terrain will show terraces; export 16 bits\n" : "") +
+                  (c.gammaEncoded ? warning +
+                                        "the file says its samples are gamma-encoded (gamma); they are taken as "
+                                        "stored, not decoded to linear heights\n"
+                                  : "") +
+                  (c.voids ? "loamgraft-cli: warning: filled 3 no-data samples from their neighbours\n" : ""));
     const auto extracted = Cli({"extract", (dir / "out.MVAproject").string(), "-o", (dir / "map.tga").string()});
     ASSERT_EQ(extracted.exitCode, 0) << extracted.err;
     const Bytes tga = test::ReadFileBytes(dir / "map.tga");
@@ -241,7 +261,7 @@ TEST_F(HeightFieldCommands, ProbeSaysWhatAFileHolds)
                          "  samples:    16-bit signed integer, little-endian\n"
                          "  values:     -30000 to 29999\n"
                          "  no-data:    3 samples (marked -32768), filled from their neighbours\n"
-                         "  range:      stretch: -30000 becomes 0, 29999 becomes 1 (--range keep|stretch|LOW:HIGH)\n");
+                         "  range:      stretch: -30000 becomes 0, 29999 becomes 1; signed integers are elevations (--range keep|stretch|LOW:HIGH)\n");
     r = Cli({"probe", "--json", tif.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find(
