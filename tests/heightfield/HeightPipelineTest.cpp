@@ -182,8 +182,8 @@ TEST(RuleFor, ScaledSamplesAreJudgedInTheirRealUnits)
     EXPECT_EQ(RuleFor(source, {RangeRule::Kind::Keep}), RangeRule::Kind::Keep);
 }
 
-// Few levels are terraces: warned of with their count, from 2 up to 256 levels, whatever the
-// sample type; gamma-encoded samples are warned of unless they are decoded.
+// Few levels are terraces: warned of with their count, from 2 up to 256 levels each covering 16
+// samples or more on average, whatever the sample type; gamma-encoded samples are warned of unless they are decoded.
 TEST(SourceWarnings, FewLevelsAndGammaEncodedSamples)
 {
     const std::string terraces = " levels: the terrain will show terraces; export 16 bits";
@@ -200,8 +200,13 @@ TEST(SourceWarnings, FewLevelsAndGammaEncodedSamples)
     const Case cases[] = {
         {"256 levels of 8 bits",
          FieldOf(
-             256, 4, [](int, int c) { return static_cast<float>(c); }, SampleKind::Unsigned, 255),
+             256, 16, [](int, int c) { return static_cast<float>(c); }, SampleKind::Unsigned, 255),
          {"256" + terraces}},
+        // As many levels, but each covering few samples: a small field, no terraces.
+        {"256 levels of 4 samples each",
+         FieldOf(
+             256, 4, [](int, int c) { return static_cast<float>(c); }, SampleKind::Unsigned, 255),
+         {}},
         {"257 levels", FieldOf(257, 2, [](int, int c) { return static_cast<float>(c) * 0.5f; }), {}},
         {"a flat field", FieldOf(8, 8, [](int, int) { return 3.0f; }), {}},
         {"two levels", voids, {"2" + terraces}},
