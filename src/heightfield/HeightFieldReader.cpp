@@ -75,22 +75,6 @@ HeightField ReadHeightField(const std::uint8_t* data, std::size_t size, const st
     return {};
 }
 
-std::string HeightMapDialogFilter()
-{
-    std::string patterns;
-    for (const char* extension : kHeightFieldExtensions)
-        patterns += (patterns.empty() ? "*." : ";*.") + std::string(extension);
-    return "Height maps (" + patterns + ")|" + patterns;
-}
-
-bool HasHeightMapExtension(const std::string& name)
-{
-    for (const char* extension : kHeightFieldExtensions)
-        if (HasExtension(name, extension))
-            return true;
-    return false;
-}
-
 bool IsHeightFieldFile(const std::string& path)
 {
     const int handle = FileOpen(path, fmOpenRead);

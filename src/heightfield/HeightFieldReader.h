@@ -64,17 +64,10 @@ std::string TargaHeaderText(const TargaHeader& header);
 // "bottom left", "top left", ...
 std::string TargaOriginText(const TargaHeader& header);
 
-// The kinds of file a height map may be, by their names' endings: what the window's dialog
-// offers and its drops take, and what recognition knows by name. Targa files come first, the
-// seed's own kind. The one list of them; the dialog's filter is made from it.
-inline constexpr const char* kHeightFieldExtensions[] = {"tga", "png", "tif", "tiff", "r16", "raw", "r32",
-                                                         "f32", "pgm", "pfm", "hgt",  "asc", "bmp"};
-
-// The entry of the height-map dialog's filter that offers every kind, "Height maps (*.tga;
-// *.png;...)|*.tga;*.png;...", made from kHeightFieldExtensions.
-std::string HeightMapDialogFilter();
-
-// Whether a file's name ends in one of kHeightFieldExtensions, in any case.
-bool HasHeightMapExtension(const std::string& name);
+// The kinds of file a height field may be, by their names' endings, beside Targa files (.tga,
+// whose grey ones are height fields too): the one list that the window's dialog filters and its
+// drops take, and the names recognition knows.
+inline constexpr const char* kHeightFieldExtensions[] = {"png", "tif", "tiff", "r16", "raw", "r32", "f32",
+                                                         "pgm", "pfm", "hgt", "asc", "bmp"};
 
 }  // namespace loamgraft

@@ -73,8 +73,7 @@ HeightField ReadBmp(const std::uint8_t* data, std::size_t size)
                kExportGrey);
     const bool topDown = signedHeight < 0;
     const std::int64_t height = topDown ? -signedHeight : signedHeight;
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
-        (void)NewField(width, height, "");
+    CheckSides(width, height);
     // The palette follows the header: as many entries as the header names, 256 when it names none.
     const std::uint32_t named = core ? 0 : LoadDword(info + 32);
     const std::uint32_t entries = named == 0 || named > 256 ? 256 : named;
@@ -87,7 +86,7 @@ HeightField ReadBmp(const std::uint8_t* data, std::size_t size)
     if (pixelsAt > size || (size - pixelsAt) / rowBytes < static_cast<std::uint64_t>(height))
         Refuse("its pixel data ends before its " + std::to_string(height) + " rows of " + std::to_string(width) +
                " pixels");
-    HeightField field = NewField(width, height, "BMP");
+    HeightField field = NewField(width, height, "BMP", {static_cast<std::int64_t>(size - pixelsAt), 1});
     const std::uint8_t* palette = data + paletteAt;
     for (int row = 0; row < field.height; ++row) {
         const std::uint8_t* in = data + pixelsAt + rowBytes * (topDown ? row : field.height - 1 - row);

@@ -91,11 +91,15 @@ HeightField ReadGreyTarga(const std::uint8_t* data, std::size_t size)
     const bool runLength = header.imageType == 11;
     // A run packet of two to three bytes stands for up to 128 pixels: a header whose size the
     // data cannot hold is refused before the field's memory is asked for.
-    const std::uint64_t most = runLength ? stored / (1 + bytes) * 128 + 128 : stored / bytes;
+    const std::uint64_t most =
+        runLength ? stored / (1 + bytes) * kTargaRunPixels + kTargaRunPixels : stored / bytes;
     if (most < pixels)
         Refuse("its pixel data, " + std::to_string(stored) + " bytes, cannot hold " +
                SizeText(header.width, header.height) + " pixels");
-    HeightField field = NewField(header.width, header.height, "Targa");
+    HeightField field =
+        NewField(header.width, header.height, "Targa",
+                 runLength ? SampleInput{static_cast<std::int64_t>(stored), (1.0 + bytes) / kTargaRunPixels, 1}
+                           : SampleInput{static_cast<std::int64_t>(stored), static_cast<double>(bytes), kRawRatio});
     std::size_t at = 0;
     const auto sample = [&](std::size_t p) -> float {
         if (bytes == 1)

@@ -183,8 +183,8 @@ TEST_F(FitCommands, WhatCannotBeFittedWritesNothing)
          {"--crop", "1,0,300"},
          1,
          "loamgraft-cli: --crop 1,0,300 reaches beyond " + square + ", which is 300 x 300"},
-        {square, {"--crop", "0,0,1"}, 2, "loamgraft-cli: --crop: --crop takes X,Y,SIZE in samples"},
-        {square, {"--crop", "10,10"}, 2, "loamgraft-cli: --crop: --crop takes X,Y,SIZE in samples"},
+        {square, {"--crop", "0,0,1"}, 2, "loamgraft-cli: --crop takes X,Y,SIZE in samples"},
+        {square, {"--crop", "10,10"}, 2, "loamgraft-cli: --crop takes X,Y,SIZE in samples"},
         {square, {"--filter", "lanczos"}, 2, "loamgraft-cli: --filter: lanczos not in {box,linear,cubic}"},
     };
     for (const Case& c : cases) {

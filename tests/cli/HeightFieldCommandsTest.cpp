@@ -46,8 +46,7 @@ TEST(HeightmapCommand, SixteenBitHeightsGoToRedAndGreenWithBlueTheHighByte)
     const auto r = Cli({"heightmap", (dir / "h.png").string(), "-o", (dir / "h.tga").string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     // Nothing to fit; the 12 levels of a flat field with a few spikes are terraces.
-    EXPECT_EQ(r.err, "loamgraft-cli: warning: " + (dir / "h.png").string() +
-                         ": 12 levels: the terrain will show terraces; export 16 bits\n");
+    EXPECT_EQ(r.err, "loamgraft-cli: warning: 12 levels: the terrain will show terraces; export 16 bits\n");
     const Bytes tga = test::ReadFileBytes(dir / "h.tga");
     ASSERT_EQ(tga.size(), 18u + 257 * 257 * 3);
     EXPECT_EQ(tga[2], 2);

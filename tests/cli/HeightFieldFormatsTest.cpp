@@ -88,7 +88,7 @@ TEST_P(InjectsEveryFormat, ExtractGivesTheHeightsOfTheRangeRule)
     args.insert(args.end(), c.options.begin(), c.options.end());
     const auto injected = Cli(args);
     ASSERT_EQ(injected.exitCode, 0) << injected.err;
-    const std::string warning = "loamgraft-cli: warning: " + (kFixtures / c.file).string() + ": ";
+    const std::string warning = "loamgraft-cli: warning: ";
     EXPECT_EQ(injected.err,
               (c.fullScale == 255 ? warning + "256 levels: the terrain will show terraces; export 16 bits\n" : "") +
                   (c.gammaEncoded ? warning +
