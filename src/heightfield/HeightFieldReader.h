@@ -67,7 +67,7 @@ std::string TargaOriginText(const TargaHeader& header);
 // The kinds of file a height field may be, by their names' endings, beside Targa files (.tga,
 // whose grey ones are height fields too): the one list that the window's dialog filters and its
 // drops take, and the names recognition knows.
-inline constexpr const char* kHeightFieldExtensions[] = {"png", "tif", "tiff", "r16", "raw", "r32", "f32",
-                                                         "pgm", "pfm", "hgt", "asc", "bmp"};
+inline constexpr const char* kHeightFieldExtensions[] = {"png", "tif", "tiff", "r16", "raw", "r32",
+                                                         "f32", "pgm", "pfm",  "hgt", "asc", "bmp"};
 
 }  // namespace loamgraft

@@ -91,8 +91,7 @@ HeightField ReadGreyTarga(const std::uint8_t* data, std::size_t size)
     const bool runLength = header.imageType == 11;
     // A run packet of two to three bytes stands for up to 128 pixels: a header whose size the
     // data cannot hold is refused before the field's memory is asked for.
-    const std::uint64_t most =
-        runLength ? stored / (1 + bytes) * kTargaRunPixels + kTargaRunPixels : stored / bytes;
+    const std::uint64_t most = runLength ? stored / (1 + bytes) * kTargaRunPixels + kTargaRunPixels : stored / bytes;
     if (most < pixels)
         Refuse("its pixel data, " + std::to_string(stored) + " bytes, cannot hold " +
                SizeText(header.width, header.height) + " pixels");

@@ -328,8 +328,9 @@ std::vector<Refusal> Refusals()
         {"a.tif", SmallTiff({{262, 3, 1, 2}}), "it holds 1 samples a pixel, where RGB takes 3 or 4"},
         {"a.tif", SmallTiff({{277, 3, 1, 2}, {284, 3, 1, 2}}),
          "its 2 samples a pixel lie in separate planes, which are not read"},
-        {"a.tif", SmallTiff({{262, 3, 1, 2}, {277, 3, 1, 3}, {279, 4, 1, 24}}, Bytes{1, 0, 1, 0, 1, 0, 2, 0, 2, 0, 3, 0,
-                                                                                   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+        {"a.tif",
+         SmallTiff({{262, 3, 1, 2}, {277, 3, 1, 3}, {279, 4, 1, 24}},
+                   Bytes{1, 0, 1, 0, 1, 0, 2, 0, 2, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
          "it is a colour picture whose channels differ (row 0, column 1); a height field is grey: export"},
         {"a.tif", SmallTiff({{262, 3, 1, 3}}), "it is a colour picture (photometric interpretation 3)"},
         {"a.tif", SmallTiff({{258, 3, 1, 12}}), "12-bit samples are not read (8, 16 and 32 are)"},
@@ -599,8 +600,10 @@ TEST(HeightFieldReader, PovRayRendersAsTheirValuesSay)
         bool srgb;
     };
     const Case cases[] = {
-        {"povray-rgb16.png", 65535, true},          {"povray-grey16.png", 65535, true},
-        {"povray-rgb8.png", 255, true},             {"povray-rgb16-linear.png", 65535, false},
+        {"povray-rgb16.png", 65535, true},
+        {"povray-grey16.png", 65535, true},
+        {"povray-rgb8.png", 255, true},
+        {"povray-rgb16-linear.png", 65535, false},
         {"povray-grey16-linear.png", 65535, false},
     };
     int tried = 0;

@@ -123,7 +123,13 @@ TEST(ApplyRange, RulesBringSamplesIntoZeroToOne)
         {"signed stretches", SampleKind::Signed, 32767, {}, {-100, 0, 300, 100}, {0, 0.25f, 1, 0.5f}, 0},
         {"float stretches", SampleKind::Float, 1, {}, {2.5f, 5, 7.5f, 12.5f}, {0, 0.25f, 0.5f, 1}, 0},
         // Floats all within 0..1 are heights already: kept, not stretched to 0..1.
-        {"floats within 0..1 are kept", SampleKind::Float, 1, {}, {0.2f, 0.3f, 0.5f, 0.7f}, {0.2f, 0.3f, 0.5f, 0.7f}, 0},
+        {"floats within 0..1 are kept",
+         SampleKind::Float,
+         1,
+         {},
+         {0.2f, 0.3f, 0.5f, 0.7f},
+         {0.2f, 0.3f, 0.5f, 0.7f},
+         0},
         {"floats just past 1 stretch", SampleKind::Float, 1, {}, {0, 0.25f, 0.5f, 1.25f}, {0, 0.2f, 0.4f, 1}, 0},
         {"floats just below 0 stretch", SampleKind::Float, 1, {}, {-0.25f, 0, 0.5f, 0.75f}, {0, 0.25f, 0.75f, 1}, 0},
         {"a flat field gives 0", SampleKind::Float, 1, {}, {812, 812, 812, 812}, {0, 0, 0, 0}, 0},
@@ -210,8 +216,10 @@ TEST(SourceWarnings, FewLevelsAndGammaEncodedSamples)
         {"257 levels", FieldOf(257, 2, [](int, int c) { return static_cast<float>(c) * 0.5f; }), {}},
         {"a flat field", FieldOf(8, 8, [](int, int) { return 3.0f; }), {}},
         {"two levels", voids, {"2" + terraces}},
-        {"sRGB", srgb, {"the file says its samples are gamma-encoded (sRGB); they are taken as stored, not decoded to "
-                        "linear heights"}},
+        {"sRGB",
+         srgb,
+         {"the file says its samples are gamma-encoded (sRGB); they are taken as stored, not decoded to "
+          "linear heights"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -144,9 +144,8 @@ TEST(PngDecoder, ColourPicturesAreGreyOnlyWhereTheirChannelsAgree)
             for (int k = 0; k < c.channels; ++k)
                 samples.push_back(k == 1 && p == c.colourPixel ? static_cast<std::uint16_t>(v ^ 1) : k == 3 ? 7 : v);
         }
-        const Bytes file = test::PngBytes(2, 2, c.kind, c.bitDepth, c.kind == PngKind::Palette
-                                                                         ? std::vector<std::uint16_t>(4, 1)
-                                                                         : samples);
+        const Bytes file = test::PngBytes(2, 2, c.kind, c.bitDepth,
+                                          c.kind == PngKind::Palette ? std::vector<std::uint16_t>(4, 1) : samples);
         png::GreyImage image;
         EXPECT_EQ(png::DecodeGrey(file.data(), file.size(), image), c.result);
         if (c.result == Result::Ok) {
