@@ -180,7 +180,9 @@ Result Decode(const std::uint8_t* data, std::size_t size, GreyRows& out)
         return Result::NotGrey;
     if (chunks != Chunks::Whole)
         return Result::Broken;
-    const int channels = header.colourType == kColourGreyAlpha ? 2 : 1;
+    // The samples of a pixel as stored, as the Linux reader counts them: grey, grey and alpha,
+    // RGB, RGBA.
+    const int channels = header.colourType == 4 ? 2 : header.colourType == 2 ? 3 : header.colourType == 6 ? 4 : 1;
     if (!PngDataCanHold(header.width, header.height, header.bitDepth * channels, size))
         return Result::Short;
     if (size > 0xFFFFFFFFu)
