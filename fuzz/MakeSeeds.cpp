@@ -268,16 +268,20 @@ std::vector<std::pair<std::string, std::string>> CliFiles()
     return files;
 }
 
+// The file of that name among CliFiles.
+std::pair<std::string, std::string> CliFile(const std::string& name)
+{
+    static const auto files = CliFiles();
+    for (const auto& f : files)
+        if (f.first == name)
+            return f;
+    std::abort();
+}
+
 // Command lines of every command, each with the files it names.
 std::vector<std::pair<std::string, Bytes>> CliSeeds()
 {
-    const auto files = CliFiles();
-    const auto file = [&](const std::string& name) {
-        for (const auto& f : files)
-            if (f.first == name)
-                return f;
-        std::abort();
-    };
+    const auto file = CliFile;
     struct Line {
         const char* name;
         std::vector<std::string> arguments;
@@ -335,12 +339,9 @@ std::vector<std::pair<std::string, Bytes>> CliSeeds()
 // Files for the window's target (see FuzzFormFiles.cpp), each way in, with the seeds' maps.
 std::vector<std::pair<std::string, Bytes>> FormFileSeeds()
 {
-    const auto files = CliFiles();
-    const auto file = [&](const std::string& name) {
-        for (const auto& f : files)
-            if (f.first == name)
-                return Bytes(f.second.begin(), f.second.end());
-        std::abort();
+    const auto file = [](const std::string& name) {
+        const std::string bytes = CliFile(name).second;
+        return Bytes(bytes.begin(), bytes.end());
     };
     // Indices into the target's names of maps.
     enum : std::uint8_t { Tga = 0, Png = 1, Tif = 2, R16 = 3, Pgm = 7, Pfm = 8, Asc = 9 };
