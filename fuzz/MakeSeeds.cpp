@@ -12,6 +12,7 @@
 #include "TgaWriter.h"
 
 #include <filesystem>
+#include <zlib.h>
 #include <limits>
 #include <iostream>
 
@@ -83,8 +84,26 @@ Bytes Joined(Bytes a, const Bytes& b)
     return a;
 }
 
+// The bytes as one gzip member, as HFZ files hold HF2 ones.
+Bytes Gzipped(const Bytes& bytes)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        std::abort();
+    Bytes out(deflateBound(&stream, static_cast<uLong>(bytes.size())));
+    stream.next_in = const_cast<Bytef*>(bytes.data());
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
+        std::abort();
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
 // Small height fields of each kind. The fuzz target picks a file name by the input's length
-// modulo 8 (tif, r16, r32, hgt, pgm, asc, png, none), so each seed is padded to its name.
+// modulo 8 (tif, r16, r32, hgt, pgm, asc, png, hfz), so each seed is padded to its name.
 std::vector<std::pair<std::string, Bytes>> HeightFields()
 {
     std::vector<std::pair<std::string, Bytes>> out;
@@ -117,6 +136,8 @@ std::vector<std::pair<std::string, Bytes>> HeightFields()
     hf2.Raw(std::string("HF2\0\0\0", 6)).U32(3).U32(2).U16(8).F32(0.01f).F32(1).U32(0).F32(0.5f).F32(100);
     hf2.U8(1).U32(10).U8(1).U8(0xFD).U8(2).U32(0xFFFFFFFC).U16(1000).U16(2);
     named("hf2", hf2.Data(), 7);
+    // HFZ, the same gzipped, is told by its name: the target's slot 7 is "map.hfz".
+    named("hfz", Gzipped(hf2.Data()), 7);
     return out;
 }
 
