@@ -237,9 +237,10 @@ void MakeFiles(const std::filesystem::path& folder)
     Require(FactsOf(File::MissingProject).projectRaises, "fixture: missing project");
     for (const File map : {File::Map, File::PngMap, File::UpperCaseMap})
         Require(FactsOf(map).map == MapOutcome::Accepted, "fixture: map");
-    for (const File map : {File::SmallMap, File::BadMap, File::ColourPng})
+    // A header that claims more than its bytes hold is refused as a bad file, before any memory
+    // is asked for.
+    for (const File map : {File::SmallMap, File::BadMap, File::ColourPng, File::HugeMap})
         Require(FactsOf(map).map == MapOutcome::Refused, "fixture: refused map");
-    Require(FactsOf(File::HugeMap).map == MapOutcome::Raises, "fixture: map that raises");
 }
 
 // ---------------------------------------------------------------------------------------------
