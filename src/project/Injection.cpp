@@ -150,7 +150,8 @@ bool TMVAProject::InjectAndSave(const std::string& outputPath, const TBitmap& bi
         return false;
     }
     WriteHeights(bitmap, povMap, data.Memory() + *map);
-    data.SaveToFile(outputPath);
+    if (data.SaveToFile(outputPath) == SaveOutcome::FolderNotFlushed)
+        MessageBoxA(nullptr, FolderNotFlushedText(outputPath).c_str(), kSaveWarningCaption, MB_OK | MB_ICONWARNING);
     return true;
 }
 
