@@ -30,13 +30,32 @@ if(WIN32)
   set(CPACK_NSIS_MUI_UNIICON ${CMAKE_SOURCE_DIR}/src/app/icons/loamgraft.ico)
   set(CPACK_NSIS_INSTALLED_ICON_NAME loamgraft.exe)
   set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
-  # A 64-bit installer, like the programs it installs (and it runs where they run, wine64 too).
-  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+  # A 64-bit installer, like the programs it installs (and it runs where they run, wine64 too);
+  # with our own pages and functions (packaging/windows/installer.nsh).
+  string(CONCAT CPACK_NSIS_DEFINES
+    "Target amd64-unicode\n"
+    "!include \"${CMAKE_SOURCE_DIR}/packaging/windows/installer.nsh\"\n")
+  # The licence asks for no agreement: its page informs, and goes on with Next. After it, the
+  # page that offers to put loamgraft-cli on the user's PATH.
+  string(CONCAT CPACK_NSIS_LICENSE_PAGE
+    "!define MUI_PAGE_HEADER_TEXT \"Licence\"\n"
+    "!define MUI_PAGE_HEADER_SUBTEXT \"Loamgraft is free software under the MIT License.\"\n"
+    "!define MUI_LICENSEPAGE_TEXT_TOP \"The licence of Loamgraft, and those of the libraries built into it:\"\n"
+    "!define MUI_LICENSEPAGE_TEXT_BOTTOM \"You need not accept anything to install or use Loamgraft; the licence tells what you may do with it. Click Next to go on.\"\n"
+    "!define MUI_LICENSEPAGE_BUTTON \"$(^NextBtn)\"\n"
+    "!insertmacro MUI_PAGE_LICENSE \"${LOAMGRAFT_LICENCE_PAGE}\"\n"
+    "Page custom LoamgraftPathPage LoamgraftPathPageLeave\n")
   # A newer version replaces an older one instead of landing beside it.
   set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-  # The Start menu entry; the programs lie at the top of the installation folder.
+  # The Start menu entries: the window, the README, the manual pages and the examples folder;
+  # the programs lie at the top of the installation folder.
   set(CPACK_PACKAGE_EXECUTABLES loamgraft Loamgraft)
   set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+  set(CPACK_NSIS_MENU_LINKS
+    "README.txt" "Loamgraft README"
+    "manual\\loamgraft.txt" "Loamgraft manual"
+    "manual\\loamgraft-cli.txt" "loamgraft-cli manual"
+    "examples" "Loamgraft examples")
   # "Open with" for *.MVAproject: the program registered as an application that opens them,
   # for all users or for the installing user as the installation is (SHCTX).
   string(CONCAT CPACK_NSIS_EXTRA_INSTALL_COMMANDS
@@ -48,8 +67,10 @@ if(WIN32)
     "WriteRegStr SHCTX 'Software\\Classes\\Loamgraft.MVAproject\\DefaultIcon' '' '$INSTDIR\\loamgraft.exe,0'\n"
     "WriteRegStr SHCTX 'Software\\Classes\\Loamgraft.MVAproject\\shell\\open\\command' '' '\"$INSTDIR\\loamgraft.exe\" \"%1\"'\n"
     "WriteRegStr SHCTX 'Software\\Classes\\.MVAproject\\OpenWithProgids' 'Loamgraft.MVAproject' ''\n"
-    "System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'\n")
+    "System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'\n"
+    "Call LoamgraftPutOnPath\n")
   string(CONCAT CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
+    "Call un.LoamgraftTakeOffPath\n"
     "DeleteRegKey SHCTX 'Software\\Classes\\Applications\\loamgraft.exe'\n"
     "DeleteRegKey SHCTX 'Software\\Classes\\Loamgraft.MVAproject'\n"
     "DeleteRegValue SHCTX 'Software\\Classes\\.MVAproject\\OpenWithProgids' 'Loamgraft.MVAproject'\n"

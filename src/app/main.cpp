@@ -250,7 +250,13 @@ void TForm1::SavePRJbtnClick(TObject*)
     if (!FProject)
         return;
     // A map that is not found has been reported by the injection itself.
-    FProject->InjectAndSave(SaveDialog->FileName(), *FBitmap, POVChk->Checked(), TrackSelect->Checked());
+    const std::string output = SaveDialog->FileName();
+    if (!FProject->InjectAndSave(output, *FBitmap, POVChk->Checked(), TrackSelect->Checked()))
+        return;
+    // The file just written is the project from now on, as a document is after "Save As": the
+    // next save (the other map, another height map) starts from it and keeps what this one
+    // wrote. It holds the same level, so the title stays.
+    FProject->FFileName = output;
 }
 
 namespace {

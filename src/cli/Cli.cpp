@@ -8,7 +8,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <iostream>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,13 +23,84 @@ constexpr char kDescription[] =
     "other byte unchanged. "
     "On any failure nothing is written. Exit status: 0 success, 1 failure, 2 usage error.";
 
+// What each command takes and does, one line each, for the usage summary; in the order of --help.
+struct CommandLine {
+    const char* name;
+    const char* arguments;
+    const char* summary;
+};
+constexpr CommandLine kCommandLines[] = {
+    {"info", "PROJECT", "what a project file holds"},
+    {"inject", "PROJECT HEIGHTMAP -o OUTPUT", "write a height map into a project's terrain"},
+    {"extract", "PROJECT -o MAP.tga", "write a project's terrain as a Targa height map"},
+    {"heightmap", "HEIGHTFIELD -o MAP.tga", "turn a height field into a Targa height map"},
+    {"probe", "FILE", "what a height map holds"},
+    {"preview", "PROJECT|HEIGHTMAP -o OUT.png", "a shaded relief of terrain heights"},
+    {"decode", "IMAGE.tga -o OUT.bmp", "decode a Targa image as the window does"},
+};
+
 int Fail(const std::string& message)
 {
     std::cerr << "loamgraft-cli: " << message << '\n';
     return 1;
 }
 
+void AddCommands(CLI::App& app)
+{
+    loamgraft::cli::AddInfoCommand(app);
+    loamgraft::cli::AddInjectCommand(app);
+    loamgraft::cli::AddExtractCommand(app);
+    loamgraft::cli::AddHeightmapCommand(app);
+    loamgraft::cli::AddProbeCommand(app);
+    loamgraft::cli::AddPreviewCommand(app);
+    loamgraft::cli::AddDecodeCommand(app);
+}
+
+std::string SummaryOf(CLI::App& app)
+{
+    std::vector<std::pair<std::string, std::string>> lines;
+    std::size_t width = 0;
+    for (const CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) {
+        const std::string& name = command->get_name();
+        std::pair<std::string, std::string> line{name, command->get_description()};
+        for (const CommandLine& known : kCommandLines) {
+            if (name == known.name)
+                line = {name + " " + known.arguments, known.summary};
+        }
+        width = std::max(width, line.first.size());
+        lines.push_back(std::move(line));
+    }
+    std::string text = "Usage: loamgraft-cli COMMAND ARGUMENTS [OPTIONS]\n";
+    for (const auto& [synopsis, summary] : lines)
+        text += "  " + synopsis + std::string(width - synopsis.size() + 3, ' ') + summary + "\n";
+    text += "Run 'loamgraft-cli COMMAND --help' for a command's options, 'loamgraft-cli --help' for more.\n";
+    return text;
+}
+
+// CLI11 puts the option's name before its check's message; a message that names the option
+// itself ("--crop takes X,Y,SIZE ...") is shown without that prefix, so the name comes once.
+std::string NamedOnce(const std::string& message)
+{
+    const std::size_t colon = message.find(": ");
+    if (message.rfind("-", 0) != 0 || colon == std::string::npos)
+        return message;
+    const std::string name = message.substr(0, colon);
+    const std::string rest = message.substr(colon + 2);
+    if (rest.rfind(name, 0) != 0)
+        return message;
+    const char after = rest.size() > name.size() ? rest[name.size()] : ' ';
+    const bool nameEnds = !(std::isalnum(static_cast<unsigned char>(after)) || after == '-' || after == '_');
+    return nameEnds ? rest : message;
+}
+
 }  // namespace
+
+std::string loamgraft::cli::UsageSummary()
+{
+    CLI::App app{kDescription, "loamgraft-cli"};
+    AddCommands(app);
+    return SummaryOf(app);
+}
 
 int loamgraft::cli::RunCli(const std::vector<std::string>& arguments)
 {
@@ -46,13 +120,27 @@ int loamgraft::cli::RunCli(const std::vector<std::string>& arguments)
     // such as /Users/x/track.MVAproject is a file name, not an option.
     app.allow_windows_style_options(false);
     app.fallthrough(false);
-    loamgraft::cli::AddInfoCommand(app);
-    loamgraft::cli::AddInjectCommand(app);
-    loamgraft::cli::AddExtractCommand(app);
-    loamgraft::cli::AddHeightmapCommand(app);
-    loamgraft::cli::AddProbeCommand(app);
-    loamgraft::cli::AddPreviewCommand(app);
-    loamgraft::cli::AddDecodeCommand(app);
+    AddCommands(app);
+
+    // With no command, or one that does not exist, what there is: a line for each command.
+    if (arguments.size() < 2) {
+        std::cerr << "loamgraft-cli: no command given\n" << SummaryOf(app);
+        return 2;
+    }
+    const std::string& first = arguments[1];
+    const auto commands = app.get_subcommands([](CLI::App*) { return true; });
+    const bool known = std::any_of(commands.begin(), commands.end(),
+                                   [&first](const CLI::App* command) { return command->check_name(first); });
+    if (first.rfind("-", 0) != 0 && !known) {
+        std::cerr << "loamgraft-cli: unknown command \"" << first << "\"\n" << SummaryOf(app);
+        return 2;
+    }
+    // Before the command only --help and --version are taken; the command's options follow it.
+    if (first.rfind("-", 0) == 0 && first != "-h" && first != "--help" && first != "--version") {
+        std::cerr << "loamgraft-cli: \"" << first << "\" is no command; a command comes first, its options after it\n"
+                  << SummaryOf(app);
+        return 2;
+    }
 
     try {
         app.parse(argc, argv.data());
@@ -63,7 +151,11 @@ int loamgraft::cli::RunCli(const std::vector<std::string>& arguments)
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << "loamgraft-cli: " << e.what() << "\nRun 'loamgraft-cli --help' for usage.\n";
+        // The help to read is the command's own, where a command was given.
+        const auto given = app.get_subcommands();
+        const std::string help =
+            given.empty() ? "loamgraft-cli --help" : "loamgraft-cli " + given.front()->get_name() + " --help";
+        std::cerr << "loamgraft-cli: " << NamedOnce(e.what()) << "\nRun '" << help << "' for usage.\n";
         return 2;
     } catch (const loamgraft::cli::Failure& e) {
         return Fail(e.what());

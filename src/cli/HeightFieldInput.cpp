@@ -26,7 +26,8 @@ bool ParseNumber(const std::string& text, double& value)
 bool ParseSide(const std::string& text, int& value)
 {
     const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
-    return parsed.ec == std::errc() && parsed.ptr == text.data() + text.size() && !text.empty() && value > 0;
+    return parsed.ec == std::errc() && parsed.ptr == text.data() + text.size() && !text.empty() && value > 0 &&
+           value <= kMaxFieldSide;
 }
 
 std::optional<int> ParseRotation(const std::string& text)
@@ -42,7 +43,8 @@ std::string ParseRawSize(const std::string& text, RawOptions& raw)
     const std::size_t x = text.find_first_of("xX");
     int width = 0, height = 0;
     if (x == std::string::npos || !ParseSide(text.substr(0, x), width) || !ParseSide(text.substr(x + 1), height))
-        return "--raw-size takes WIDTHxHEIGHT in samples, for example 1025x1025";
+        return "--raw-size takes WIDTHxHEIGHT in samples, each from 1 to " + std::to_string(kMaxFieldSide) +
+               ", for example 1025x1025";
     raw.width = width;
     raw.height = height;
     return {};
@@ -135,7 +137,9 @@ void AddFitOptions(CLI::App& command, FitOptions& fit)
         ->type_name("X,Y,SIZE")
         ->check([](const std::string& text) {
             return ParseFitCrop(text) ? std::string{}
-                                      : "--crop takes X,Y,SIZE in samples, for example 0,0,1025 (SIZE from 2)";
+                                      : "--crop takes X,Y,SIZE in samples, for example 0,0,1025 (SIZE from 2, X + "
+                                        "SIZE and Y + SIZE at most " +
+                                            std::to_string(kMaxFieldSide) + ")";
         });
     command.add_flag("--stretch", fit.stretch,
                      "Fit each side of a height field on its own, so that any shape fills the map");
@@ -193,9 +197,9 @@ Heights16 HeightsOfInput(const std::uint8_t* data, std::size_t size, const std::
 PreparedMap PrepareHeightMap(std::optional<HeightFormat> format, const std::uint8_t* data, std::size_t size,
                              const std::string& name, const HeightFieldOptions& options, bool povMap)
 {
-    PreparedMap map(format, data, size, name, options.raw);
-    if (!map.IsHeightField()) {
+    if (!format) {
         RefuseFitOptionsForTarga(options.fit, name);
+        PreparedMap map(format, data, size, name, options.raw);
         if (!map.Writable())
             throw Failure(kWrongSizeText);
         return map;
@@ -203,6 +207,7 @@ PreparedMap PrepareHeightMap(std::optional<HeightFormat> format, const std::uint
     if (!povMap)
         throw Failure("--no-pov reads a Targa picture's first (blue) byte alone; " + name +
                       " is a height field, whose heights go in at 16 bits as they are");
+    PreparedMap map(format, data, size, name, options.raw);
     PreparedField& field = map.Field();
     field.SetOptions({options.range, options.fit});
     field.Heights();

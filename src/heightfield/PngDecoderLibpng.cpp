@@ -76,6 +76,10 @@ Result Decode(Reading* reading, GreyRows* out)
         png_destroy_read_struct(&png, &info, nullptr);
         return Result::NotGrey;
     }
+    if (!PngDataCanHold(width, height, png_get_bit_depth(png, info) * png_get_channels(png, info), reading->size)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return Result::Short;
+    }
     if (png_get_bit_depth(png, info) < 8)
         png_set_expand_gray_1_2_4_to_8(png);
     if (colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
@@ -122,7 +126,10 @@ Result DecodeGreyRows(const std::uint8_t* data, std::size_t size, GreyRows& rows
 {
     Reading reading;
     reading.data = data;
-    reading.size = size;
+    // libpng asks for a chunk's memory before it reads the chunk, and its own limit on a chunk's
+    // size only warns: it is shown the file only up to a chunk that claims more than the file
+    // holds, so that it meets the end where it would have met it reading that chunk.
+    reading.size = WholeChunksEnd(data, size);
     return Decode(&reading, &rows);
 }
 

@@ -30,6 +30,11 @@ PreparedMap::PreparedMap(std::optional<HeightFormat> format, const std::uint8_t*
         FField.emplace(ReadHeightFieldAs(FFormat, data, size, name, raw), name);
         return;
     }
+    // The map takes 257 x 257 pictures alone: another size is refused from the header, before a
+    // byte of it is decoded, and leaves no picture.
+    const auto declared = TQuorlTarga::DeclaredSize(data, static_cast<std::int64_t>(size));
+    if (declared && *declared != std::pair<int, int>{kMapSide, kMapSide})
+        return;
     const TQuorlTarga decoder(data, static_cast<std::int64_t>(size), *FPicture, kTargaTrueColour);
 }
 

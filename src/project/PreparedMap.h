@@ -23,7 +23,8 @@ class PreparedMap {
 public:
     // Tells the kind of the bytes and reads them: a height field (by its contents or its name)
     // into its samples, raising EHeightFieldError when they cannot be read; anything else
-    // through the Targa decoder, which leaves its 1 x 1 picture for a file it refuses. `name`
+    // through the Targa decoder, which leaves its 1 x 1 picture for a file it refuses (a picture
+    // whose header declares another size than 257 x 257 is not decoded at all). `name`
     // is the file's name (its extension counts) or any text without one ("standard input").
     PreparedMap(const std::uint8_t* data, std::size_t size, const std::string& name, const RawOptions& raw = {});
     // The same for bytes whose kind RecogniseHeightField has told: `format` a height field's,
@@ -44,7 +45,7 @@ public:
     std::optional<HeightFormat> Format() const { return FFormat; }
 
     // A Targa picture as decoded (24-bit pixels, 32-bit ones kept); an empty bitmap for a
-    // height field.
+    // height field and for a picture of another size.
     const TBitmap& Picture() const { return *FPicture; }
     // The height field. Only while IsHeightField().
     PreparedField& Field() { return *FField; }

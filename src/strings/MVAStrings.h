@@ -12,6 +12,10 @@ std::string ProjectErrorText(std::int32_t code);
 
 inline constexpr char kProgramTitle[] = "Loamgraft";
 inline constexpr char kInvalidTgaText[] = "Invalid TGA file!";
+// A header that declares a picture its pixel data cannot fill (a few bytes declaring a
+// gigabyte): refused before the memory is asked for.
+inline constexpr char kTgaDataTooShortText[] =
+    "Invalid TGA file! Its header declares a picture far larger than its pixel data can hold.";
 inline constexpr char kWrongSizeText[] = "The displacement map isn't 257x257.";
 inline constexpr char kWrongSizeCaption[] = "Wrong size map";
 inline constexpr char kMapNotFoundText[] = "Couldn't find the Track Displacement map in the Project";

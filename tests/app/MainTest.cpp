@@ -412,6 +412,58 @@ TEST_F(MainWindow, AMapAcceptedEarlierIsSavedIntoTheProjectOpenedNext)
     EXPECT_FLOAT_EQ(MapOf(output, true)[0], ExpectedHeight(0, 0, true));
 }
 
+// The file a save wrote is the project from then on: the Track map saved into X and then the
+// Perimeter map (of another height map) saved into X again, or into Y, keeps both; the title
+// keeps the level name, and a save refused by the injection leaves the project where it was.
+TEST_F(MainWindow, ASavedFileIsTheProjectOfTheNextSave)
+{
+    const std::string other = (folder / "other.tga").string();
+    {
+        TgaWriter flat;
+        flat.Size(kMapSide, kMapSide).PixelDepth(24).Descriptor(0x20).Fill(kMapSide * kMapSide * 3, 0x40);
+        flat.WriteTo(other);
+    }
+    const float flatHeight = static_cast<float>((0x40 + 256.0 * 0x40) / 65535.0);
+    for (const bool sameFile : {true, false}) {
+        SCOPED_TRACE(sameFile ? "into X twice" : "into X, then Y");
+        OpenProject(project);
+        ClickOn(form->TrackSelect);
+        OpenMap(map);
+        const std::string x = (folder / "x.MVAproject").string(), y = (folder / "y.MVAproject").string();
+        SaveAs(x);
+        ClickOn(form->PerimSelect);
+        OpenMap(other);
+        const std::string second = sameFile ? x : y;
+        SaveAs(second);
+        EXPECT_EQ(ShownTitle(), "Loamgraft [Test Level]");
+        const std::vector<float> trackMap = MapOf(second, true), perimeterMap = MapOf(second, false);
+        ASSERT_EQ(trackMap.size(), std::size_t{kMapSide * kMapSide});
+        ASSERT_EQ(perimeterMap.size(), std::size_t{kMapSide * kMapSide});
+        EXPECT_FLOAT_EQ(trackMap[kMapSide * 3 + 5], ExpectedHeight(3, 5, true));
+        EXPECT_FLOAT_EQ(perimeterMap[kMapSide * 3 + 5], flatHeight);
+        if (!sameFile) {
+            EXPECT_EQ(MapOf(x, false), MapOf(project, false));  // X keeps what it was written with
+        }
+    }
+    // A save the injection refuses writes nothing and leaves the project where it was: here the
+    // file saved last lost its static library on disk before the Perimeter save.
+    OpenProject(project);
+    ClickOn(form->TrackSelect);
+    OpenMap(map);
+    const std::string first = (folder / "first.MVAproject").string();
+    SaveAs(first);
+    ProjectBuilder landOnly;
+    landOnly.Header().Level("Test Level").Land([](int, int) { return 0.25f; });
+    landOnly.WriteTo(first);
+    ClickOn(form->PerimSelect);
+    const std::string refused = (folder / "refused.MVAproject").string();
+    Answered(Step::Save, refused, Then::Box);
+    EXPECT_EQ(LastBox().caption, "Injection error");
+    EXPECT_FALSE(std::filesystem::exists(refused));
+    ASSERT_NE(form->Project(), nullptr);
+    EXPECT_EQ(form->Project()->FFileName, first);
+}
+
 TEST_F(MainWindow, DisabledButtonsTakeNoClicks)
 {
     Do(Step::OpenMap);
@@ -442,7 +494,9 @@ TEST_F(MainWindow, AHeightMapOf257By257IsPreviewedAndSavedWithEachChoice)
         EXPECT_EQ(const_cast<TBitmap*>(preview)->Canvas()->Pixels(x, y), RGB(p.r, p.g, p.b));
     }
 
-    const std::vector<float> track = MapOf(project, true), perimeter = MapOf(project, false);
+    const std::vector<float> track = MapOf(project, true);
+    // Each save starts from the file saved before it, so the other map is what that one held.
+    std::vector<float> lastTrack = track, lastPerimeter = MapOf(project, false);
     struct Case {
         bool track, povMap;
     };
@@ -462,8 +516,9 @@ TEST_F(MainWindow, AHeightMapOf257By257IsPreviewedAndSavedWithEachChoice)
         for (const auto& [row, column] : {std::pair{0, 0}, std::pair{0, 256}, std::pair{100, 37}, std::pair{256, 256}})
             EXPECT_FLOAT_EQ(written[row * kMapSide + column], ExpectedHeight(row, column, c.povMap))
                 << row << ", " << column;
-        EXPECT_EQ(MapOf(output, !c.track), c.track ? perimeter : track);  // the other map as it was
-        EXPECT_EQ(form->ClientHeight(), 547);                             // saving changes nothing in the window
+        EXPECT_EQ(MapOf(output, !c.track), c.track ? lastPerimeter : lastTrack);  // the other map as it was
+        EXPECT_EQ(form->ClientHeight(), 547);  // saving changes nothing else in the window
+        (c.track ? lastTrack : lastPerimeter) = written;
     }
     EXPECT_EQ(MapOf(project, true), track);  // the project file itself is left alone
 }
@@ -761,9 +816,10 @@ TEST_F(MainWindow, ErrorsOfTheDecoderAreReportedAndTheWindowKeepsItsState)
     OpenProject(project);
     OpenMap(map);
     const State before = StateNow();
-    // A header that asks for 65535 x 65535 pixels: more memory than a picture may take.
+    // 20000 x 18000 pixels, which run-length packets of its bytes could fill: more memory than
+    // a picture may take.
     const std::string huge = (folder / "huge.tga").string();
-    TgaWriter().Size(65535, 65535).PixelDepth(24).WriteTo(huge);
+    TgaWriter().ImageType(9).Size(20000, 18000).PixelDepth(8).Fill(3 << 20).WriteTo(huge);
     OpenMap(huge, Then::Box);
     EXPECT_EQ(LastBox().caption, "Loamgraft");
     EXPECT_EQ(LastBox().text, "Out of memory.");

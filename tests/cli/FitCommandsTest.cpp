@@ -197,14 +197,14 @@ TEST_F(FitCommands, WhatCannotBeFittedWritesNothing)
          {"--rotate", "90"},
          1,
          "loamgraft-cli: --filter, --crop, --stretch, --flip, --mirror and --rotate fit height fields; " + tga},
-        {square, {"--rotate", "45"}, 2, "loamgraft-cli: --rotate: --rotate takes 90, 180 or 270, degrees clockwise"},
-        {square, {"--rotate", "-90"}, 2, "loamgraft-cli: --rotate: --rotate takes 90, 180 or 270, degrees clockwise"},
+        {square, {"--rotate", "45"}, 2, "loamgraft-cli: --rotate takes 90, 180 or 270, degrees clockwise"},
+        {square, {"--rotate", "-90"}, 2, "loamgraft-cli: --rotate takes 90, 180 or 270, degrees clockwise"},
         {square,
          {"--crop", "1,0,300"},
          1,
          "loamgraft-cli: --crop 1,0,300 reaches beyond " + square + ", which is 300 x 300"},
-        {square, {"--crop", "0,0,1"}, 2, "loamgraft-cli: --crop: --crop takes X,Y,SIZE in samples"},
-        {square, {"--crop", "10,10"}, 2, "loamgraft-cli: --crop: --crop takes X,Y,SIZE in samples"},
+        {square, {"--crop", "0,0,1"}, 2, "loamgraft-cli: --crop takes X,Y,SIZE in samples"},
+        {square, {"--crop", "10,10"}, 2, "loamgraft-cli: --crop takes X,Y,SIZE in samples"},
         {square, {"--filter", "lanczos"}, 2, "loamgraft-cli: --filter: lanczos not in {box,linear,cubic}"},
     };
     for (const Case& c : cases) {

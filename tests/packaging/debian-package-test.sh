@@ -55,7 +55,9 @@ for path in usr/bin/loamgraft usr/bin/loamgraft-cli \
   usr/share/man/man1/loamgraft.1.gz usr/share/man/man1/loamgraft-cli.1.gz \
   usr/share/bash-completion/completions/loamgraft-cli \
   usr/share/doc/loamgraft/copyright usr/share/doc/loamgraft/changelog.gz \
-  usr/share/doc/loamgraft/examples/terrain.pov; do
+  usr/share/doc/loamgraft/examples/terrain.pov usr/share/doc/loamgraft/examples/sample.MVAproject \
+  usr/share/doc/loamgraft/examples/terrain.tga usr/share/doc/loamgraft/examples/terrain.png \
+  usr/share/doc/loamgraft/examples/terrain-metres.tif; do
   grep -qx "./$path" <<<"$listing" || fail "the package holds no /$path"
 done
 

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The Windows installer under wine, as a user meets it (silently, as an administrator installs
-# for everybody): its licence page shows our licence and the third-party notices; it puts the
-# programs with the licence, the notices and the manual in Program Files, a Start menu entry, an
-# uninstaller and "Open with" for project files in place; installed again it replaces itself;
-# the uninstaller takes everything away.
+# for everybody): its licence page shows our licence and the third-party notices, and informs
+# rather than asks for agreement; it puts the programs with the licence, the notices, the manual
+# and the examples in Program Files, Start menu entries for the window, the README, the manual
+# and the examples, an uninstaller and "Open with" for project files in place, and loamgraft-cli
+# on the user's PATH (unless told /NOPATH), so that a command prompt runs it by its name;
+# installed again it replaces itself; the uninstaller takes everything away and leaves the
+# user's PATH as it was before, whatever it was.
 #   installer-test.sh BUILD_FOLDER VERSION
 set -euo pipefail
 build=$1
@@ -50,16 +53,55 @@ page=$(sed -n 's/^ *!insertmacro MUI_PAGE_LICENSE "\(.*\)"\r\?$/\1/p' "$work/_CP
 head -1 "$page" | tr -d '\r' | grep -qx 'MIT License' || fail "the licence page does not begin with our licence"
 grep -q '^Third-party notices for Loamgraft' "$page" || fail "the licence page lacks the third-party notices"
 
+# The licence informs: its page goes on with Next, not "I Agree". Then comes the page of the PATH
+# option; the installation puts loamgraft-cli on PATH, the uninstallation takes it off.
+script="$work/_CPack_Packages/win64/NSIS/project.nsi"
+grep -q '^!define MUI_LICENSEPAGE_BUTTON "\$(^NextBtn)"' "$script" || fail "the licence page asks for agreement"
+grep -q '^Page custom LoamgraftPathPage LoamgraftPathPageLeave' "$script" || fail "the installer has no PATH page"
+grep -q '^Call LoamgraftPutOnPath' "$script" || fail "the installation does not put loamgraft-cli on PATH"
+grep -q '^Call un.LoamgraftTakeOffPath' "$script" || fail "the uninstallation does not take loamgraft-cli off PATH"
+
+# The user's PATH (HKCU\Environment, value Path) as `reg query` shows it, type and all; "none"
+# when there is none.
+environment='HKCU\Environment'
+user_path() {
+  "$wine_run" reg query "$environment" /v Path 2>/dev/null | tr -d '\r' | awk -F'    ' '/REG_/ { print $3 "=" $4; found = 1 }
+    END { if (!found) print "none" }'
+}
+set_user_path() {
+  "$wine_run" reg delete "$environment" /v Path /f >/dev/null 2>&1 || true
+  [ "$1" = none ] || "$wine_run" reg add "$environment" /v Path /t "$1" /d "$2" /f >/dev/null 2>&1 ||
+    fail "could not set the user's PATH"
+}
+# What `cmd /c loamgraft-cli --version` says in a command prompt started afresh, in C:\.
+cli_by_name() {
+  "$wine_run" cmd /c 'cd /d C:\ && loamgraft-cli --version' 2>&1 | tr -d '\r' | head -1
+}
+installed_dir='C:\Program Files\Loamgraft'
+# A PATH with a variable in it, as Windows itself writes the user's: it comes back as it was.
+set_user_path REG_EXPAND_SZ '%USERPROFILE%\bin;C:\Tools'
+path_before=$(user_path)
+[ "$path_before" = 'REG_EXPAND_SZ=%USERPROFILE%\bin;C:\Tools' ] || fail "the user's PATH could not be set: $path_before"
+[ "$(cli_by_name)" != "loamgraft-cli $version" ] || fail "loamgraft-cli runs by its name before it is installed"
+
 classes='HKLM\Software\Classes'
 open_command='"C:\Program Files\Loamgraft\loamgraft.exe" "%1"'
 for round in first again; do
   "$wine_run" "$setup" /S
   wait_for '[ -f "$folder/Uninstall.exe" ]' || fail "($round) no uninstaller in $folder"
   for file in loamgraft.exe loamgraft-cli.exe README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt \
-    manual/loamgraft-cli.txt manual/loamgraft.txt examples/terrain.pov; do
+    manual/loamgraft-cli.txt manual/loamgraft.txt examples/terrain.pov examples/sample.MVAproject \
+    examples/terrain.tga examples/terrain.png examples/terrain-metres.tif; do
     [ -f "$folder/$file" ] || fail "($round) $file is not in $folder"
   done
-  [ -f "$menu/Loamgraft.lnk" ] || fail "($round) no Start menu entry"
+  for entry in Loamgraft "Loamgraft README" "Loamgraft manual" "loamgraft-cli manual" "Loamgraft examples" \
+    Uninstall; do
+    [ -f "$menu/$entry.lnk" ] || fail "($round) no Start menu entry \"$entry\"; there are: $(ls "$menu" | tr '\n' ' ')"
+  done
+  [ "$(user_path)" = "${path_before};$installed_dir" ] ||
+    fail "($round) loamgraft-cli is not at the end of the user's PATH: $(user_path)"
+  [ "$(cli_by_name)" = "loamgraft-cli $version" ] ||
+    fail "($round) a command prompt does not run loamgraft-cli by its name: $(cli_by_name)"
   [ "$(registry "$classes\\Applications\\loamgraft.exe\\shell\\open\\command" "")" = "$open_command" ] ||
     fail "($round) the program is not registered to open files"
   "$wine_run" reg query "$classes\\Applications\\loamgraft.exe\\SupportedTypes" 2>/dev/null | grep -q '\.MVAproject' ||
@@ -75,6 +117,7 @@ done
 
 "$wine_run" 'C:\Program Files\Loamgraft\Uninstall.exe' /S
 wait_for '[ ! -e "$folder" ]' || fail "the uninstaller left $(ls "$folder" | tr '\n' ' ')"
+[ "$(user_path)" = "$path_before" ] || fail "the uninstaller left the user's PATH as $(user_path), not $path_before"
 wait_for '[ ! -e "$menu" ]' || fail "the uninstaller left the Start menu entry"
 for key in "$classes\\Applications\\loamgraft.exe" "$classes\\Loamgraft.MVAproject" "$classes\\.MVAproject" \
   "$uninstall_key"; do
@@ -82,4 +125,22 @@ for key in "$classes\\Applications\\loamgraft.exe" "$classes\\Loamgraft.MVAproje
     fail "the uninstaller left $key"
   fi
 done
-echo "installed twice and uninstalled: nothing left"
+
+# A user with no PATH of their own gets one, and loses it again; told /NOPATH, the installer
+# leaves PATH alone.
+set_user_path none
+"$wine_run" "$setup" /S
+wait_for '[ -f "$folder/Uninstall.exe" ]' || fail "(no PATH) no uninstaller in $folder"
+[ "$(user_path)" = "REG_EXPAND_SZ=$installed_dir" ] || fail "(no PATH) the user's PATH is $(user_path)"
+"$wine_run" 'C:\Program Files\Loamgraft\Uninstall.exe' /S
+wait_for '[ ! -e "$folder" ]' || fail "(no PATH) the uninstaller left $(ls "$folder" | tr '\n' ' ')"
+[ "$(user_path)" = none ] || fail "(no PATH) the uninstaller left the user's PATH as $(user_path)"
+set_user_path REG_SZ 'C:\Tools;'
+"$wine_run" "$setup" /S /NOPATH
+wait_for '[ -f "$folder/Uninstall.exe" ]' || fail "(/NOPATH) no uninstaller in $folder"
+[ "$(user_path)" = 'REG_SZ=C:\Tools;' ] || fail "(/NOPATH) the user's PATH is $(user_path)"
+"$wine_run" 'C:\Program Files\Loamgraft\Uninstall.exe' /S
+wait_for '[ ! -e "$folder" ]' || fail "(/NOPATH) the uninstaller left $(ls "$folder" | tr '\n' ' ')"
+[ "$(user_path)" = 'REG_SZ=C:\Tools;' ] || fail "(/NOPATH) the uninstaller left the user's PATH as $(user_path)"
+set_user_path none
+echo "installed twice and uninstalled: nothing left, the user's PATH as it was"

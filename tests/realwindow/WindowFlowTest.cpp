@@ -50,6 +50,8 @@ constexpr Point kProjectButton{18 + 24, 52 + 21};
 constexpr Point kMapButton{19 + 24, 102 + 21};
 constexpr Point kSaveButton{19 + 24, 154 + 21};
 constexpr Point kExitButton{19 + 24, 210 + 21};
+// The middle of the Perimeter choice's caption.
+constexpr Point kPerimeterChoice{198 + 50, 78 + 8};
 
 std::vector<std::string> ProgramCommand()
 {
@@ -305,6 +307,29 @@ TEST_P(RealWindow, TheStepsTypedAndAcceptedWithEnterWriteWhatTheCommandLineToolW
     EXPECT_TRUE(ReadFileBytes(fromTga) == InjectedByTheCommandLine(project, tga, folder / "cli-tga.MVAproject"));
     EXPECT_TRUE(ReadFileBytes(fromPng) == InjectedByTheCommandLine(project, png, folder / "cli-png.MVAproject"));
     EXPECT_FALSE(ReadFileBytes(fromTga) == ReadFileBytes(project));
+}
+
+// The Track map saved into X, then Perimeter ticked, another map opened and saved into Y: Y
+// holds both maps, as two injections of the command-line tool in a row write it.
+TEST_P(RealWindow, TrackThenPerimeterSavedOneAfterTheOtherKeepsBothMaps)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(OpenProject(project));
+    ASSERT_NO_FATAL_FAILURE(OpenMap(tga));
+    const auto x = folder / "x.MVAproject", y = folder / "y.MVAproject";
+    ASSERT_NO_FATAL_FAILURE(Save(x));
+    Click(kPerimeterChoice);
+    ASSERT_NO_FATAL_FAILURE(OpenMap(png));
+    ASSERT_NO_FATAL_FAILURE(Save(y));
+    EXPECT_EQ(session->TitleOf(main), TitleOfProject(project));
+    ASSERT_NO_FATAL_FAILURE(Exit());
+    const auto cliX = folder / "cli-x.MVAproject", cliY = folder / "cli-y.MVAproject";
+    EXPECT_TRUE(ReadFileBytes(x) == InjectedByTheCommandLine(project, tga, cliX));
+    const ProcessResult second =
+        RunProcess({LOAMGRAFT_CLI, "inject", cliX.string(), png.string(), "-o", cliY.string(), "--perimeter"});
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_TRUE(ReadFileBytes(y) == ReadFileBytes(cliY));
+    EXPECT_FALSE(ReadFileBytes(y) == ReadFileBytes(x));
 }
 
 // Each dialog cancelled with Escape changes nothing, and every step still works afterwards;
