@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "Streams.h"
 #include "platform/bytes/Errors.h"
+#include "heightfield/HeightsReportText.h"
 #include "strings/MVAStrings.h"
 
 #include <CLI/CLI.hpp>
@@ -175,11 +176,8 @@ FileContent ReadHeightMapInput(const std::string& path, const RawOptions& raw)
 
 void TellHeightsReport(const HeightsReport& report)
 {
-    if (report.filled)
-        WarnUser("filled " + std::to_string(report.filled) + " no-data samples from their neighbours");
-    if (report.clamped)
-        WarnUser(std::to_string(report.clamped) + " samples outside " + NumberText(report.low) + ".." +
-                 NumberText(report.high) + " were clamped");
+    for (const std::string& warning : ReportWarnings(report))
+        WarnUser(warning);
     if (!report.fitted.empty())
         TellUser(report.fitted);
 }

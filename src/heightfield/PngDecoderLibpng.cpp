@@ -66,6 +66,14 @@ Result Decode(Reading* reading, GreyRows* out)
         return Result::Broken;
     }
     png_set_read_fn(png, reading, ReadFromMemory);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // A mutated file's checksums no longer hold; the fuzzers pass over them, so that mutations
+    // reach every colour type, depth and interlace instead of stopping at the first chunk.
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#ifdef PNG_IGNORE_ADLER32
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+#endif
     // A Targa picture holds at most 65535 x 65535 pixels.
     png_set_user_limits(png, 65535, 65535);
     png_read_info(png, info);

@@ -20,6 +20,9 @@ namespace fs = std::filesystem;
 using test::Bytes;
 using test::Cli;
 
+// Peak memory is measured with GNU time, which measures Linux processes.
+#ifndef _WIN32
+
 void PutBig32(Bytes& out, std::uint32_t v)
 {
     for (int shift = 24; shift >= 0; shift -= 8)
@@ -125,9 +128,6 @@ long PeakKib(const std::vector<std::string>& args, int& exitCode)
 
 TEST(HostileInput, MemoryFollowsTheBytesNotTheHeader)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "GNU time measures Linux processes";
-#else
     if (!fs::exists(kGnuTime))
         GTEST_SKIP() << kGnuTime << " is missing (Debian package time)";
     test::TempDir dir;
@@ -166,8 +166,9 @@ TEST(HostileInput, MemoryFollowsTheBytesNotTheHeader)
             EXPECT_FALSE(fs::exists(out));
         }
     }
-#endif
 }
+
+#endif
 
 // The Targa header of 18 bytes: decode refuses it without asking for the picture's gigabytes,
 // inject refuses its size from the header with the message of a picture of the wrong size.
