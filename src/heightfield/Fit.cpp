@@ -422,6 +422,12 @@ const char* FitFilterName(FitFilter filter)
     return "cubic";
 }
 
+FitCrop CentredSquare(int width, int height)
+{
+    const int side = std::min(width, height);
+    return {(width - side) / 2, (height - side) / 2, side};
+}
+
 std::optional<FitCrop> ParseFitCrop(std::string_view text)
 {
     const std::size_t comma1 = text.find(',');

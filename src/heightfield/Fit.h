@@ -56,6 +56,11 @@ struct FitCrop {
     bool operator==(const FitCrop&) const = default;
 };
 
+// The largest square of a field of width x height samples, centred: SIZE the shorter side, X
+// and Y half of what is left of each side, rounded down. The window takes it for a field that
+// is not square until the user chooses another.
+FitCrop CentredSquare(int width, int height);
+
 // "X,Y,SIZE" with whole numbers, X and Y from 0, SIZE from 2; nothing for anything else.
 std::optional<FitCrop> ParseFitCrop(std::string_view text);
 

@@ -423,6 +423,25 @@ TEST(Fit, CropAndFilterAreReadFromTheirWords)
     EXPECT_FALSE(FitFilterNamed("lanczos"));
 }
 
+TEST(Fit, TheCentredSquareIsTheLargestWithWhatIsLeftSplitRoundedDown)
+{
+    struct Case {
+        int width, height;
+        FitCrop expected;
+    };
+    const Case cases[] = {
+        {2049, 1025, {512, 0, 1025}}, {1025, 2049, {0, 512, 1025}}, {1026, 513, {256, 0, 513}},
+        {1024, 513, {255, 0, 513}},   {300, 300, {0, 0, 300}},      {3, 2, {0, 0, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        EXPECT_EQ(CentredSquare(c.width, c.height), c.expected);
+        FitOptions options;
+        options.crop = CentredSquare(c.width, c.height);
+        EXPECT_EQ(CheckFit(c.width, c.height, options), FitProblem::None);
+    }
+}
+
 TEST(Fit, SaysWhatItDid)
 {
     FitOptions none;
