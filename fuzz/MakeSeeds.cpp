@@ -108,6 +108,15 @@ std::vector<std::pair<std::string, Bytes>> HeightFields()
     named("pfm", Joined(Text("Pf\n2 1\n-1\n"), ByteWriter().F32(1.5f).F32(-2.0f).Data()), 4);
     named("asc", Text("ncols 2\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\n1 -9999\n2.5 4\n"),
           5);
+    // Terragen and HF2 are told by their signatures, whatever the name: 2 x 2 and 3 x 2 fields.
+    ByteWriter ter;
+    ter.Raw("TERRAGENTERRAIN XPTS").U32(2).Raw("YPTS").U32(2).Raw("SCAL").F32(10).F32(10).F32(10);
+    ter.Raw("ALTW").U16(16384).U16(7).U16(1).U16(2).U16(0xFFFC).U16(8);
+    named("ter", ter.Data(), 7);
+    ByteWriter hf2;
+    hf2.Raw(std::string("HF2\0\0\0", 6)).U32(3).U32(2).U16(8).F32(0.01f).F32(1).U32(0).F32(0.5f).F32(100);
+    hf2.U8(1).U32(10).U8(1).U8(0xFD).U8(2).U32(0xFFFFFFFC).U16(1000).U16(2);
+    named("hf2", hf2.Data(), 7);
     return out;
 }
 

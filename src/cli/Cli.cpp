@@ -160,6 +160,8 @@ int loamgraft::cli::RunCli(const std::vector<std::string>& arguments)
         return 2;
     } catch (const loamgraft::cli::Failure& e) {
         return Fail(e.what());
+    } catch (const loamgraft::EBadInput& e) {
+        return Fail(e.Message());
     } catch (const loamgraft::Exception& e) {
         return Fail(e.Message());
     } catch (const std::bad_alloc&) {

@@ -169,7 +169,8 @@ bool TMVAProject::InjectInto(const std::string& outputPath, bool track, Write wr
         return false;
     }
     write(data.Memory() + *map);
-    data.SaveToFile(outputPath);
+    if (data.SaveToFile(outputPath) == SaveOutcome::FolderNotFlushed)
+        MessageBoxA(nullptr, FolderNotFlushedText(outputPath).c_str(), kSaveWarningCaption, MB_OK | MB_ICONWARNING);
     return true;
 }
 

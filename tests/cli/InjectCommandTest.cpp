@@ -2,6 +2,8 @@
 // without the POV conversion, and the round trip with extract.
 
 #include "CliRunner.h"
+#include "cli/Cli.h"
+#include "platform/bytes/Services.h"
 #include "PngWriter.h"
 #include "ProjectBuilder.h"
 #include "TempDir.h"
@@ -252,6 +254,22 @@ TEST_F(InjectCommand, AProjectWithAFaultIsStillInjectedWithAWarning)
     const auto p = PixelAt(256, 0);
     EXPECT_EQ(test::FloatAt(test::ReadFileBytes(FDir / "f.MVAproject"), map),
               static_cast<float>(p[1] + 256 * p[2]) / 65535.0f);
+}
+
+// A save whose new content is in place but whose folder's flush failed happened: exit 0, and a
+// warning that a power cut may still undo it. Run in process, where the disk's fault is played.
+TEST_F(InjectCommand, AFolderFlushThatFailsIsAWarningOfASaveThatHappened)
+{
+    const ServicesScope failingDisk([](Services& s) { s.flushFolder = [](const std::string&) { return false; }; });
+    const std::string out = Path("out.MVAproject");
+    testing::internal::CaptureStderr();
+    const int status = cli::RunCli({"loamgraft-cli", "inject", Path("p.MVAproject"), Path("map.tga"), "-o", out});
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(err, "loamgraft-cli: warning: " + out +
+                       " was saved, but the system could not flush its folder to the disk: a power cut now may "
+                       "still undo the save.\n");
+    EXPECT_NE(test::ReadFileBytes(out), FOriginal);
 }
 
 }  // namespace
