@@ -1,5 +1,7 @@
 #include "HeightPipeline.h"
 
+#include "PreparedField.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -204,19 +206,30 @@ double LinearOfSrgb(double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 
 
 }  // namespace
 
-std::vector<std::string> SourceWarnings(const HeightField& field, const RangeRule& rule)
+std::optional<std::string> LevelsWarning(const HeightField& field)
 {
-    std::vector<std::string> warnings;
     // Terraces are levels that each cover many samples: a small field of few samples has few
     // levels without any.
     const std::int64_t levels = CountLevels(field, kFewLevels);
     const auto valid = static_cast<std::int64_t>(field.samples.size()) - field.source.noDataCount;
     if (levels > 1 && levels <= kFewLevels && levels * kSamplesALevel <= valid)
-        warnings.push_back(std::to_string(levels) + " levels: the terrain will show terraces; export 16 bits");
-    const HeightSource& source = field.source;
-    if (source.encoding != SampleEncoding::Linear && !rule.decodeGamma)
-        warnings.push_back(std::string("the file says its samples are gamma-encoded (") + EncodingName(source) +
-                           "); they are taken as stored, not decoded to linear heights");
+        return std::to_string(levels) + " levels: the terrain will show terraces; export 16 bits";
+    return std::nullopt;
+}
+
+std::string GammaWarning(const HeightSource& source)
+{
+    return std::string("the file says its samples are gamma-encoded (") + EncodingName(source) +
+           "); they are taken as stored, not decoded to linear heights";
+}
+
+std::vector<std::string> SourceWarnings(const HeightField& field, const RangeRule& rule)
+{
+    std::vector<std::string> warnings;
+    if (std::optional<std::string> levels = LevelsWarning(field))
+        warnings.push_back(std::move(*levels));
+    if (field.source.encoding != SampleEncoding::Linear && !rule.decodeGamma)
+        warnings.push_back(GammaWarning(field.source));
     return warnings;
 }
 
@@ -242,10 +255,7 @@ void DecodeGamma(HeightField& field)
     source.layout += srgb ? ", decoded from sRGB" : ", decoded from gamma " + NumberText(source.fileGamma);
 }
 
-namespace {
-
-// The source values that become 0 and 1, into the report.
-void RangeEnds(const HeightSource& source, const RangeRule& rule, HeightsReport& report)
+void SetRangeEnds(const HeightSource& source, const RangeRule& rule, HeightsReport& report)
 {
     switch (RuleFor(source, rule)) {
     case RangeRule::Kind::Keep: report.low = 0, report.high = source.fullScale; break;
@@ -254,7 +264,6 @@ void RangeEnds(const HeightSource& source, const RangeRule& rule, HeightsReport&
     }
 }
 
-// A sample brought into 0..1 between the report's ends; counted when it had to be clamped.
 float UnitHeight(double sample, HeightsReport& report)
 {
     const double span = report.high - report.low;
@@ -266,16 +275,35 @@ float UnitHeight(double sample, HeightsReport& report)
     return static_cast<float>(v);
 }
 
-}  // namespace
-
 std::vector<float> ApplyRange(const HeightField& field, const RangeRule& rule, HeightsReport& report)
 {
-    RangeEnds(field.source, rule, report);
-    std::vector<float> unit(field.samples.size());
-    report.clamped = 0;
-    for (std::size_t i = 0; i < unit.size(); ++i)
-        unit[i] = UnitHeight(field.samples[i], report);
+    std::vector<float> unit;
+    ApplyRangeInto(field, rule, report, unit);
     return unit;
+}
+
+void ApplyRangeInto(const HeightField& field, const RangeRule& rule, HeightsReport& report, std::vector<float>& unit)
+{
+    SetRangeEnds(field.source, rule, report);
+    unit.resize(field.samples.size());
+    report.clamped = 0;
+    const double low = report.low, span = report.high - report.low;
+    if (!(span > 0)) {
+        for (std::size_t i = 0; i < unit.size(); ++i)
+            unit[i] = UnitHeight(field.samples[i], report);
+        return;
+    }
+    // UnitHeight without its branches, which the compiler turns into vector code: a large field
+    // is brought into 0..1 again at each change of a range that clamps, while the window waits.
+    const float* __restrict in = field.samples.data();
+    float* __restrict out = unit.data();
+    std::int64_t clamped = 0;
+    for (std::size_t i = 0; i < unit.size(); ++i) {
+        const double v = (in[i] - low) / span;
+        clamped += (v < 0.0) | (v > 1.0);
+        out[i] = static_cast<float>(std::min(std::max(v, 0.0), 1.0));
+    }
+    report.clamped = clamped;
 }
 
 Heights16 QuantiseHeights(const std::vector<float>& unit, int width, int height)
@@ -300,30 +328,11 @@ Heights16 HeightsOfField(HeightField field, const RangeRule& rule, const std::st
 Heights16 MapHeightsOfField(HeightField field, const RangeRule& rule, const FitOptions& fit, const std::string& name,
                             HeightsReport& report)
 {
-    // Refused before the voids are filled, which can take a while.
-    if (const FitProblem problem = CheckFit(field.width, field.height, fit); problem != FitProblem::None)
-        throw EHeightFieldError(FitProblemText(problem, name, field.width, field.height, fit));
-    report.warnings = SourceWarnings(field, rule);
-    if (rule.decodeGamma)
-        DecodeGamma(field);
-    report.filled = FillVoids(field, name);
-    report.fitted = DescribeFit(field.width, field.height, fit);
-    RangeEnds(field.source, rule, report);
-    report.clamped = 0;
-    // The fit is a weighted mean of samples (the monotone cubic keeps between them), so it goes
-    // with the range's straight line either way round: fitting the samples as they are and then
-    // bringing the 257 x 257 results into 0..1 gives the heights the other order gives, without a
-    // second copy of a large field. The filled voids lie within the valid samples' range. Only
-    // when the rule clamps samples must it come first.
-    const HeightSource& source = field.source;
-    if (source.min < report.low || source.max > report.high) {
-        const std::vector<float> unit = ApplyRange(field, rule, report);
-        return QuantiseHeights(FitHeights(unit.data(), field.width, field.height, fit), kFitSide, kFitSide);
-    }
-    std::vector<float> grid = FitHeights(field.samples.data(), field.width, field.height, fit);
-    for (float& v : grid)
-        v = UnitHeight(v, report);
-    return QuantiseHeights(grid, kFitSide, kFitSide);
+    PreparedField prepared(std::move(field), name);
+    prepared.SetOptions({rule, fit});
+    Heights16 heights = prepared.Heights();
+    report = prepared.Report();
+    return heights;
 }
 
 }  // namespace loamgraft

@@ -8,6 +8,7 @@
 #include "HeightField.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct RangeRule {
     // Gamma-encoded samples (a PNG's gAMA, sRGB or iCCP) decoded to linear values first; else
     // they are taken as stored, with a warning.
     bool decodeGamma = false;
+
+    bool operator==(const RangeRule&) const = default;
 };
 
 // What was done on the way, for the user.
@@ -60,16 +63,28 @@ inline constexpr std::int64_t kSamplesALevel = 16;
 // The distinct values of the valid samples, counted up to `limit` + 1.
 std::int64_t CountLevels(const HeightField& field, std::int64_t limit);
 
-// What the user should know of a source before it becomes heights (see HeightsReport).
+// What the user should know of a source before it becomes heights (see HeightsReport): few
+// levels; gamma-encoded samples taken as stored (unless the rule decodes them).
 std::vector<std::string> SourceWarnings(const HeightField& field, const RangeRule& rule);
+std::optional<std::string> LevelsWarning(const HeightField& field);
+std::string GammaWarning(const HeightSource& source);
 
 // Gamma-encoded samples as the linear values they stand for, within the same full scale; a
 // source of linear samples stays as it is.
 void DecodeGamma(HeightField& field);
 
+// The source values that become 0 and 1 under the rule, into the report's low and high.
+void SetRangeEnds(const HeightSource& source, const RangeRule& rule, HeightsReport& report);
+
+// A sample brought into 0..1 between the report's ends; counted in the report when it had to
+// be clamped.
+float UnitHeight(double sample, HeightsReport& report);
+
 // The samples of a field without voids, brought into 0..1 by the rule; samples outside are
 // clamped and counted in the report.
 std::vector<float> ApplyRange(const HeightField& field, const RangeRule& rule, HeightsReport& report);
+// The same into `unit`, whose memory is used again when it is large enough.
+void ApplyRangeInto(const HeightField& field, const RangeRule& rule, HeightsReport& report, std::vector<float>& unit);
 
 // Heights in 0..1 as 16-bit values, round(v x 65535).
 Heights16 QuantiseHeights(const std::vector<float>& unit, int width, int height);
