@@ -14,8 +14,9 @@
 // 3. Once the system has taken the pointer away, no control holds the capture, no skinned
 //    button is pressed, no check box or radio button is pushed but by a Space held down, and
 //    the window does not hold the pointer; from then on the press clicks nothing.
-// 4. The window's title, its enabled buttons and its client height are what the steps taken
-//    give: the project step (loaded cleanly, with a fault, or failing), the height-map step
+// 4. The window's title, its enabled buttons, the map choices it offers and its client height
+//    are what the steps taken give: the project step (loaded cleanly, with a fault, holding
+//    one map, neither, or failing), the height-map step
 //    (accepted, refused, or failing), files dropped or named at start as those steps open them,
 //    and the user's own resizing. The window closes only by its Exit button or its close box.
 // 5. The window holds the pointer exactly while one of its controls holds the capture.
@@ -38,7 +39,9 @@
 #include "platform/bytes/ScopeExit.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ButtonControls.h"
+#include "platform/bytes/MemoryStream.h"
 #include "project/MVAPrjFile.h"
+#include "project/ProjectMaps.h"
 #include "targa/QuorlTarga.h"
 
 #include "FakeBackend.h"
@@ -105,6 +108,8 @@ struct FileFacts {
     bool projectRaises = false;
     std::int32_t projectError = 0;
     std::string levelName;
+    // The maps the save would find in it as a project.
+    bool trackMap = false, perimeterMap = false;
     MapOutcome map = MapOutcome::Raises;
     // Read as a height field, not by the Targa decoder.
     bool heightField = false;
@@ -182,9 +187,14 @@ void MakeFiles(const std::filesystem::path& folder)
     for (int i = 0; i < kOpenable; ++i) {
         FileFacts& facts = Files()[static_cast<std::size_t>(i)];
         try {
-            const TMVAProject project(facts.path);
+            TMemoryStream data;
+            data.LoadFromFile(facts.path);
+            TMVAProject project(facts.path, data);
             facts.projectError = project.FErrorCode;
             facts.levelName = project.FLevelName;
+            const MapOffsets maps = FindMapOffsets(project, data);
+            facts.trackMap = maps.track.has_value();
+            facts.perimeterMap = maps.perimeter.has_value();
         } catch (...) {
             facts.projectRaises = true;
         }
@@ -217,15 +227,20 @@ void MakeFiles(const std::filesystem::path& folder)
         }
     }
     // The files are what they were made to be.
-    Require(!FactsOf(File::Project).projectRaises && FactsOf(File::Project).projectError == 0, "fixture: project");
+    Require(!FactsOf(File::Project).projectRaises && FactsOf(File::Project).projectError == 0 &&
+                FactsOf(File::Project).trackMap && FactsOf(File::Project).perimeterMap,
+            "fixture: project");
+    Require(!FactsOf(File::Notes).projectRaises && !FactsOf(File::Notes).trackMap && !FactsOf(File::Notes).perimeterMap,
+            "fixture: a file that is no project");
     Require(!FactsOf(File::FaultedProject).projectRaises && FactsOf(File::FaultedProject).projectError != 0,
             "fixture: faulted project");
     Require(FactsOf(File::MissingProject).projectRaises, "fixture: missing project");
     for (const File map : {File::Map, File::PngMap, File::UpperCaseMap})
         Require(FactsOf(map).map == MapOutcome::Accepted, "fixture: map");
-    for (const File map : {File::SmallMap, File::BadMap, File::ColourPng})
+    // A header that claims more than its bytes hold is refused as a bad file, before any memory
+    // is asked for.
+    for (const File map : {File::SmallMap, File::BadMap, File::ColourPng, File::HugeMap})
         Require(FactsOf(map).map == MapOutcome::Refused, "fixture: refused map");
-    Require(FactsOf(File::HugeMap).map == MapOutcome::Raises, "fixture: map that raises");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -278,6 +293,7 @@ struct Expected {
     std::string caption = "Loamgraft";
     bool mapEnabled = false;
     bool saveEnabled = false;
+    bool trackOffered = true, perimeterOffered = true;
     int height = 265;
     bool closed = false;
 
@@ -287,8 +303,12 @@ struct Expected {
     {
         if (file.projectRaises)
             return false;
-        mapEnabled = file.projectError == 0;
-        caption = file.projectError == 0 ? "Loamgraft [" + file.levelName + "]" : "Loamgraft ";
+        // A file in which neither map is found counts as damaged, whatever the reader said.
+        const bool usable = file.projectError == 0 && (file.trackMap || file.perimeterMap);
+        mapEnabled = usable;
+        caption = usable ? "Loamgraft [" + file.levelName + "]" : "Loamgraft ";
+        trackOffered = file.trackMap;
+        perimeterOffered = file.perimeterMap;
         return true;
     }
     void OpenMap(const FileFacts& file)
@@ -863,6 +883,12 @@ void Session::CheckState()
     Require(FForm->OpenTGAbtn->Enabled() == FExpected.mapEnabled, "the height-map button's state is not the steps'");
     Require(FForm->SavePRJbtn->Enabled() == FExpected.saveEnabled, "the save button's state is not the steps'");
     Require(FForm->ClientHeight() == FExpected.height, "the client height is not the steps'");
+    Require(FForm->TrackSelect->Enabled() == FExpected.trackOffered &&
+                FForm->PerimSelect->Enabled() == FExpected.perimeterOffered,
+            "a map choice offered that the project lacks, or not offered while it holds the map");
+    Require(!(FForm->TrackSelect->Checked() && !FExpected.trackOffered && FExpected.perimeterOffered) &&
+                !(FForm->PerimSelect->Checked() && !FExpected.perimeterOffered && FExpected.trackOffered),
+            "the choice left on a map the project lacks");
     TControl* captured = GetCaptureControl();
     Require(!captured || (GetParentForm(captured) == FForm && captured->Enabled() && captured->Visible()),
             "the capture is held by a control that cannot have it");

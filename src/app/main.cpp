@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "Pictures.h"
+#include "StatusText.h"
 #include "controls/QuorlButton.h"
 #include "controls/QuorlPanel.h"
 #include "heightfield/HeightFieldReader.h"
@@ -13,7 +14,9 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/bytes/MemoryStream.h"
 #include "project/MVAPrjFile.h"
+#include "project/ProjectMaps.h"
 #include "strings/MVAStrings.h"
 #include "targa/QuorlTarga.h"
 
@@ -34,6 +37,26 @@ constexpr TColor kPanelMask = 33558560;  // the tile's bottom-left pixel, flagge
 
 // Targa output mode 2: 24-bit pixels, which the injection reads.
 constexpr std::uint16_t kTargaTrueColour = 2;
+
+constexpr char kTargaPattern[] = "*.tga";
+
+// "DESCRIPTION (PATTERNS)|PATTERNS", a filter's entry.
+std::string FilterEntry(const std::string& description, const std::string& patterns)
+{
+    return description + " (" + patterns + ")|" + patterns;
+}
+
+// The height-map dialog's filter: every kind the window reads, then the Targa files, the height
+// fields and all files. The patterns come from the list of kinds that recognition and drops
+// use, so a kind added there shows here at once.
+std::string HeightMapDialogFilter()
+{
+    std::string fields;
+    for (const char* extension : kHeightFieldExtensions)
+        fields += (fields.empty() ? "*." : ";*.") + std::string(extension);
+    return FilterEntry(kEveryHeightMapName, std::string(kTargaPattern) + ";" + fields) + "|" + kHeightMapFilter + "|" +
+           FilterEntry(kHeightFieldName, fields) + "|" + kAllFilesFilter;
+}
 
 }  // namespace
 
@@ -99,9 +122,14 @@ void TForm1::CreateComponents()
     Label4 = MakeLabel(76, 164, 418, 24, kSaveText);
     Label5 = MakeLabel(76, 220, 418, 24, kExitText);
 
+    // The open dialog takes only files that exist, so that a mistyped name is answered there
+    // and then, not by a box about the file's contents; a project saved under a name without
+    // an extension gets the one its dialog's filter, and the track editor, list.
     OpenDialog = new TOpenDialog(this);
+    OpenDialog->SetFileMustExist(true);
     SaveDialog = new TSaveDialog(this);
     SaveDialog->SetFilter(kProjectFilter);
+    SaveDialog->SetDefaultExt(kProjectExtension);
 
     Image1 = new TImage(QuorlPanel1);
     Image1->SetBounds(19, 268, 257, 257);
@@ -112,6 +140,9 @@ void TForm1::CreateComponents()
     POVChk->SetChecked(true);
 
     Label6 = MakeLabel(288, 294, 203, 190, kPovMapText);
+    // Two lines below the exit step's one, above the lowest height the window takes, so the line
+    // is in sight whatever the steps did; empty, it draws nothing.
+    StatusLabel = MakeLabel(76, 236, 434, 28, "");
 
     const std::unique_ptr<TBitmap> smallIcon = LoadPicture(kIconSmall), largeIcon = LoadPicture(kIconLarge);
     TBitmap* const icon[] = {smallIcon.get(), largeIcon.get()};
@@ -126,6 +157,13 @@ TLabel* TForm1::MakeLabel(int left, int top, int width, int height, const char* 
     label->SetWordWrap(true);
     label->SetCaption(text);
     return label;
+}
+
+void TForm1::SetStatus(const std::string& text)
+{
+    StatusLabel->SetCaption(text);
+    StatusLabel->SetHint(text);
+    StatusLabel->SetShowHint(!text.empty());
 }
 
 TQuorlButton* TForm1::MakeButton(int left, int top, const char* caption, const TBitmap& glyph)
@@ -160,6 +198,7 @@ void TForm1::OpenPRJBtnClick(TObject*)
 {
     OpenDialog->SetFilter(kProjectFilter);
     OpenDialog->SetTitle(kOpenProjectTitle);
+    OpenDialog->SetSelectFileName(true);
     if (!OpenDialog->Execute())
         return;
     OpenProjectFile(OpenDialog->FileName());
@@ -167,19 +206,49 @@ void TForm1::OpenPRJBtnClick(TObject*)
 
 void TForm1::OpenProjectFile(const std::string& fileName)
 {
+    // Stays if an error ends the step.
+    SetStatus(StepFailedText(fileName));
     FProject.reset();
-    FProject = std::make_unique<TMVAProject>(fileName);
-    const bool loaded = FProject->FErrorCode == 0;
+    TMemoryStream data;
+    data.LoadFromFile(fileName);
+    FProject = std::make_unique<TMVAProject>(fileName, data);
+    // Any file reads as a project of some sort; the maps, found as the save will find them,
+    // tell whether it is one, before the user prepares a height map for it.
+    const MapOffsets maps = FindMapOffsets(*FProject, data);
+    const bool loaded = FProject->FErrorCode == 0 && maps.Any();
     OpenTGAbtn->SetEnabled(loaded);
     SetCaption(loaded ? kProjectCaptionOpen + FProject->FLevelName + kProjectCaptionClose : kFaultedProjectCaption);
+    OfferMaps(maps);
+    SetStatus(ProjectOpenedText(fileName, *FProject, maps));
+    if (!maps.Any())
+        MessageBoxA(nullptr, (fileName + kNoMapsText).c_str(), kNotAProjectCaption, MB_OK);
+}
+
+void TForm1::OfferMaps(const MapOffsets& maps)
+{
+    const auto offer = [](TRadioButton* choice, bool found, const char* whyNot) {
+        choice->SetEnabled(found);
+        choice->SetHint(found ? "" : whyNot);
+        choice->SetShowHint(!found);
+    };
+    offer(TrackSelect, maps.track.has_value(), kNoTrackMapHint);
+    offer(PerimSelect, maps.perimeter.has_value(), kNoPerimeterMapHint);
+    // The choice of a map that is missing goes to the one there is.
+    if (maps.track && !maps.perimeter)
+        TrackSelect->SetChecked(true);
+    else if (maps.perimeter && !maps.track)
+        PerimSelect->SetChecked(true);
 }
 
 void TForm1::ExitBtnClick(TObject*) { Close(); }
 
 void TForm1::OpenTGAbtnClick(TObject*)
 {
-    OpenDialog->SetFilter(std::string(kHeightMapFilter) + "|" + kHeightFieldFilter);
+    OpenDialog->SetFilter(HeightMapDialogFilter());
     OpenDialog->SetTitle(kOpenHeightMapTitle);
+    // In the folder last chosen from, but with no name selected: the one chosen last is most
+    // often the project, which Enter would then take as the map.
+    OpenDialog->SetSelectFileName(false);
     if (!OpenDialog->Execute())
         return;
     OpenHeightMapFile(OpenDialog->FileName());
@@ -191,6 +260,7 @@ void TForm1::OpenHeightMapFile(const std::string& fileName)
         OpenHeightField(fileName);
         return;
     }
+    SetStatus(StepFailedText(fileName));
     // The decoder does all its work in its constructor and is gone at the end of the block,
     // also when an error passes.
     {
@@ -198,8 +268,10 @@ void TForm1::OpenHeightMapFile(const std::string& fileName)
     }
     SavePRJbtn->SetEnabled(false);
     if (FBitmap->Width() == kMapSide && FBitmap->Height() == kMapSide) {
-        ShowMap(*FBitmap);
+        ShowMap(*FBitmap, fileName, true);
+        SetStatus(TargaReadText(fileName, FBitmap->Width(), FBitmap->Height()));
     } else {
+        SetStatus(MapRefusedText(fileName, kWrongSizeText));
         SetClientHeight(kRefusedHeight);
         MessageBoxA(nullptr, kWrongSizeText, kWrongSizeCaption, MB_OK);
     }
@@ -207,6 +279,7 @@ void TForm1::OpenHeightMapFile(const std::string& fileName)
 
 void TForm1::OpenHeightField(const std::string& fileName)
 {
+    SetStatus(StepFailedText(fileName));
     SavePRJbtn->SetEnabled(false);
     std::string reason;
     try {
@@ -219,12 +292,16 @@ void TForm1::OpenHeightField(const std::string& fileName)
                      kNotSquareWindowText;
         } else {
             HeightsReport report;
+            const HeightSource source = field.source;
+            const int width = field.width, height = field.height;
+            const RangeRule::Kind rule = RuleFor(source, {});
             const Heights16 heights = MapHeightsOfField(std::move(field), {}, {}, fileName, report);
             BitmapOfHeights(heights, *FBitmap);
             // Red and green pixels are noise to a person: the preview is the terrain's relief.
             TBitmap relief;
             ReliefBitmapOfHeights(heights, relief);
-            ShowMap(relief);
+            ShowMap(relief, fileName, false);
+            SetStatus(HeightFieldReadText(fileName, source, width, height, rule, report));
             return;
         }
     } catch (const Exception& refused) {
@@ -232,12 +309,15 @@ void TForm1::OpenHeightField(const std::string& fileName)
         // the wrong size is, with the reason instead.
         reason = refused.Message();
     }
+    SetStatus(MapRefusedText(fileName, reason));
     SetClientHeight(kRefusedHeight);
     MessageBoxA(nullptr, reason.c_str(), kUnusableHeightFieldCaption, MB_OK);
 }
 
-void TForm1::ShowMap(const TBitmap& preview)
+void TForm1::ShowMap(const TBitmap& preview, const std::string& fileName, bool targa)
 {
+    FMapFileName = fileName;
+    FMapIsTarga = targa;
     Image1->Picture().SetGraphic(&preview);
     SetClientHeight(kPreviewHeight);
     SavePRJbtn->SetEnabled(true);
@@ -247,16 +327,22 @@ void TForm1::SavePRJbtnClick(TObject*)
 {
     if (!SaveDialog->Execute())
         return;
-    if (!FProject)
+    if (!FProject) {
+        SetStatus(kNothingSavedText);
         return;
-    // A map that is not found has been reported by the injection itself.
+    }
     const std::string output = SaveDialog->FileName();
-    if (!FProject->InjectAndSave(output, *FBitmap, POVChk->Checked(), TrackSelect->Checked()))
+    SetStatus(StepFailedText(output));
+    // A map that is not found has been reported by the injection itself.
+    if (!FProject->InjectAndSave(output, *FBitmap, POVChk->Checked(), TrackSelect->Checked())) {
+        SetStatus(ShownFileName(output) + kNotWrittenText + kMapNotFoundText);
         return;
+    }
     // The file just written is the project from now on, as a document is after "Save As": the
     // next save (the other map, another height map) starts from it and keeps what this one
     // wrote. It holds the same level, so the title stays.
     FProject->FFileName = output;
+    SetStatus(SavedText(output, TrackSelect->Checked(), FMapFileName, FMapIsTarga, POVChk->Checked()));
 }
 
 namespace {

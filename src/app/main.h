@@ -17,6 +17,7 @@ class TCheckBox;
 class TImage;
 class TLabel;
 class TMVAProject;
+struct MapOffsets;
 class TOpenDialog;
 class TQuorlButton;
 class TQuorlPanel;
@@ -47,6 +48,8 @@ public:
     TImage* Image1;  // the preview of the height map
     TCheckBox* POVChk;
     TLabel* Label6;
+    // What the last step did, in sight at every height of the window; empty at the start.
+    TLabel* StatusLabel;
 
     // The handlers, bound to the window's and the buttons' events.
     void FormCreate(TObject* Sender);
@@ -80,18 +83,28 @@ private:
     // The steps' work once a file is chosen.
     void OpenProjectFile(const std::string& fileName);
     void OpenHeightMapFile(const std::string& fileName);
+    // Enables the choice of each map the project holds, and says in the hint of the other why
+    // it is off.
+    void OfferMaps(const MapOffsets& maps);
     // A height field: fitted onto the map with the command line's defaults and previewed as a
     // relief, or refused with a box that says why.
     void OpenHeightField(const std::string& fileName);
-    // Shows the map's preview, grows the window to it and enables Save.
-    void ShowMap(const TBitmap& preview);
+    // Shows the preview of the map read from `fileName`, grows the window to it and enables
+    // Save.
+    void ShowMap(const TBitmap& preview, const std::string& fileName, bool targa);
     TLabel* MakeLabel(int left, int top, int width, int height, const char* text);
+    // The status line's text; the whole of it also in its hint, where a long one is cut short.
+    void SetStatus(const std::string& text);
     TQuorlButton* MakeButton(int left, int top, const char* caption, const TBitmap& glyph);
 
     // The project opened last; null before the first and while the next one is read.
     std::unique_ptr<TMVAProject> FProject;
     // The height map, from FormCreate to FormDestroy.
     std::unique_ptr<TBitmap> FBitmap;
+    // The file the map in FBitmap was read from, and whether it was a Targa picture (whose
+    // pixels the "POV Ray map" choice reads one way or the other).
+    std::string FMapFileName;
+    bool FMapIsTarga = true;
 };
 
 // The main window, once the program has made it.

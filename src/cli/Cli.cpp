@@ -3,7 +3,9 @@
 
 #include "Cli.h"
 #include "Commands.h"
+#include "Streams.h"
 #include "platform/bytes/Errors.h"
+#include "platform/bytes/ScopeExit.h"
 #include "strings/Version.h"
 
 #include <CLI/CLI.hpp>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <iostream>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -168,4 +171,23 @@ int loamgraft::cli::RunCli(const std::vector<std::string>& arguments)
         return Fail(e.what());
     }
     return 0;
+}
+
+loamgraft::cli::CliRun loamgraft::cli::RunCliInMemory(const std::vector<std::string>& arguments,
+                                                      const std::string& input)
+{
+    std::ostringstream out;
+    std::ostringstream err;
+    const MemoryStandardStreams streams(input);
+    std::streambuf* const oldOut = std::cout.rdbuf(out.rdbuf());
+    std::streambuf* const oldErr = std::cerr.rdbuf(err.rdbuf());
+    const loamgraft::ScopeExit restore([&] {
+        std::cout.rdbuf(oldOut);
+        std::cerr.rdbuf(oldErr);
+    });
+    CliRun run;
+    run.status = RunCli(arguments);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
 }

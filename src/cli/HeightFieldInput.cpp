@@ -4,6 +4,9 @@
 #include "Streams.h"
 #include "platform/bytes/Errors.h"
 #include "platform/graphics/Bitmap.h"
+#include "heightfield/HeightsReportText.h"
+#include "project/MVAPrjFile.h"
+#include "strings/MVAStrings.h"
 #include "targa/QuorlTarga.h"
 
 #include <CLI/CLI.hpp>
@@ -26,7 +29,8 @@ bool ParseNumber(const std::string& text, double& value)
 bool ParseSide(const std::string& text, int& value)
 {
     const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
-    return parsed.ec == std::errc() && parsed.ptr == text.data() + text.size() && !text.empty() && value > 0;
+    return parsed.ec == std::errc() && parsed.ptr == text.data() + text.size() && !text.empty() && value > 0 &&
+           value <= kMaxFieldSide;
 }
 
 std::string ParseRawSize(const std::string& text, RawOptions& raw)
@@ -34,7 +38,8 @@ std::string ParseRawSize(const std::string& text, RawOptions& raw)
     const std::size_t x = text.find_first_of("xX");
     int width = 0, height = 0;
     if (x == std::string::npos || !ParseSide(text.substr(0, x), width) || !ParseSide(text.substr(x + 1), height))
-        return "--raw-size takes WIDTHxHEIGHT in samples, for example 1025x1025";
+        return "--raw-size takes WIDTHxHEIGHT in samples, each from 1 to " + std::to_string(kMaxFieldSide) +
+               ", for example 1025x1025";
     raw.width = width;
     raw.height = height;
     return {};
@@ -127,7 +132,9 @@ void AddFitOptions(CLI::App& command, FitOptions& fit)
         ->type_name("X,Y,SIZE")
         ->check([](const std::string& text) {
             return ParseFitCrop(text) ? std::string{}
-                                      : "--crop takes X,Y,SIZE in samples, for example 0,0,1025 (SIZE from 2)";
+                                      : "--crop takes X,Y,SIZE in samples, for example 0,0,1025 (SIZE from 2, X + "
+                                        "SIZE and Y + SIZE at most " +
+                                            std::to_string(kMaxFieldSide) + ")";
         });
     command.add_flag("--stretch", fit.stretch,
                      "Fit each side of a height field on its own, so that any shape fills the map");
@@ -159,11 +166,8 @@ Heights16 HeightsOfInput(const std::uint8_t* data, std::size_t size, const std::
     HeightField field = ReadHeightField(data, size, name, options.raw);
     HeightsReport report;
     Heights16 heights = MapHeightsOfField(std::move(field), options.range, options.fit, name, report);
-    if (report.filled)
-        WarnUser("filled " + std::to_string(report.filled) + " no-data samples from their neighbours");
-    if (report.clamped)
-        WarnUser(std::to_string(report.clamped) + " samples outside " + NumberText(report.low) + ".." +
-                 NumberText(report.high) + " were clamped");
+    for (const std::string& warning : ReportWarnings(report))
+        WarnUser(warning);
     if (!report.fitted.empty())
         TellUser(report.fitted);
     return heights;
@@ -177,6 +181,11 @@ void BitmapOfHeightMap(const std::uint8_t* data, std::size_t size, const std::st
         return;
     }
     RefuseFitOptionsForTarga(options.fit, name);
+    // The map takes 257 x 257 pictures alone: another size is refused from the header, before
+    // a byte of it is decoded.
+    const auto declared = TQuorlTarga::DeclaredSize(data, static_cast<std::int64_t>(size));
+    if (declared && *declared != std::pair<int, int>{kMapSide, kMapSide})
+        throw Failure(kWrongSizeText);
     // Output mode 2, 24-bit pixels, as the window decodes its maps.
     const TQuorlTarga targa(data, static_cast<std::int64_t>(size), bitmap, 2);
 }

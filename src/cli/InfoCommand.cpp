@@ -2,6 +2,7 @@
 #include "ProjectInfo.h"
 #include "platform/bytes/MemoryStream.h"
 #include "project/MVAPrjFile.h"
+#include "strings/MVAStrings.h"
 
 #include <CLI/CLI.hpp>
 
@@ -27,6 +28,10 @@ void AddInfoCommand(CLI::App& app)
         TMemoryStream data;
         const auto project = ReadProject(options->project, data);
         const MapOffsets maps = FindMapOffsets(*project, data);
+        // Any file can be read as a project, which then simply holds nothing; say so, as the
+        // window refuses such a file, while the summary still shows what was read.
+        if (project->FSeenBlocks == 0)
+            WarnUser(project->FFileName + kNoProjectBlockText);
         if (options->json)
             std::cout
                 << ProjectInfoJson(*project, maps).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)

@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "HeightFieldInput.h"
 #include "Streams.h"
+#include "heightfield/HeightsReportText.h"
 #include "platform/graphics/Bitmap.h"
 #include "targa/QuorlTarga.h"
 
@@ -43,9 +44,9 @@ std::string SampleText(const HeightSource& source)
 // What the default range rule makes of the samples.
 std::string RangeText(const HeightSource& source)
 {
-    if (RuleFor(source, {}) == RangeRule::Kind::Keep)
-        return "keep: 0 to " + NumberText(source.fullScale) + " become 0 to 1";
-    return "stretch: " + NumberText(source.min) + " becomes 0, " + NumberText(source.max) + " becomes 1";
+    const RangeRule::Kind kind = RuleFor(source, {});
+    return kind == RangeRule::Kind::Keep ? RangeRuleText(kind, 0, source.fullScale)
+                                         : RangeRuleText(kind, source.min, source.max);
 }
 
 nlohmann::ordered_json FieldJson(const std::string& name, const HeightField& field)

@@ -44,16 +44,6 @@ std::string OffsetText(const std::optional<std::int64_t>& offset)
 
 }  // namespace
 
-MapOffsets FindMapOffsets(TMVAProject& project, TMemoryStream& data)
-{
-    const std::uint32_t seen = project.FSeenBlocks;
-    MapOffsets maps;
-    maps.track = project.FindMap(data, true);
-    maps.perimeter = project.FindMap(data, false);
-    project.FSeenBlocks = seen;
-    return maps;
-}
-
 nlohmann::ordered_json ProjectInfoJson(const TMVAProject& p, const MapOffsets& maps)
 {
     auto text = [](const std::string& t) { return Windows1252ToUtf8(t); };

@@ -123,7 +123,9 @@ HeightField ReadAsciiGrid(const std::uint8_t* data, std::size_t size)
     if (columns > 0 && rows > 0 && columns <= kMaxSide && rows <= kMaxSide &&
         static_cast<std::uint64_t>(columns * rows) > (words.Remaining() + 1) / 2)
         Refuse("it ends before its " + SizeText(columns, rows) + " samples");
-    HeightField field = NewField(columns, rows, "ESRI ASCII grid");
+    // A sample is written as one character at least, and a space or line break ends it.
+    HeightField field =
+        NewField(columns, rows, "ESRI ASCII grid", {static_cast<std::int64_t>(words.Remaining()) + 1, 2});
     bool whole = true;
     for (std::size_t i = 0; i < field.samples.size(); ++i) {
         if (!words.Next(word))

@@ -1,4 +1,5 @@
 #include "Fit.h"
+#include "HeightField.h"
 
 #include <algorithm>
 #include <array>
@@ -402,7 +403,7 @@ std::optional<int> ParseCount(std::string_view text)
     int value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc{} || stop != end || value < 0)
+    if (text.empty() || error != std::errc{} || stop != end || value < 0 || value > kMaxFieldSide)
         return std::nullopt;
     return value;
 }
@@ -442,7 +443,8 @@ std::optional<FitCrop> ParseFitCrop(std::string_view text)
     const auto x = ParseCount(text.substr(0, comma1));
     const auto y = ParseCount(text.substr(comma1 + 1, comma2 - comma1 - 1));
     const auto size = ParseCount(text.substr(comma2 + 1));
-    if (!x || !y || !size || *size < 2)
+    // No field is wider than kMaxFieldSide: a square beyond that reaches beyond every field.
+    if (!x || !y || !size || *size < 2 || *x + *size > kMaxFieldSide || *y + *size > kMaxFieldSide)
         return std::nullopt;
     return FitCrop{*x, *y, *size};
 }

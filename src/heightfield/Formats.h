@@ -10,10 +10,16 @@ namespace loamgraft::reading {
 bool HasTiffSignature(const std::uint8_t* data, std::size_t size);
 bool HasNetpbmSignature(const std::uint8_t* data, std::size_t size);
 bool HasAsciiGridHeader(const std::uint8_t* data, std::size_t size);
+bool HasTerragenSignature(const std::uint8_t* data, std::size_t size);
+bool HasHf2Signature(const std::uint8_t* data, std::size_t size);
+bool HasGzipSignature(const std::uint8_t* data, std::size_t size);
 
 HeightField ReadTiff(const std::uint8_t* data, std::size_t size);
 HeightField ReadNetpbm(const std::uint8_t* data, std::size_t size);
 HeightField ReadAsciiGrid(const std::uint8_t* data, std::size_t size);
+HeightField ReadTerragen(const std::uint8_t* data, std::size_t size);
+// HF2, or HFZ when the bytes are gzipped.
+HeightField ReadHf2(const std::uint8_t* data, std::size_t size);
 // `hgt` for an SRTM tile, whose samples are big-endian signed 16-bit with voids at -32768.
 HeightField ReadRaw(const std::uint8_t* data, std::size_t size, const std::string& name, const RawOptions& options,
                     bool hgt);

@@ -27,11 +27,13 @@ namespace {
 // hold no voids: their range is all there is to sum up, taken on the way.
 class FieldRows final : public png::GreyRows {
 public:
+    explicit FieldRows(std::size_t fileBytes) : FFileBytes(static_cast<std::int64_t>(fileBytes)) {}
+
     bool Start(std::uint32_t width, std::uint32_t height, int bitDepth) override
     {
         // The decoder cannot pass exceptions on; whatever the field's making raises waits here.
         try {
-            FField = reading::NewFieldToFill(width, height, "PNG");
+            FField = reading::NewFieldToFill(width, height, "PNG", {FFileBytes, bitDepth / 8.0, kDeflateRatio});
         } catch (...) {
             FFailure = std::current_exception();
             return false;
@@ -81,6 +83,7 @@ public:
     }
 
 private:
+    std::int64_t FFileBytes;
     HeightField FField;
     int FBitDepth = 0;
     std::uint16_t FLow = 65535, FHigh = 0;
@@ -91,7 +94,7 @@ private:
 
 HeightField DecodePngHeightField(const std::uint8_t* data, std::size_t size, const std::string& name)
 {
-    FieldRows rows;
+    FieldRows rows(size);
     const png::Result result = png::DecodeGreyRows(data, size, rows);
     rows.RaiseFailure(name);
     switch (result) {
@@ -100,6 +103,9 @@ HeightField DecodePngHeightField(const std::uint8_t* data, std::size_t size, con
     case png::Result::NotGrey:
         throw EHeightFieldError(name + " is a colour PNG; a height field must be a greyscale PNG of 8 or 16 bits");
     case png::Result::TooLarge: throw EHeightFieldError(name + " is too large for a height field");
+    case png::Result::Short:
+        throw EHeightFieldError(name + " is not a height field: its header claims more samples than its " +
+                                std::to_string(size) + " bytes can hold");
     }
     return std::move(rows).Field();
 }

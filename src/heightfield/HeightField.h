@@ -38,6 +38,9 @@ struct HeightSource {
     std::optional<double> noDataValue;  // the value the file marks no-data with, if it names one
 };
 
+// The widest side a height field may have: its red/green Targa file stores sides in 16 bits.
+inline constexpr int kMaxFieldSide = 65535;
+
 // Samples as the file holds them, row 0 the first row as the picture shows it (the top), each
 // row left to right. A sample that holds no height (a void of an elevation model, a value that
 // is no finite number) is marked in `noData` and its value means nothing.

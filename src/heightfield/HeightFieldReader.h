@@ -1,7 +1,8 @@
 #pragma once
 
 // Reading a height field of any format the program knows. A file is told by its contents where
-// its format has a signature (PNG, TIFF, PGM and PFM, an ASCII grid's header), else by its name
+// its format has a signature (PNG, TIFF, PGM and PFM, an ASCII grid's header, Terragen, HF2; a
+// gzipped file named .hfz or .hf2.gz is HFZ), else by its name
 // (.r16, .raw, .r32, .f32, .hgt); a headerless file of another name is read as RAW when the user
 // describes it. Everything else (a Targa file, as a rule) is no height field.
 
@@ -25,7 +26,7 @@ struct RawOptions {
     bool Given() const { return width || type || byteOrder; }
 };
 
-enum class HeightFormat { Png, Tiff, Netpbm, AsciiGrid, Raw, Hgt };
+enum class HeightFormat { Png, Tiff, Netpbm, AsciiGrid, Raw, Hgt, Terragen, Hf2 };
 
 // The format `data` is read as, or nothing when it is no height field. `name` is the file's
 // name (its extension counts) or any text without one ("standard input").
@@ -43,7 +44,7 @@ HeightField ReadHeightField(const std::uint8_t* data, std::size_t size, const st
 bool IsHeightFieldFile(const std::string& path);
 
 // The names the window's dialog offers and its drops take.
-inline constexpr const char* kHeightFieldExtensions[] = {"png", "tif", "tiff", "r16", "raw", "r32",
-                                                         "f32", "pgm", "pfm",  "hgt", "asc"};
+inline constexpr const char* kHeightFieldExtensions[] = {"png", "tif", "tiff", "r16", "raw", "r32", "f32",
+                                                         "pgm", "pfm", "hgt",  "asc", "ter", "hf2", "hfz"};
 
 }  // namespace loamgraft

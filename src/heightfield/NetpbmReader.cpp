@@ -76,8 +76,7 @@ private:
 void CheckLength(std::size_t size, std::size_t start, std::int64_t width, std::int64_t height, int bytes)
 {
     // Sides are checked first, so that the product cannot overflow.
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
-        (void)NewField(width, height, "");
+    CheckSides(width, height);
     const auto needed = static_cast<std::uint64_t>(width * height * bytes);
     if (size - start < needed)
         Refuse("it ends after " + std::to_string(size - start) + " bytes of samples, where " + SizeText(width, height) +
@@ -95,7 +94,8 @@ HeightField ReadPgm(const std::uint8_t* data, std::size_t size)
     const std::size_t start = header.EndOfHeader();
     const int bytes = maxval > 255 ? 2 : 1;
     CheckLength(size, start, width, height, bytes);
-    HeightField field = NewField(width, height, "PGM");
+    HeightField field =
+        NewField(width, height, "PGM", {static_cast<std::int64_t>(size - start), static_cast<double>(bytes)});
     const std::uint8_t* p = data + start;
     for (std::size_t i = 0; i < field.samples.size(); ++i)
         field.samples[i] = bytes == 2 ? LoadBigWord(p + 2 * i) : p[i];
@@ -118,7 +118,7 @@ HeightField ReadPfm(const std::uint8_t* data, std::size_t size)
         Refuse("its scale is 0, which tells no byte order");
     const std::size_t start = header.EndOfHeader();
     CheckLength(size, start, width, height, 4);
-    HeightField field = NewField(width, height, "PFM");
+    HeightField field = NewField(width, height, "PFM", {static_cast<std::int64_t>(size - start), 4});
     const bool big = scale > 0;
     // The file's first row is the picture's bottom row.
     for (int row = 0; row < field.height; ++row) {

@@ -1,5 +1,10 @@
 #include "PngDecoder.h"
 
+#include "platform/bytes/ByteCursor.h"
+#include "platform/bytes/InputBounds.h"
+
+#include <cstring>
+
 #include <algorithm>
 #include <new>
 
@@ -35,6 +40,37 @@ private:
 };
 
 }  // namespace
+
+std::size_t WholeChunksEnd(const std::uint8_t* data, std::size_t size)
+{
+    static constexpr std::uint8_t kEndTag[4] = {'I', 'E', 'N', 'D'};
+    static constexpr std::uint8_t kPixelTag[4] = {'I', 'D', 'A', 'T'};
+    // After the signature, chunks of: length, type, data, check sum.
+    ByteCursor cursor(data, size);
+    if (!cursor.Skip(8))
+        return size;
+    for (;;) {
+        const std::size_t start = cursor.Position();
+        std::uint32_t length = 0;
+        if (!cursor.ReadBigEndianDword(length) || !cursor.Has(4))
+            return size;
+        const bool end = std::memcmp(cursor.Here(), kEndTag, 4) == 0;
+        // Pixel data is read piece by piece, never held by its claimed length: cut short, it is
+        // read as far as it goes, as before.
+        const bool pixels = std::memcmp(cursor.Here(), kPixelTag, 4) == 0;
+        if (!FitsInRest(std::int64_t{length} + 8, static_cast<std::int64_t>(cursor.Remaining())))
+            return pixels ? size : start;
+        cursor.Skip(std::size_t{length} + 8);
+        if (end)
+            return size;
+    }
+}
+
+bool PngDataCanHold(std::uint32_t width, std::uint32_t height, int bitsPerPixel, std::size_t fileBytes)
+{
+    const std::int64_t rowBytes = (std::int64_t{width} * bitsPerPixel + 7) / 8 + 1;
+    return BytesCanYield(rowBytes * height, static_cast<std::int64_t>(fileBytes), kDeflateRatio);
+}
 
 Result DecodeGrey(const std::uint8_t* data, std::size_t size, GreyImage& image)
 {

@@ -10,7 +10,9 @@
 
 namespace loamgraft::png {
 
-enum class Result { Ok, Broken, NotGrey, TooLarge };
+// Short: the header claims a picture that the file's bytes, unpacked at deflate's best ratio,
+// cannot fill; refused before memory is asked for it.
+enum class Result { Ok, Broken, NotGrey, TooLarge, Short };
 
 // A greyscale picture of 8 or 16 bits a sample, alpha dropped, rows top to bottom.
 struct GreyImage {
@@ -32,6 +34,17 @@ public:
     // Row y (each once, top to bottom): `width` samples, as GreyImage holds them.
     virtual void Row(std::uint32_t y, const std::uint16_t* samples) = 0;
 };
+
+// Whether `fileBytes` bytes of a PNG file can hold a picture of that size whose pixels take
+// `bitsPerPixel` bits as stored (a sample's bits times the channels): each row is unpacked with
+// a filter byte, and deflate gives at most about 1032 bytes from one. Both decoders ask it
+// before any memory is asked for the picture.
+bool PngDataCanHold(std::uint32_t width, std::uint32_t height, int bitsPerPixel, std::size_t fileBytes);
+
+// Where the first chunk of the `size` bytes of `data` begins that claims more bytes than are
+// left (the whole file when none does, when the closing chunk comes first, or when that chunk
+// holds pixel data, which the decoder never holds by its claimed length).
+std::size_t WholeChunksEnd(const std::uint8_t* data, std::size_t size);
 
 // Decodes `data` into `rows`. The outcomes carry no library's own wording, so that a file gives
 // the same message on every platform. A file that turns out broken may have given some rows.

@@ -66,6 +66,14 @@ Result Decode(Reading* reading, GreyRows* out)
         return Result::Broken;
     }
     png_set_read_fn(png, reading, ReadFromMemory);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // A mutated file's checksums no longer hold; the fuzzers pass over them, so that mutations
+    // reach every colour type, depth and interlace instead of stopping at the first chunk.
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#ifdef PNG_IGNORE_ADLER32
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+#endif
     // A Targa picture holds at most 65535 x 65535 pixels.
     png_set_user_limits(png, 65535, 65535);
     png_read_info(png, info);
@@ -75,6 +83,10 @@ Result Decode(Reading* reading, GreyRows* out)
     if (colorType != PNG_COLOR_TYPE_GRAY && colorType != PNG_COLOR_TYPE_GRAY_ALPHA) {
         png_destroy_read_struct(&png, &info, nullptr);
         return Result::NotGrey;
+    }
+    if (!PngDataCanHold(width, height, png_get_bit_depth(png, info) * png_get_channels(png, info), reading->size)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return Result::Short;
     }
     if (png_get_bit_depth(png, info) < 8)
         png_set_expand_gray_1_2_4_to_8(png);
@@ -122,7 +134,10 @@ Result DecodeGreyRows(const std::uint8_t* data, std::size_t size, GreyRows& rows
 {
     Reading reading;
     reading.data = data;
-    reading.size = size;
+    // libpng asks for a chunk's memory before it reads the chunk, and its own limit on a chunk's
+    // size only warns: it is shown the file only up to a chunk that claims more than the file
+    // holds, so that it meets the end where it would have met it reading that chunk.
+    reading.size = WholeChunksEnd(data, size);
     return Decode(&reading, &rows);
 }
 

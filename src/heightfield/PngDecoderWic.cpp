@@ -169,6 +169,9 @@ Result Decode(const std::uint8_t* data, std::size_t size, GreyRows& out)
         return Result::NotGrey;
     if (chunks != Chunks::Whole)
         return Result::Broken;
+    const int channels = header.colourType == kColourGreyAlpha ? 2 : 1;
+    if (!PngDataCanHold(header.width, header.height, header.bitDepth * channels, size))
+        return Result::Short;
     if (size > 0xFFFFFFFFu)
         return Result::TooLarge;
 

@@ -37,9 +37,12 @@ std::vector<std::uint8_t> FilteredRows(const std::uint8_t* pixels, int width, in
     rows.reserve((w + 1) * static_cast<std::size_t>(height));
     for (int r = 0; r < height; ++r) {
         const std::uint8_t* row = pixels + static_cast<std::size_t>(r) * w;
+        // The first row's "row above" is all zeros; pointing before the picture would be out of
+        // bounds even unread.
+        const std::uint8_t* above = r > 0 ? row - w : nullptr;
         rows.push_back(2);  // filter type: Up
         for (std::size_t c = 0; c < w; ++c)
-            rows.push_back(static_cast<std::uint8_t>(row[c] - (r > 0 ? row[c - w] : 0)));
+            rows.push_back(static_cast<std::uint8_t>(row[c] - (above ? above[c] : 0)));
     }
     return rows;
 }

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace loamgraft::reading {
 
@@ -53,10 +54,10 @@ RawType TypeOf(std::size_t size, const std::string& name, const RawOptions& opti
     const auto length = static_cast<std::int64_t>(size);
     if (options.width) {
         // The size is told: the length tells the sample's width.
-        const std::int64_t count = std::int64_t{*options.width} * *options.height;
-        if (count > 0 && length == count)
+        const std::optional<std::int64_t> count = CheckedProduct(*options.width, *options.height);
+        if (count && *count > 0 && length == *count)
             return RawType::U8;
-        if (count > 0 && length == 4 * count)
+        if (count && *count > 0 && length / 4 == *count && length % 4 == 0)
             return RawType::F32;
         return RawType::U16;
     }
@@ -89,16 +90,19 @@ HeightField ReadRaw(const std::uint8_t* data, std::size_t size, const std::strin
     if (options.width) {
         width = *options.width;
         height = *options.height;
-        if (width <= 0 || height <= 0 || length != width * height * bytes)
+        CheckSides(width, height);
+        // Sides of at most kMaxSide: the product fits in 64 bits.
+        const std::int64_t needed = width * height * bytes;
+        if (length != needed)
             Refuse("its length, " + std::to_string(length) + " bytes, is not " + SizeText(width, height) +
-                   " samples of " + TypeText(type) + " (" + std::to_string(width * height * bytes) + " bytes)");
+                   " samples of " + TypeText(type) + " (" + std::to_string(needed) + " bytes)");
     } else {
         width = height = length % bytes == 0 ? SquareSide(length / bytes) : 0;
         if (!width)
             Refuse("its length, " + std::to_string(length) + " bytes, is no square of " + TypeText(type) + " samples" +
                    kOptionsHint);
     }
-    HeightField field = NewField(width, height, hgt ? "SRTM HGT" : "RAW");
+    HeightField field = NewField(width, height, hgt ? "SRTM HGT" : "RAW", {length, static_cast<double>(bytes)});
     const ByteOrder order =
         bytes == 1 ? ByteOrder::None : options.byteOrder.value_or(hgt ? ByteOrder::Big : ByteOrder::Little);
     const bool big = order == ByteOrder::Big;

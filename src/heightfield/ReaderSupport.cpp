@@ -2,6 +2,7 @@
 
 #include "platform/bytes/Memory.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <charconv>
@@ -12,15 +13,16 @@ namespace loamgraft::reading {
 namespace {
 
 // Checks the size and sets it; the samples get room, none yet.
-HeightField SizedField(std::int64_t width, std::int64_t height, const char* format)
+HeightField SizedField(std::int64_t width, std::int64_t height, const char* format, const SampleInput& input)
 {
-    if (width <= 0 || height <= 0)
-        Refuse("it holds no samples (" + SizeText(width, height) + ")");
-    if (width > kMaxSide || height > kMaxSide)
-        Refuse("its size, " + SizeText(width, height) + ", is beyond " + std::to_string(kMaxSide) + " samples a side");
+    CheckSides(width, height);
     // A float and a no-data mark for each sample.
     if (width * height * 5 > MaxBlockBytes())
         Refuse("its size, " + SizeText(width, height) + ", is too large to be held in memory");
+    const double claimed = static_cast<double>(width) * static_cast<double>(height) * input.sampleBytes;
+    if (!BytesCanYield(static_cast<std::int64_t>(std::ceil(claimed)), input.bytes, input.ratio))
+        Refuse("its header claims " + SizeText(width, height) + " samples, more than its " +
+               std::to_string(std::max<std::int64_t>(input.bytes, 0)) + " bytes of data can hold");
     HeightField field;
     field.width = static_cast<int>(width);
     field.height = static_cast<int>(height);
@@ -31,14 +33,22 @@ HeightField SizedField(std::int64_t width, std::int64_t height, const char* form
 
 }  // namespace
 
-HeightField NewFieldToFill(std::int64_t width, std::int64_t height, const char* format)
+void CheckSides(std::int64_t width, std::int64_t height)
 {
-    return SizedField(width, height, format);
+    if (width <= 0 || height <= 0)
+        Refuse("it holds no samples (" + SizeText(width, height) + ")");
+    if (width > kMaxSide || height > kMaxSide)
+        Refuse("its size, " + SizeText(width, height) + ", is beyond " + std::to_string(kMaxSide) + " samples a side");
 }
 
-HeightField NewField(std::int64_t width, std::int64_t height, const char* format)
+HeightField NewFieldToFill(std::int64_t width, std::int64_t height, const char* format, const SampleInput& input)
 {
-    HeightField field = SizedField(width, height, format);
+    return SizedField(width, height, format, input);
+}
+
+HeightField NewField(std::int64_t width, std::int64_t height, const char* format, const SampleInput& input)
+{
+    HeightField field = SizedField(width, height, format, input);
     const auto count = static_cast<std::size_t>(width * height);
     ReserveLarge(field.noData, count);
     field.noData.assign(count, 0);

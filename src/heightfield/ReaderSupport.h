@@ -4,6 +4,7 @@
 // field's memory is asked for (after its size was checked), and the summary of what was read.
 
 #include "HeightField.h"
+#include "platform/bytes/InputBounds.h"
 #include "platform/bytes/LittleEndian.h"
 
 #include <cstdint>
@@ -24,19 +25,34 @@ private:
 
 [[noreturn]] inline void Refuse(const std::string& reason) { throw NotAHeightField(reason); }
 
-// The widest side a height field may have: its red/green Targa file stores sides in 16 bits.
-inline constexpr std::int64_t kMaxSide = 65535;
+inline constexpr std::int64_t kMaxSide = kMaxFieldSide;
+
+// Where a field's samples come from: `bytes` of data (what is left of the file after its
+// header, as a rule), packed at best `ratio` to 1 (kRawRatio, kDeflateRatio, ... of
+// platform/bytes/InputBounds.h), each sample taking `sampleBytes` bytes unpacked (0.125 for
+// 1-bit samples; at least the shortest text a sample has, for numbers written out).
+struct SampleInput {
+    std::int64_t bytes = 0;
+    double sampleBytes = 1;
+    std::int64_t ratio = kRawRatio;
+};
 
 // A field of width x height samples, all zero and valid, with the source's format set. Refuses
-// a size of no samples, a side beyond kMaxSide, or more samples than one block of memory holds;
-// every reader calls it only after it has checked that the file holds (or, compressed, may
-// hold) that many samples.
-HeightField NewField(std::int64_t width, std::int64_t height, const char* format);
+// a size of no samples, a side beyond kMaxSide, more samples than one block of memory holds, or
+// more than `input` can hold ("its header claims 65535 x 65535 samples, more than its 23 bytes
+// of data can hold"), before any memory is asked for. Every reader makes its field here, so
+// that memory follows the bytes and never a header's claim; a reader's own, more telling length
+// checks may come first.
+HeightField NewField(std::int64_t width, std::int64_t height, const char* format, const SampleInput& input);
 
 // The same for a reader of samples that cannot be void (whole numbers without a no-data value),
 // with the samples left to it: room for all of them, none yet, and no no-data marks. The reader
 // appends them all, row by row, and so writes each once.
-HeightField NewFieldToFill(std::int64_t width, std::int64_t height, const char* format);
+HeightField NewFieldToFill(std::int64_t width, std::int64_t height, const char* format, const SampleInput& input);
+
+// Refuses a size that NewField would refuse for its sides alone (none, or beyond kMaxSide),
+// before a reader multiplies them.
+void CheckSides(std::int64_t width, std::int64_t height);
 
 // Marks samples that are no finite number, and those equal to the source's no-data value, as
 // no data; then counts them and takes the min and max of the rest into the source.

@@ -165,7 +165,19 @@ struct Layout {
     std::uint32_t pieceWidth = 0, pieceHeight = 0;  // a strip is the image's width wide
     std::uint32_t across = 0, down = 0;             // pieces in a row of pieces, rows of pieces
     std::vector<std::uint64_t> offsets, byteCounts;
+    std::uint64_t storedBytes = 0;  // of all pieces together
 };
+
+// The most bytes one byte of a piece gives, by its compression.
+std::int64_t RatioOf(std::uint64_t compression)
+{
+    switch (compression) {
+    case kNone: return kRawRatio;
+    case kPackBits: return kPackBitsRatio;
+    case kLzw: return kLzwRatio;
+    default: return kDeflateRatio;
+    }
+}
 
 std::string CompressionText(std::uint64_t compression)
 {
@@ -247,9 +259,10 @@ void ReadPieces(const TiffFile& file, Layout& layout)
                    " runs past the end of the file");
         stored += layout.byteCounts[i];
     }
+    layout.storedBytes = stored;
     // No compression gives more than so many bytes from one: a file whose header promises more
     // samples than its data can hold is refused before the memory for them is asked for.
-    const std::uint64_t ratio = layout.compression == kNone ? 1 : layout.compression == kPackBits ? 64 : 4096;
+    const std::uint64_t ratio = RatioOf(layout.compression);
     const std::uint64_t needed = std::uint64_t{layout.width} * layout.height * layout.bytes;
     if (stored < (needed + ratio - 1) / ratio)
         Refuse("its data, " + std::to_string(stored) + " bytes, cannot hold " + SizeText(layout.width, layout.height) +
@@ -261,7 +274,7 @@ Layout ReadLayout(const TiffFile& file)
     Layout layout;
     const auto width = file.Number(kImageWidth, 0), height = file.Number(kImageLength, 0);
     if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide)
-        (void)NewField(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height), "");
+        CheckSides(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height));
     layout.width = static_cast<std::uint32_t>(width);
     layout.height = static_cast<std::uint32_t>(height);
     ReadSampleType(file, layout);
@@ -390,7 +403,9 @@ HeightField ReadTiff(const std::uint8_t* data, std::size_t size)
     TiffFile file(data, size);
     file.ReadDirectory();
     const Layout layout = ReadLayout(file);
-    HeightField field = NewField(layout.width, layout.height, "TIFF");
+    HeightField field = NewField(layout.width, layout.height, "TIFF",
+                                 {static_cast<std::int64_t>(layout.storedBytes), static_cast<double>(layout.bytes),
+                                  RatioOf(layout.compression)});
     std::vector<std::uint8_t> buffer;
     for (std::uint32_t i = 0; i < layout.across * layout.down; ++i)
         DecodePiece(file, layout, i, buffer, field);

@@ -12,6 +12,10 @@ std::string ProjectErrorText(std::int32_t code);
 
 inline constexpr char kProgramTitle[] = "Loamgraft";
 inline constexpr char kInvalidTgaText[] = "Invalid TGA file!";
+// A header that declares a picture its pixel data cannot fill (a few bytes declaring a
+// gigabyte): refused before the memory is asked for.
+inline constexpr char kTgaDataTooShortText[] =
+    "Invalid TGA file! Its header declares a picture far larger than its pixel data can hold.";
 inline constexpr char kWrongSizeText[] = "The displacement map isn't 257x257.";
 inline constexpr char kWrongSizeCaption[] = "Wrong size map";
 inline constexpr char kMapNotFoundText[] = "Couldn't find the Track Displacement map in the Project";
@@ -25,12 +29,16 @@ inline constexpr char kProjectCaptionOpen[] = "Loamgraft [";
 inline constexpr char kProjectCaptionClose[] = "]";
 inline constexpr char kProjectFilter[] = "MVA Project (*.MVAproject)|*.MVAproject";
 inline constexpr char kOpenProjectTitle[] = "Open Mva Project file";
+// The extension a project saved without one is given.
+inline constexpr char kProjectExtension[] = "MVAproject";
 inline constexpr char kHeightMapFilter[] = "POV ray map (*.tga)|*.tga";
-// The second entry of the height-map dialog's filter, after the Targa files: the height fields
-// of POV-Ray (16-bit greyscale PNG), terrain generators and elevation models.
-inline constexpr char kHeightFieldFilter[] =
-    "Height fields (*.png;*.tif;*.tiff;*.r16;*.raw;*.r32;*.pgm;*.pfm;*.hgt;*.asc)|"
-    "*.png;*.tif;*.tiff;*.r16;*.raw;*.r32;*.pgm;*.pfm;*.hgt;*.asc";
+// The other entries of the height-map dialog's filter, whose patterns the window takes from its
+// list of the kinds it reads: all of them (first, and chosen at the start), the height fields
+// of POV-Ray (16-bit greyscale PNG), terrain generators and elevation models (after the Targa
+// files), and last every file.
+inline constexpr char kEveryHeightMapName[] = "Height maps";
+inline constexpr char kHeightFieldName[] = "Height fields";
+inline constexpr char kAllFilesFilter[] = "All files|*";
 inline constexpr char kOpenHeightMapTitle[] = "Inject Displacement map";
 // A height field the window cannot use: the box's caption, and what follows a non-square
 // field's name and size in the box's text.
@@ -39,6 +47,18 @@ inline constexpr char kNotSquareWindowText[] =
     " samples, not square. The window fits square height fields onto the 257 x 257 map; take a square "
     "of this one with loamgraft-cli inject --crop X,Y,SIZE, or fit each side on its own with "
     "loamgraft-cli inject --stretch.";
+// A file opened as a project in which the injection's search finds neither map: the box's
+// caption, and what follows the file's name in its text; the hint of a choice whose map the
+// project lacks; and what `info` warns of a file without a single block of a project.
+inline constexpr char kNotAProjectCaption[] = "Not a track project";
+inline constexpr char kNoMapsText[] =
+    " holds no Track or Perimeter map: it is not a track project, or it is cut short.";
+inline constexpr char kNoTrackMapHint[] = "This project holds no Track map to write into";
+inline constexpr char kNoPerimeterMapHint[] = "This project holds no Perimeter map to write into";
+inline constexpr char kNoProjectBlockText[] = " holds no block of a track project: it is not a track project";
+// The status line after a Save that wrote nothing: no project held, or the map not found.
+inline constexpr char kNothingSavedText[] = "Nothing saved: no project is open.";
+inline constexpr char kNotWrittenText[] = " was not written: ";
 inline constexpr char kProjectButtonCaption[] = "Project";
 inline constexpr char kHeightMapButtonCaption[] = "POVray";
 inline constexpr char kSaveButtonCaption[] = "Save";

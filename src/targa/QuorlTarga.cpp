@@ -3,6 +3,7 @@
 #include "platform/bytes/ByteCursor.h"
 #include "platform/bytes/Errors.h"
 #include "platform/bytes/Files.h"
+#include "platform/bytes/InputBounds.h"
 #include "platform/bytes/LittleEndian.h"
 #include "platform/bytes/ScopeExit.h"
 #include "strings/MVAStrings.h"
@@ -127,6 +128,7 @@ TQuorlTarga::TQuorlTarga(const std::string& fileName, TBitmap& bitmap, std::uint
     BytesLeft = 0;
     BufferPos = 0;
     FileHandle = FileOpen(fileName, fmOpenRead);
+    FFileLeft = FileSize(FileHandle);
     // The file is closed on every way out, also when decoding raises.
     const ScopeExit closeFile([this] {
         FileClose(FileHandle);
@@ -172,8 +174,12 @@ void TQuorlTarga::FillBuffer()
 // in the same pieces so that both decode alike.
 int TQuorlTarga::ReadInput(std::uint8_t* buffer, int count)
 {
-    if (!FFromMemory)
-        return FileRead(FileHandle, buffer, count);
+    if (!FFromMemory) {
+        const int n = FileRead(FileHandle, buffer, count);
+        if (n > 0 && FFileLeft >= 0)
+            FFileLeft = std::max<std::int64_t>(FFileLeft - n, 0);
+        return n;
+    }
     const int n = static_cast<int>(std::min<std::int64_t>(count, FMemoryLeft));
     if (n > 0) {
         std::memcpy(buffer, FMemoryInput, static_cast<std::size_t>(n));
@@ -266,7 +272,7 @@ void TQuorlTarga::ReadHeader()
     assert(whole && fields.Remaining() == 0);
 
     Invalid = false;
-    if (!HeaderIsValid()) {
+    if (!HeaderIsValid(ImageType, PixelDepth)) {
         StatusText = kInvalidTgaText;
         Invalid = true;
         return;
@@ -283,13 +289,50 @@ void TQuorlTarga::ReadHeader()
         ColorTable[1] = {63, 63, 63};
 }
 
-bool TQuorlTarga::HeaderIsValid() const
+bool TQuorlTarga::HeaderIsValid(std::uint8_t imageType, std::uint8_t pixelDepth)
 {
     const bool knownType =
-        ImageType == 1 || ImageType == 2 || ImageType == 3 || ImageType == 9 || ImageType == 10 || ImageType == 11;
-    const bool knownDepth = PixelDepth == 1 || PixelDepth == 4 || PixelDepth == 8 || PixelDepth == 16 ||
-                            PixelDepth == 24 || PixelDepth == 32;
+        imageType == 1 || imageType == 2 || imageType == 3 || imageType == 9 || imageType == 10 || imageType == 11;
+    const bool knownDepth = pixelDepth == 1 || pixelDepth == 4 || pixelDepth == 8 || pixelDepth == 16 ||
+                            pixelDepth == 24 || pixelDepth == 32;
     return knownType && knownDepth;
+}
+
+std::optional<std::pair<int, int>> TQuorlTarga::DeclaredSize(const std::uint8_t* data, std::int64_t size)
+{
+    // As ReadHeader reads it: a file shorter than the header reads as zeros past its end.
+    std::uint8_t header[18] = {};
+    if (data && size > 0)
+        std::memcpy(header, data, static_cast<std::size_t>(std::min<std::int64_t>(size, sizeof header)));
+    if (!HeaderIsValid(header[2], header[16]))
+        return std::nullopt;
+    return std::pair<int, int>{LoadWord(header + 12), LoadWord(header + 14)};
+}
+
+// What is left of the input after the bytes read so far; -1 when it cannot be known.
+std::int64_t TQuorlTarga::InputBytesLeft() const
+{
+    const std::int64_t unread = FFromMemory ? FMemoryLeft : FFileLeft;
+    return unread < 0 ? -1 : unread + BytesLeft;
+}
+
+// Whether the pixel data left can fill the picture the header declares, give or take what a
+// file cut short may lack: raw data gives a pixel for every PixelDepth bits, a run-length
+// packet of a header byte and a pixel at most 128 pixels. The bitmap is asked for only then,
+// so a few bytes cannot make the decoder take a gigabyte; a picture whose data ends early
+// within that margin still decodes, its missing pixels read as zeros.
+bool TQuorlTarga::DataCanFillPicture() const
+{
+    const std::int64_t left = InputBytesLeft();
+    if (left < 0)
+        return true;
+    const std::int64_t pixels = ImageType >= 9 ? left * kTargaRunPixels : left * 8 / std::max<int>(PixelDepth, 1);
+    // Bytes of one pixel in the bitmap; a 1-bit bitmap counts as a byte a pixel.
+    const std::int64_t outBytes = PixelDepth == 32 && OutputDepth != 8 ? 4
+                                  : OutputDepth == 8                   ? 1
+                                  : PixelDepth <= 8 && KeepDepth       ? 1
+                                                                       : 3;
+    return BytesCanYield(std::int64_t{Width} * Height * outBytes, pixels, outBytes);
 }
 
 // Reads every stored entry, so that the pixel data starts after the map; entries whose index is
@@ -363,6 +406,14 @@ void TQuorlTarga::Decode(TBitmap& bitmap, std::uint16_t outputMode)
     }
     if (PixelDepth == 32)
         BytesPerPixel = 4;
+    if (!DataCanFillPicture()) {
+        // Refused as a header that fails the test is, before any memory is asked for it.
+        StatusText = kTgaDataTooShortText;
+        Invalid = true;
+        bitmap.SetWidth(1);
+        bitmap.SetHeight(1);
+        return;
+    }
     ShapeBitmap(bitmap);
     ChooseRowLayout();
 

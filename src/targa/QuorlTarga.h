@@ -13,7 +13,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace loamgraft {
 
@@ -62,6 +64,11 @@ public:
     // The grey level true-colour pixels become in 8-bit output; white gives 255, black 0.
     static std::uint8_t GreyLevel(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 
+    // The width and height the first bytes of a Targa file declare, when its header passes the
+    // decoder's test (else nothing): for a caller that takes only one size, to refuse any other
+    // before decoding.
+    static std::optional<std::pair<int, int>> DeclaredSize(const std::uint8_t* data, std::int64_t size);
+
 private:
     // How the pixels of one file turn into the bytes of one bitmap row.
     enum class PixelKind {
@@ -98,7 +105,9 @@ private:
     void BuildIndexColors();
 
     void ReadHeader();
-    bool HeaderIsValid() const;
+    static bool HeaderIsValid(std::uint8_t imageType, std::uint8_t pixelDepth);
+    bool DataCanFillPicture() const;
+    std::int64_t InputBytesLeft() const;
     void ReadColorMap();
     TargaColor ReadColorMapEntry();
     void FillBuffer();
@@ -118,6 +127,8 @@ private:
     bool FFromMemory = false;
     const std::uint8_t* FMemoryInput = nullptr;
     std::int64_t FMemoryLeft = 0;
+    // What is left of a regular file to read; -1 when the file's size is unknown (a pipe).
+    std::int64_t FFileLeft = -1;
 
     // Output.
     TLogPalette PaletteRecord;

@@ -16,6 +16,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "heightfield/HeightFieldReader.h"
 #include "project/MVAPrjFile.h"
 #include "strings/MVAStrings.h"
 
@@ -400,6 +401,192 @@ TEST_F(MainWindow, AProjectWithAFaultIsHeldButNotNamed)
     EXPECT_TRUE(backend.boxes.empty());  // the fault's message is not shown
 }
 
+// At open the maps are looked for as the save looks for them. A file holding neither (a PNG
+// renamed, a project cut short) is refused with a box that names it, whether it is opened by
+// the dialog, dropped or named at start: the title and the steps are those of a damaged
+// project. A project holding one map offers only that one, and says in the other's hint why.
+TEST_F(MainWindow, AFileIsOpenedAsAProjectOnlyWhenItHoldsAMap)
+{
+    const std::string png = (folder / "picture.MVAproject").string();
+    test::WritePng(png, 16, 16, PngKind::Grey, 8, std::vector<std::uint16_t>(16 * 16, 7));
+    const std::string cut = (folder / "cut.MVAproject").string();
+    const Bytes whole = test::TypicalProject("Quarry Run").Data();
+    test::WriteFileBytes(cut, Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 3)));
+    const std::string trackOnly = (folder / "track-only.MVAproject").string();
+    ProjectBuilder landOnly;
+    landOnly.Header().Level("Land Only").Land([](int, int) { return 0.5f; });
+    landOnly.WriteTo(trackOnly);
+    const std::string perimeterOnly = (folder / "perimeter-only.MVAproject").string();
+    ProjectBuilder staticsOnly;
+    staticsOnly.Header().Level("Statics Only").StaticLibrary(1).Static({{"tree", 0x11}}, [](int, int) { return 0.f; });
+    staticsOnly.WriteTo(perimeterOnly);
+
+    enum class How { Dialog, Drop, CommandLine };
+    struct Case {
+        const std::string& file;
+        bool track, perimeter;
+        const char* title;
+    };
+    const Case cases[] = {
+        {png, false, false, "Loamgraft "},
+        {cut, false, false, "Loamgraft "},
+        {trackOnly, true, false, "Loamgraft [Land Only]"},
+        {perimeterOnly, false, true, "Loamgraft [Statics Only]"},
+        {project, true, true, "Loamgraft [Test Level]"},
+    };
+    for (const How how : {How::Dialog, How::Drop, How::CommandLine})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.file << " by " << static_cast<int>(how));
+            // The choice left on the map that will be missing, where one is.
+            ClickOn(c.track ? static_cast<TButtonControl*>(form->PerimSelect) : form->TrackSelect);
+            const std::size_t boxes = backend.boxes.size();
+            if (how == How::Dialog)
+                OpenProject(c.file, c.track || c.perimeter ? Then::Nothing : Then::Box);
+            else if (how == How::Drop)
+                window->events.FilesDropped({300, 100}, {c.file});
+            else
+                form->OpenFiles(c.file, "");
+            const bool refused = !c.track && !c.perimeter;
+            ASSERT_EQ(backend.boxes.size(), boxes + (refused ? 1 : 0));
+            if (refused) {
+                EXPECT_EQ(LastBox().caption, "Not a track project");
+                EXPECT_EQ(LastBox().text, c.file +
+                                              " holds no Track or Perimeter map: it is not a track project, or "
+                                              "it is cut short.");
+            }
+            EXPECT_EQ(ShownTitle(), c.title);
+            EXPECT_EQ(form->OpenTGAbtn->Enabled(), !refused);
+            EXPECT_EQ(form->TrackSelect->Enabled(), c.track);
+            EXPECT_EQ(form->PerimSelect->Enabled(), c.perimeter);
+            EXPECT_EQ(form->TrackSelect->Hint(), c.track ? "" : "This project holds no Track map to write into");
+            EXPECT_EQ(form->PerimSelect->Hint(),
+                      c.perimeter ? "" : "This project holds no Perimeter map to write into");
+            if (c.track != c.perimeter) {
+                EXPECT_EQ(form->TrackSelect->Checked(), c.track);
+                EXPECT_EQ(form->PerimSelect->Checked(), c.perimeter);
+            }
+        }
+    // With a map opened, Save writes into the one map the project holds.
+    OpenProject(perimeterOnly);
+    OpenMap(map);
+    const std::string output = (folder / "perimeter-saved.MVAproject").string();
+    SaveAs(output);
+    EXPECT_FLOAT_EQ(MapOf(output, false)[0], ExpectedHeight(0, 0, true));
+}
+
+// The open dialogs take only files that exist and the save dialog adds the project's extension
+// to a name without one. The height-map dialog lists every kind the window reads first (and
+// chooses it), then the Targa files, the height fields and all files, from the one list of
+// kinds that drops use; it starts in the folder of the name chosen last, with no name selected,
+// while the project dialog selects that name.
+TEST_F(MainWindow, TheDialogsGuardTheirNames)
+{
+    OpenProject(project);
+    const FakeBackend::DialogSeen projectDialog = LastDialog();
+    EXPECT_TRUE(projectDialog.options.mustExist);
+    EXPECT_EQ(projectDialog.options.filter, "MVA Project (*.MVAproject)|*.MVAproject");
+    OpenMap(map);
+    const FakeBackend::DialogSeen mapDialog = LastDialog();
+    EXPECT_TRUE(mapDialog.options.mustExist);
+    EXPECT_EQ(mapDialog.options.fileName, project);
+    EXPECT_FALSE(mapDialog.options.selectFileName);
+    std::vector<std::string> fields;
+    for (const char* extension : kHeightFieldExtensions)
+        fields.push_back(std::string("*.") + extension);
+    std::vector<std::string> every{"*.tga"};
+    every.insert(every.end(), fields.begin(), fields.end());
+    const std::vector<FileFilter> filters = FileFiltersOf(mapDialog.options.filter);
+    ASSERT_EQ(filters.size(), 4u);
+    EXPECT_EQ(filters[0].description.rfind("Height maps (*.tga;*.png;", 0), 0u) << filters[0].description;
+    EXPECT_EQ(filters[0].patternList, every);
+    EXPECT_EQ(filters[1], (FileFilter{"POV ray map (*.tga)", "*.tga", {"*.tga"}}));
+    EXPECT_EQ(filters[2].description.rfind("Height fields (*.png;", 0), 0u) << filters[2].description;
+    EXPECT_EQ(filters[2].patternList, fields);
+    EXPECT_EQ(filters[3], (FileFilter{"All files", "*", {"*"}}));
+    // What a drop takes, the dialog lists, *.f32 among them.
+    EXPECT_NE(std::find(every.begin(), every.end(), "*.f32"), every.end());
+    for (const std::string& pattern : every)
+        EXPECT_TRUE(form->CanDropFiles({(folder / ("x" + pattern.substr(1))).string()})) << pattern;
+
+    SaveAs((folder / "saved.MVAproject").string());
+    EXPECT_EQ(LastDialog().options.defaultExtension, "MVAproject");
+    EXPECT_FALSE(LastDialog().options.mustExist);
+    OpenProject(project);
+    EXPECT_TRUE(LastDialog().options.selectFileName);
+    EXPECT_EQ(LastDialog().options.fileName, map);  // the name chosen last, in either step
+}
+
+// The status line says after each step what it did, in the command-line tool's words; before
+// any step it is empty and draws nothing, and it lies within the lowest height the window takes.
+TEST_F(MainWindow, TheStatusLineSaysWhatEachStepDid)
+{
+    TLabel& status = *form->StatusLabel;
+    EXPECT_EQ(status.Caption(), "");
+    EXPECT_LE(status.Top() + status.Height(), 265);
+    EXPECT_EQ(status.Parent(), form->QuorlPanel1);
+    const Bytes start = form->BackBuffer().SaveToBytes();
+    status.SetVisible(false);
+    window->Paint();
+    EXPECT_TRUE(form->BackBuffer().SaveToBytes() == start) << "the empty status line drew something";
+    status.SetVisible(true);
+
+    const std::string grid = (folder / "grid.asc").string();
+    test::WriteFileBytes(grid, [] {
+        const std::string text =
+            "ncols 3\nnrows 3\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\n"
+            "1 2 3\n4 -9999 6\n7 8 9\n";
+        return Bytes(text.begin(), text.end());
+    }());
+    const std::string png = (folder / "heights.png").string();
+    test::WritePng(png, kMapSide, kMapSide, PngKind::Grey, 16, std::vector<std::uint16_t>(kMapSide * kMapSide, 300));
+    const std::string small = (folder / "small.tga").string();
+    WriteMap(small, 256, 256);
+    const std::string output = (folder / "saved.MVAproject").string();
+
+    Do(Step::Save);  // Save is off: no dialog, no word
+    EXPECT_EQ(status.Caption(), "");
+    OpenProject(project);
+    EXPECT_EQ(status.Caption(), "Opened track.MVAproject: level \"Test Level\", with the Track and Perimeter maps.");
+    EXPECT_EQ(status.Hint(), status.Caption());
+    EXPECT_TRUE(status.ShowHint());
+    OpenMap(map);
+    EXPECT_EQ(status.Caption(), "Read terrain.tga: Targa, 257 x 257 pixels.");
+    SaveAs(output);
+    EXPECT_EQ(status.Caption(), "Saved saved.MVAproject: the Track map, from terrain.tga (POV Ray map).");
+    OpenMap(small, Then::Box);
+    EXPECT_EQ(status.Caption(), "Refused small.tga: The displacement map isn't 257x257.");
+    OpenMap(grid);
+    EXPECT_EQ(status.Caption(),
+              "Read grid.asc: ESRI ASCII grid, 3 x 3 samples; fitted 3 x 3 to 257 x 257; range "
+              "stretch: 1 becomes 0, 9 becomes 1; warning: filled 1 no-data samples from their "
+              "neighbours.");
+    OpenMap(png);
+    EXPECT_EQ(status.Caption(), "Read heights.png: PNG, 257 x 257 samples; range keep: 0 to 65535 become 0 to 1.");
+    ClickOn(form->PerimSelect);
+    ClickOn(form->POVChk);
+    SaveAs(output);
+    EXPECT_EQ(status.Caption(), "Saved saved.MVAproject: the Perimeter map, from heights.png.");
+
+    // A project with a fault says so; a save the injection refuses says nothing was written.
+    OpenProject(WriteFaultedProject());
+    EXPECT_EQ(status.Caption(),
+              "Opened faulted.MVAproject with the Track map only; warning: the project loaded "
+              "with a fault: Bad string length at: 93");
+    ClickOn(form->TrackSelect);
+    ProjectBuilder landOnly;
+    landOnly.Header().Level("Broken").Tag("CMVASkybox").Fill(8).U8(255).Fill(60);
+    landOnly.WriteTo(folder / "faulted.MVAproject");  // its Land block gone since it was opened
+    Answered(Step::Save, output, Then::Box);
+    EXPECT_EQ(status.Caption(),
+              "saved.MVAproject was not written: Couldn't find the Track Displacement map in the Project");
+    // An error that ends a step leaves a line that says nothing was done.
+    backend.AnswerFileDialog((folder / "missing.MVAproject").string());
+    Do(Step::OpenProject);
+    EXPECT_EQ(status.Caption(), "missing.MVAproject: nothing done, see the message.");
+    Answered(Step::Save, output, Then::Nothing);
+    EXPECT_EQ(status.Caption(), "Nothing saved: no project is open.");
+}
+
 TEST_F(MainWindow, AMapAcceptedEarlierIsSavedIntoTheProjectOpenedNext)
 {
     OpenProject(project);
@@ -477,10 +664,7 @@ TEST_F(MainWindow, AHeightMapOf257By257IsPreviewedAndSavedWithEachChoice)
     OpenMap(map);
     const FakeBackend::DialogSeen dialog = LastDialog();
     EXPECT_EQ(dialog.options.title, "Inject Displacement map");
-    // Targa files first, and by default; height fields of other tools second.
-    EXPECT_EQ(dialog.options.filter,
-              "POV ray map (*.tga)|*.tga|Height fields (*.png;*.tif;*.tiff;*.r16;*.raw;*.r32;*.pgm;*.pfm;*.hgt;*.asc)|"
-              "*.png;*.tif;*.tiff;*.r16;*.raw;*.r32;*.pgm;*.pfm;*.hgt;*.asc");
+    EXPECT_EQ(FileFiltersOf(dialog.options.filter).size(), 4u);  // TheDialogsGuardTheirNames tells them
     EXPECT_FALSE(dialog.options.forSaving);
     EXPECT_EQ(form->ClientHeight(), 547);
     EXPECT_TRUE(form->SavePRJbtn->Enabled());
@@ -816,9 +1000,10 @@ TEST_F(MainWindow, ErrorsOfTheDecoderAreReportedAndTheWindowKeepsItsState)
     OpenProject(project);
     OpenMap(map);
     const State before = StateNow();
-    // A header that asks for 65535 x 65535 pixels: more memory than a picture may take.
+    // 20000 x 18000 pixels, which run-length packets of its bytes could fill: more memory than
+    // a picture may take.
     const std::string huge = (folder / "huge.tga").string();
-    TgaWriter().Size(65535, 65535).PixelDepth(24).WriteTo(huge);
+    TgaWriter().ImageType(9).Size(20000, 18000).PixelDepth(8).Fill(3 << 20).WriteTo(huge);
     OpenMap(huge, Then::Box);
     EXPECT_EQ(LastBox().caption, "Loamgraft");
     EXPECT_EQ(LastBox().text, "Out of memory.");

@@ -125,7 +125,11 @@ TEST(DecodeCommand, FailuresWriteNothing)
          1,
          "loamgraft-cli: Invalid TGA file!\n"},
         {"empty", Bytes{}, {}, 1, "loamgraft-cli: Invalid TGA file!\n"},
-        {"tooLarge", TgaWriter().PixelDepth(32).Size(65535, 65535).Build(), {}, 1, "loamgraft-cli: Out of memory\n"},
+        {"tooLarge",
+         TgaWriter().PixelDepth(32).Size(65535, 65535).Build(),
+         {},
+         1,
+         "loamgraft-cli: Invalid TGA file! Its header declares a picture far larger than its pixel data can hold.\n"},
         {"modeThree", TgaWriter().Size(1, 1).Raw(Bytes{1, 2, 3}).Build(), {"--mode", "3"}, 2, ""},
     };
     for (const Case& c : cases) {

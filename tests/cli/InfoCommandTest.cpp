@@ -124,6 +124,33 @@ TEST(InfoCommand, SummaryNamesTheLevelBlocksAndTexture)
     EXPECT_NE(r.out.find("Load fault:    none"), std::string::npos) << r.out;
 }
 
+// A file with no block of a project at all (a picture renamed) is still summed up, with exit
+// status 0, and a warning on stderr says it is no track project; a file with blocks gets none,
+// also in JSON.
+TEST(InfoCommand, WarnsOfAFileWithoutABlockOfAProject)
+{
+    test::TempDir dir;
+    const auto picture = (dir / "x.MVAproject").string();
+    test::WriteFileBytes(picture, Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'});
+    const auto typical = (dir / "t.MVAproject").string();
+    test::TypicalProject("Quarry Run").WriteTo(typical);
+    struct Case {
+        std::string path;
+        bool json;
+        bool warned;
+    };
+    for (const Case& c : {Case{picture, false, true}, Case{picture, true, true}, Case{typical, false, false},
+                          Case{typical, true, false}}) {
+        SCOPED_TRACE(c.path + (c.json ? " --json" : ""));
+        const auto r = c.json ? Cli({"info", "--json", c.path}) : Cli({"info", c.path});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_FALSE(r.out.empty());
+        EXPECT_EQ(r.err, c.warned ? "loamgraft-cli: warning: " + c.path +
+                                        " holds no block of a track project: it is not a track project\n"
+                                  : "");
+    }
+}
+
 TEST(InfoCommand, FailuresAndUsage)
 {
     test::TempDir dir;

@@ -77,7 +77,8 @@ TEST(Usage, NoCommandAnUnknownOneAndAWrongValueAreTold)
          true,
          "--json"},
         {{"inject", "p.MVAproject", "m.png", "-o", "out.MVAproject", "--crop", "0,0"},
-         "loamgraft-cli: --crop takes X,Y,SIZE in samples, for example 0,0,1025 (SIZE from 2)",
+         "loamgraft-cli: --crop takes X,Y,SIZE in samples, for example 0,0,1025 (SIZE from 2, X + SIZE and Y + SIZE at "
+         "most 65535)",
          false,
          "--crop"},
         {{"heightmap", "m.png", "-o", "out.tga", "--range", "5:1"},

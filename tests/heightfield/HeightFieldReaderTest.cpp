@@ -30,6 +30,9 @@ struct ToolCase {
     RawOptions raw = {};
     bool voids = false;
     int side = 257;
+    // How far a sample may lie from its formula, for a format that stores heights in steps of its
+    // own: half a step where the writer rounds, a step where it cuts off.
+    double tolerance = 0;
 };
 
 std::vector<ToolCase> ToolCases()
@@ -74,6 +77,11 @@ std::vector<ToolCase> ToolCases()
         {"magick-u16.pgm", "u16", "PGM", K::Unsigned, 16, O::Big},
         {"magick-u8.pgm", "u8", "PGM", K::Unsigned, 8, O::None},
         {"netpbm-u16.pgm", "u16", "PGM", K::Unsigned, 16, O::Big},
+        // Steps of 90 / 65536 of a unit of 10 m, cut off towards zero by GDAL.
+        {"gdal-f32.ter", "f32", "Terragen", K::Signed, 16, O::Little, {}, false, 257, 90.0 / 65536 * 10},
+        {"gdal-f32.hf2", "f32", "HF2", K::Float, 32, O::Little},
+        {"gdal-f32-precision.hf2", "f32", "HF2", K::Float, 32, O::Little, {}, false, 257, 0.01 / 2 + 1e-4},
+        {"gdal-f32.hfz", "f32", "HFZ", K::Float, 32, O::Little},
     };
 }
 
@@ -108,7 +116,9 @@ TEST_P(ReadsFilesOfOtherTools, EverySampleAsItsFormulaSays)
             const std::size_t i = field.Index(r, col);
             const bool isVoid = c.voids && IsFixtureVoid(r, col);
             const double expected = test::FixtureSample(c.formula, r, col);
-            if (field.IsVoid(i) != isVoid || (!isVoid && field.samples[i] != static_cast<float>(expected))) {
+            const bool off = c.tolerance > 0 ? !(std::abs(field.samples[i] - expected) <= c.tolerance)
+                                             : field.samples[i] != static_cast<float>(expected);
+            if (field.IsVoid(i) != isVoid || (!isVoid && off)) {
                 if (++wrong <= 5)
                     ADD_FAILURE() << "row " << r << ", column " << col << ": " << field.samples[i] << " where "
                                   << (isVoid ? "no data" : std::to_string(expected)) << " was written";
@@ -123,8 +133,8 @@ TEST_P(ReadsFilesOfOtherTools, EverySampleAsItsFormulaSays)
                 low = std::min(low, test::FixtureSample(c.formula, r, col));
                 high = std::max(high, test::FixtureSample(c.formula, r, col));
             }
-    EXPECT_EQ(field.source.min, low);
-    EXPECT_EQ(field.source.max, high);
+    EXPECT_NEAR(field.source.min, low, c.tolerance);
+    EXPECT_NEAR(field.source.max, high, c.tolerance);
 }
 
 std::string CaseName(const std::string& file)
@@ -209,6 +219,63 @@ Bytes Concat(Bytes a, const Bytes& b)
     return a;
 }
 
+// A Terragen file: the signatures, then the chunks as given.
+Bytes TerragenFile(const Bytes& chunks) { return Concat(Text("TERRAGENTERRAIN "), chunks); }
+
+// Chunks giving the sides of a Terragen file, then ALTW with its scale and base.
+Bytes TerragenSides(unsigned width, unsigned height, int heightScale = 16384, int base = 0)
+{
+    return test::ByteWriter()
+        .Raw("XPTS")
+        .U16(width)
+        .U16(0)
+        .Raw("YPTS")
+        .U16(height)
+        .U16(0)
+        .Raw("ALTW")
+        .U16(static_cast<unsigned>(heightScale) & 0xFFFF)
+        .U16(static_cast<unsigned>(base) & 0xFFFF)
+        .Data();
+}
+
+// An HF2 header: width, height, tile size; precision and spacing 1; version and extended
+// header length as given.
+Bytes Hf2Header(std::uint32_t width, std::uint32_t height, unsigned tile, unsigned version = 0,
+                std::uint32_t extended = 0)
+{
+    return test::ByteWriter()
+        .Raw(std::string_view("HF2\0", 4))
+        .U16(version)
+        .U32(width)
+        .U32(height)
+        .U16(tile)
+        .F32(1)
+        .F32(1)
+        .U32(extended)
+        .Data();
+}
+
+std::uint32_t Crc32(const Bytes& bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (std::uint8_t b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+// The bytes gzipped in one stored (uncompressed) deflate block.
+Bytes StoredGzip(const Bytes& bytes)
+{
+    test::ByteWriter w;
+    w.U8(0x1F).U8(0x8B).U8(8).U8(0).U32(0).U8(0).U8(0xFF);  // magic, deflate, no flags, no time
+    w.U8(1).U16(static_cast<unsigned>(bytes.size())).U16(~static_cast<unsigned>(bytes.size()) & 0xFFFF);
+    w.Raw(bytes).U32(Crc32(bytes)).U32(static_cast<std::uint32_t>(bytes.size()));
+    return w.Data();
+}
+
 struct Refusal {
     std::string name;  // the file's name, whose extension counts
     Bytes bytes;
@@ -285,6 +352,39 @@ std::vector<Refusal> Refusals()
         {"a.tif", SmallTiff({{322, 3, 1, 0}, {323, 3, 1, 16}}), "its tiles have no size"},
         {"a.tif", SmallTiff({{322, 3, 1, 60000}, {323, 3, 1, 60000}, {324, 4, 1, kDataHere}, {325, 4, 1, 8}}),
          "its tiles of 60000 x 60000 samples are too large to be held in memory"},
+        // Terragen: chunks cut short or unknown, sides beyond the heights that follow.
+        {"a.ter", Text("TERRAGEN"), "it does not start as a Terragen terrain file does"},
+        {"a.ter", TerragenFile(Text("SIZE\x01")), "it ends inside its SIZE chunk"},
+        {"a.ter", TerragenFile(test::ByteWriter().Raw("SCAL").U32(0).Data()), "it ends inside its SCAL chunk"},
+        {"a.ter", TerragenFile(test::ByteWriter().Raw("XPTS").U32(2).Raw("YPTS").U32(2).Data()),
+         "it ends before its heights (the ALTW chunk)"},
+        {"a.ter", TerragenFile(test::ByteWriter().Raw("XPTS").U32(2).Raw("ABCD").Data()),
+         "it holds a chunk \"ABCD\", which is not read"},
+        {"a.ter", Concat(TerragenFile(TerragenSides(60000, 60000)), Bytes(8)),
+         "it ends after 8 bytes of heights, where 60000 x 60000 points take 7200000000"},
+        {"a.ter", Concat(TerragenFile(TerragenSides(2, 2)), Bytes(7)),
+         "it ends after 7 bytes of heights, where 2 x 2 points take 8"},
+        {"a.ter", TerragenFile(TerragenSides(0, 2)), "it holds no samples (0 x 2)"},
+        // HF2 and HFZ: headers cut short or lying, tiles cut short or damaged.
+        {"a.hf2", Text("HF2"), "it ends inside its header"},
+        {"a.hf2", Text("HFZ"), "it does not start as an HF2 file does"},
+        {"a.hf2", Hf2Header(2, 2, 8, 1), "it is of HF2 version 1; version 0 is read"},
+        {"a.hf2", Hf2Header(2, 2, 4), "its tile size, 4, is below 8"},
+        {"a.hf2", Hf2Header(100000, 2, 8), "its size, 100000 x 2, is beyond 65535 samples a side"},
+        {"a.hf2", Hf2Header(2, 0, 8), "it holds no samples (2 x 0)"},
+        {"a.hf2", Hf2Header(2, 2, 8, 0, 1000), "its extended header runs past the end of the file"},
+        {"a.hf2", Concat(Hf2Header(60000, 60000, 256), Bytes(100)),
+         "its tiles take at least 3656841800 bytes, where 100 follow its header"},
+        {"a.hf2", Concat(Hf2Header(2, 1, 8), test::ByteWriter().F32(1).F32(0).U8(3).I32(0).U8(0).Data()),
+         "a line of tile 0 has differences of 3 bytes (1, 2 or 4 are read)"},
+        {"a.hf2", Concat(Hf2Header(2, 1, 8), test::ByteWriter().F32(1).F32(0).U8(4).I32(0).U8(0).Data()),
+         "it ends inside tile 0"},
+        {"a.hf2", Concat(Hf2Header(2, 1, 8), test::ByteWriter().F32(1).F32(0).U8(1).I32(INT32_MAX).U8(1).Data()),
+         "the differences of a line of tile 0 run outside 32 bits"},
+        {"a.hfz", Concat(Bytes{0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 0xFF}, Bytes(20, 0xEE)), "its gzip stream is damaged"},
+        {"a.hfz", StoredGzip(Hf2Header(60000, 60000, 256)),
+         "its 51 gzipped bytes cannot hold the 3656841800 bytes of its tiles"},
+        {"a.hfz", StoredGzip(Bytes{'H', 'F', '2', 0, 0, 0}), "it ends inside its header"},
     };
 }
 
@@ -322,6 +422,12 @@ TEST(HeightFieldReader, RecognisesFilesByContentsThenByName)
         {"tile.HGT", Bytes(8), HeightFormat::Hgt},
         {"map.f32", Bytes(4), HeightFormat::Raw},
         {"map.dat", Bytes(4), HeightFormat::Raw, typed},
+        {"map.dat", Text("TERRAGENTERRAIN XPTS"), HeightFormat::Terragen},
+        {"map.dat", Bytes{'H', 'F', '2', 0, 0, 0}, HeightFormat::Hf2},
+        {"map.hf2.gz", Bytes{0x1F, 0x8B, 8, 0}, HeightFormat::Hf2},
+        {"map.HFZ", Bytes{0x1F, 0x8B, 8, 0}, HeightFormat::Hf2},
+        {"map.ter", Bytes(4), HeightFormat::Terragen},
+        {"map.gz", Bytes{0x1F, 0x8B, 8, 0}, std::nullopt},
         {"map.tga", Bytes{0, 0, 2, 0}, std::nullopt},
         {"standard input", Bytes(8), std::nullopt},
         {"folder.r16/map", Bytes(8), std::nullopt},
@@ -373,7 +479,8 @@ TEST(HeightFieldReader, TakesARawFilesSizeFromItsLengthUnlessTold)
 }
 
 // Things of the small formats that other tools' files do not show: comments and any order in
-// headers, no-data markers, values that are no number, white-is-zero TIFF.
+// headers, no-data markers, values that are no number, white-is-zero TIFF, the orientation and
+// scales of Terragen and HF2.
 TEST(HeightFieldReader, HeadersInAnyOrderAndMarkedVoids)
 {
     struct Case {
@@ -403,6 +510,28 @@ TEST(HeightFieldReader, HeadersInAnyOrderAndMarkedVoids)
                    Bytes{0xF4, 0xFF, 1, 0, 0xF4, 0xFF, 3, 0}),
          {NAN, 1, NAN, 3},
          2},
+        // Terragen: base + value x scale / 65536 units of 30 m (no SCAL), the south row first.
+        {"a.ter",
+         Concat(TerragenFile(TerragenSides(2, 2, 16384, 10)),
+                test::ByteWriter().U16(0).U16(4).U16(0xFFFC).U16(8).Data()),
+         {270, 360, 300, 330},
+         2},
+        // HF2: a tile's lines from the south, each a first number and its differences.
+        {"a.hf2",
+         Concat(Hf2Header(3, 2, 8), test::ByteWriter()
+                                        .F32(0.5f)
+                                        .F32(100)
+                                        .U8(1)
+                                        .I32(10)
+                                        .U8(1)
+                                        .U8(0xFD)  // 10, 11, 8
+                                        .U8(2)
+                                        .I32(-4)
+                                        .U16(1000)
+                                        .U16(2)  // -4, 996, 998
+                                        .Data()),
+         {98, 598, 599, 105, 105.5f, 104},
+         3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -87,7 +87,7 @@ def gdal_tiff(name, kind, options, nodata=None, gdal_type=None):
     ds = None
 
 
-def gdal_copy(name, driver, kind, side=SIDE, nodata=None, gdal_type=None, geo=None):
+def gdal_copy(name, driver, kind, side=SIDE, nodata=None, gdal_type=None, geo=None, options=None, spacing=None):
     if not (gdal and np is not None):
         return skip(name, "python3-gdal or python3-numpy is not installed")
     a = formula(kind, side)
@@ -100,11 +100,13 @@ def gdal_copy(name, driver, kind, side=SIDE, nodata=None, gdal_type=None, geo=No
         srs = osr.SpatialReference()
         srs.ImportFromEPSG(4326)
         mem.SetProjection(srs.ExportToWkt())
+    if spacing:
+        mem.SetGeoTransform([0, spacing, 0, 0, 0, -spacing])
     band = mem.GetRasterBand(1)
     band.WriteArray(a)
     if nodata is not None:
         band.SetNoDataValue(float(nodata))
-    gdal.GetDriverByName(driver).CreateCopy(os.path.join(out, name), mem)
+    gdal.GetDriverByName(driver).CreateCopy(os.path.join(out, name), mem, options=options or [])
 
 
 def numpy_raw(name, kind, dtype, nodata=None, header=b"", rows_reversed=False):
@@ -153,6 +155,16 @@ gdal_copy("N46E007.hgt", "SRTMHGT", "s16", side=1201, nodata=-32768,
 gdal_copy("gdal-envi-u16", "ENVI", "u16")
 if os.path.exists(os.path.join(out, "gdal-envi-u16")):
     os.replace(os.path.join(out, "gdal-envi-u16"), os.path.join(out, "gdal-envi-u16.r16"))
+
+# Terrain generators' own formats, as GDAL writes them: Terragen (heights quantised between the
+# lowest and highest the writer is told; points 10 m apart), HF2 in tiles of 64 (the last tile one sample wide), HF2
+# at its default precision of 0.01, and HFZ, gzipped. At a precision of 0.125 the f32 formula
+# is stored exactly.
+gdal_copy("gdal-f32.ter", "Terragen", "f32", options=["MINUSERPIXELVALUE=-416", "MAXUSERPIXELVALUE=448"],
+          spacing=10)
+gdal_copy("gdal-f32.hf2", "HF2", "f32", options=["VERTICAL_PRECISION=0.125", "BLOCKSIZE=64"])
+gdal_copy("gdal-f32-precision.hf2", "HF2", "f32")
+gdal_copy("gdal-f32.hfz", "HF2", "f32", options=["VERTICAL_PRECISION=0.125", "COMPRESS=YES"])
 
 # Plain arrays: RAW in both byte orders, SRTM's layout at 257, PFM (rows bottom to top, the
 # sign of the scale telling the byte order), a PGM of an odd maxval.

@@ -120,6 +120,37 @@ TEST_F(FileDialogs, ASaveDialogReplacesWithoutAskingAndAddsNoExtension)
     EXPECT_EQ(answers.seen[0].title, "Save As");  // Qt's own title when none is set
 }
 
+// What the window asks of its dialogs: an open dialog that takes only existing files (Qt's
+// own dialog then refuses any other name), one that starts in the folder of the name chosen
+// last with no name selected, and a save dialog that adds the extension to a name without one
+// but leaves a name with an extension alone.
+TEST_F(FileDialogs, TheOptionsReachQtsDialog)
+{
+    TOpenDialog open(&owner);
+    open.SetFileMustExist(true);
+    open.SetFileName(existing);
+    open.SetSelectFileName(false);
+    TSaveDialog save(&owner);
+    save.SetDefaultExt("MVAproject");
+    const std::string typed = (folder / "gui_dem").string(), dotted = (folder / "gui.dem").string();
+    ModalAnswers answers;
+    answers.ChooseFile(existing).ChooseFile(typed).ChooseFile(dotted);
+    EXPECT_TRUE(open.Execute());
+    EXPECT_EQ(open.FileName(), existing);
+    EXPECT_TRUE(save.Execute());
+    EXPECT_EQ(save.FileName(), typed + ".MVAproject");
+    EXPECT_TRUE(save.Execute());
+    EXPECT_EQ(save.FileName(), dotted);
+    ASSERT_EQ(answers.seen.size(), 3u);
+    EXPECT_EQ(answers.seen[0].fileMode, QFileDialog::ExistingFile);
+    EXPECT_EQ(answers.seen[0].directory, QFile::decodeName(folder.Path().string().c_str()));
+    EXPECT_TRUE(answers.seen[0].selectedAtStart.isEmpty() ||
+                answers.seen[0].selectedAtStart == QStringList{answers.seen[0].directory});
+    EXPECT_EQ(answers.seen[1].fileMode, QFileDialog::AnyFile);
+    EXPECT_EQ(answers.seen[1].defaultSuffix, "MVAproject");
+    EXPECT_EQ(answers.unexpected, 0);
+}
+
 TEST_F(FileDialogs, NamesComeInTheSystemsEncodingSoTheFileOpens)
 {
     const std::string name = (folder / "H\xC3\xB6he \xE2\x9B\xB0.tga").string();  // "Höhe ⛰.tga"

@@ -37,6 +37,7 @@ constexpr const char* kMapDialogTitle = "Inject Displacement map";
 constexpr const char* kSaveDialogTitle = "Save As";
 constexpr const char* kWrongSizeTitle = "Wrong size map";
 constexpr const char* kRefusedMapTitle = "Height map refused";
+constexpr const char* kNotAProjectTitle = "Not a track project";
 
 // Client heights: the steps alone, with the preview, after a refused map.
 constexpr int kStepsHeight = 265;
@@ -333,6 +334,76 @@ TEST_P(RealWindow, TrackThenPerimeterSavedOneAfterTheOtherKeepsBothMaps)
     EXPECT_EQ(second.exitCode, 0) << second.err;
     EXPECT_TRUE(ReadFileBytes(y) == ReadFileBytes(cliY));
     EXPECT_FALSE(ReadFileBytes(y) == ReadFileBytes(x));
+}
+
+// A PNG picture renamed to a project's name is refused at open with a box that Enter answers:
+// the title is a damaged project's and the POVray step stays off, so a click on it opens no
+// dialog; the real project opens after it as ever.
+TEST_P(RealWindow, APictureRenamedToAProjectIsRefusedAtOpen)
+{
+    const auto renamed = folder / "x.MVAproject";
+    std::filesystem::copy_file(png, renamed);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Click(kProjectButton);
+    ASSERT_NO_FATAL_FAILURE(AnswerFileDialog(kProjectDialogTitle, renamed));
+    const unsigned long box = session->WaitForWindow(kNotAProjectTitle);
+    ASSERT_NE(box, 0u) << "no box came; shown: " << Joined(session->ShownTitles());
+    ASSERT_TRUE(session->WaitForKeyboardFocus(box));
+    Shot("not a project box");
+    session->PressKey("Return");
+    ASSERT_TRUE(session->WaitUntilGone(box)) << "the box stayed open";
+    EXPECT_TRUE(session->WaitForTitle(main, "Loamgraft ")) << "title \"" << session->TitleOf(main) << "\"";
+    Click(kMapButton);
+    std::this_thread::sleep_for(1s);
+    Shot("POVray clicked");
+    EXPECT_EQ(session->FindWindow(kMapDialogTitle), 0u) << "the height-map step opened its dialog";
+    if (const unsigned long dialog = session->FindWindow(kMapDialogTitle)) {
+        session->PressKey("Escape");
+        session->WaitUntilGone(dialog);
+    }
+    ASSERT_NO_FATAL_FAILURE(OpenProject(project));
+    ASSERT_NO_FATAL_FAILURE(OpenMap(tga));
+    ASSERT_NO_FATAL_FAILURE(Exit());
+}
+
+// A project name typed that does not exist is refused by the dialog itself, which says so and
+// stays up: no box about the file comes from the window, whose title stays. A name saved
+// without an extension is written as NAME.MVAproject, the command-line tool's bytes.
+TEST_P(RealWindow, TheDialogsRefuseAMissingNameAndAddTheExtension)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Click(kProjectButton);
+    const unsigned long dialog = session->WaitForWindow(kProjectDialogTitle);
+    ASSERT_NE(dialog, 0u) << "no dialog came; shown: " << Joined(session->ShownTitles());
+    ASSERT_TRUE(session->WaitForKeyboardFocus(dialog));
+    session->Type(Typed(folder / "missing.MVAproject"));
+    session->PressKey("Return");
+    std::this_thread::sleep_for(1500ms);
+    Shot("missing name refused");
+    EXPECT_NE(session->FindWindow(kProjectDialogTitle), 0u) << "the dialog took a name that does not exist";
+    EXPECT_EQ(session->TitleOf(main), kMainTitle);
+    // The dialog's word on it, then the dialog, go with Return and Escape.
+    session->PressKey("Return");
+    for (int i = 0; i < 4 && session->FindWindow(kProjectDialogTitle); ++i) {
+        std::this_thread::sleep_for(500ms);
+        session->PressKey("Escape");
+    }
+    ASSERT_TRUE(session->WaitUntilGone(dialog)) << "the dialog stayed open";
+    std::this_thread::sleep_for(500ms);
+    Shot("dialog gone");
+    EXPECT_EQ(session->TitleOf(main), kMainTitle);
+    ASSERT_NO_FATAL_FAILURE(OpenProject(project));
+    ASSERT_NO_FATAL_FAILURE(OpenMap(tga));
+    Click(kSaveButton);
+    ASSERT_NO_FATAL_FAILURE(AnswerFileDialog(kSaveDialogTitle, folder / "gui_dem"));
+    const auto written = folder / "gui_dem.MVAproject";
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!std::filesystem::exists(written) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(std::filesystem::exists(written)) << written.string() << " was not written";
+    EXPECT_FALSE(std::filesystem::exists(folder / "gui_dem"));
+    ASSERT_NO_FATAL_FAILURE(Exit());
+    EXPECT_TRUE(ReadFileBytes(written) == InjectedByTheCommandLine(project, tga, folder / "cli.MVAproject"));
 }
 
 // Each dialog cancelled with Escape changes nothing, and every step still works afterwards;

@@ -1,6 +1,7 @@
 #include "targa/QuorlTarga.h"
 
 #include "platform/bytes/Errors.h"
+#include "strings/MVAStrings.h"
 
 #include "BitmapRows.h"
 #include "GreyRules.h"
@@ -910,18 +911,20 @@ bool AllClosed(int before, const std::filesystem::path& folder)
     return true;
 }
 
-TEST_F(TargaTest, AHeaderAskingForMoreThanAGibibyteRaisesOutOfMemoryAndClosesTheFile)
+TEST_F(TargaTest, AHeaderAskingForMoreThanItsDataCanFillIsRefusedBeforeAnyMemory)
 {
     struct Case {
+        unsigned type;
         unsigned depth;
         unsigned width, height;
         unsigned mode;
+        std::size_t dataBytes;
     };
     const Case cases[] = {
-        {32, 16385, 16384, 2},  // one row more than 1 GiB of 32-bit pixels
-        {8, 65535, 65535, 0},
-        {24, 65535, 65535, 1},  // 8-bit output is still 4 GiB
-        {1, 65535, 65535, 2},
+        {2, 32, 16385, 16384, 2, 0},                                    // one row more than 1 GiB of 32-bit pixels
+        {1, 8, 65535, 65535, 0, 0},      {2, 24, 65535, 65535, 1, 0},   // 8-bit output is still 4 GiB
+        {3, 1, 65535, 65535, 2, 0},      {2, 24, 4096, 4096, 2, 1000},  // 48 MiB from 1000 bytes
+        {10, 24, 65535, 65535, 2, 1000},                                // 128 pixels a byte at best
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " x " << c.depth << ", mode " << c.mode);
@@ -929,11 +932,45 @@ TEST_F(TargaTest, AHeaderAskingForMoreThanAGibibyteRaisesOutOfMemoryAndClosesThe
         bitmap.SetPixelFormat(pf24bit);
         bitmap.SetSize(2, 2);
         const int filesBefore = OpenFileCount();
-        EXPECT_THROW(Decode(TgaWriter().PixelDepth(c.depth).Size(c.width, c.height), bitmap, c.mode), EOutOfMemory);
+        const auto decoder =
+            Decode(TgaWriter().ImageType(c.type).PixelDepth(c.depth).Size(c.width, c.height).Fill(c.dataBytes), bitmap,
+                   c.mode);
+        EXPECT_TRUE(decoder->Invalid);
+        EXPECT_EQ(decoder->StatusText, kTgaDataTooShortText);
         EXPECT_TRUE(AllClosed(filesBefore, FDir.Path()));
-        EXPECT_EQ(bitmap.Width(), 2);
+        EXPECT_EQ(bitmap.Width(), 1);
+        EXPECT_EQ(bitmap.Height(), 1);
         EXPECT_EQ(bitmap.PixelFormat(), pf24bit);
     }
+}
+
+// A picture whose data ends early, within what a cut file may lack, decodes as before: the full
+// size, the missing pixels black.
+TEST_F(TargaTest, APictureCutShortWithinTheMarginStillDecodes)
+{
+    TBitmap bitmap;
+    const auto decoder = Decode(TgaWriter().PixelDepth(24).Size(2048, 2048).Fill(3, 200), bitmap, 2);
+    EXPECT_FALSE(decoder->Invalid);
+    ASSERT_EQ(bitmap.Width(), 2048);
+    ASSERT_EQ(bitmap.Height(), 2048);
+    // Rows stored bottom to top: the first stored pixel is the bottom-left one.
+    EXPECT_EQ(bitmap.ScanLine(2047)[0], 200);
+    EXPECT_EQ(bitmap.ScanLine(0)[0], 0);
+}
+
+// A file whose bytes can fill the picture, but whose picture passes the block limit: the
+// platform's fault passes, after the file was closed.
+TEST_F(TargaTest, APictureBeyondTheBlockLimitRaisesOutOfMemoryAndClosesTheFile)
+{
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetSize(2, 2);
+    const int filesBefore = OpenFileCount();
+    // 20000 x 18000 24-bit pixels are 1.08 GB; run-length packets give 128 pixels a byte.
+    EXPECT_THROW(Decode(TgaWriter().ImageType(9).PixelDepth(8).Size(20000, 18000).Fill(3 << 20), bitmap, 2),
+                 EOutOfMemory);
+    EXPECT_TRUE(AllClosed(filesBefore, FDir.Path()));
+    EXPECT_EQ(bitmap.Width(), 2);
 }
 
 }  // namespace

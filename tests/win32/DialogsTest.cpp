@@ -95,7 +95,8 @@ protected:
     // Shows the dialog while a thread waits for one titled `title`, notes what it shows, types
     // `name` into it and presses OK (or presses Cancel for nothing).
     std::optional<std::string> Execute(const FileDialogOptions& options, const std::wstring& title,
-                                       const std::optional<std::wstring>& name, Seen& seen)
+                                       const std::optional<std::wstring>& name, Seen& seen,
+                                       std::chrono::milliseconds answerWait = 10s)
     {
         std::thread answerer([&] {
             const HWND dialog = WaitForWindow(L"#32770", title);
@@ -114,7 +115,7 @@ protected:
             if (name)
                 ::SetWindowTextW(NameBox(dialog), name->c_str());
             ::PostMessageW(dialog, WM_COMMAND, name ? IDOK : IDCANCEL, 0);
-            seen.closedByTheAnswer = WaitUntilGone(dialog);
+            seen.closedByTheAnswer = WaitUntilGone(dialog, answerWait);
             if (!seen.closedByTheAnswer)
                 CancelEverything();
         });
@@ -170,6 +171,45 @@ TEST_F(FileDialogs, GiveTheNameAsTyped)
         EXPECT_EQ(*chosen, Utf8Of(c.typed));
         EXPECT_EQ(std::filesystem::current_path(), workingFolder);
     }
+}
+
+// What the window asks for: an open dialog that refuses a name that does not exist (it stays
+// up, saying so, until cancelled), a save dialog that adds the extension to a name typed
+// without one, and a dialog that starts in a name's folder without the name in its box.
+TEST_F(FileDialogs, RefuseMissingNamesAddTheExtensionAndStartInAFolder)
+{
+    const std::filesystem::path existing = folder / "sample.MVAproject";
+    std::ofstream(existing) << "project";
+    FileDialogOptions open;
+    open.title = "Open Mva Project file";
+    open.mustExist = true;
+    Seen refusing;
+    EXPECT_FALSE(Execute(open, L"Open Mva Project file", (folder / "missing.MVAproject").wstring(), refusing, 2s));
+    ASSERT_TRUE(refusing.came);
+    EXPECT_FALSE(refusing.closedByTheAnswer) << "the dialog took a name that does not exist";
+    Seen taking;
+    const std::optional<std::string> opened = Execute(open, L"Open Mva Project file", existing.wstring(), taking);
+    EXPECT_TRUE(taking.closedByTheAnswer);
+    EXPECT_EQ(opened, Utf8Of(existing));
+
+    FileDialogOptions save;
+    save.forSaving = true;
+    save.defaultExtension = "MVAproject";
+    save.filter = "MVA Project (*.MVAproject)|*.MVAproject";
+    for (const auto& [typed, expected] : {std::pair{folder / "gui_dem", folder / "gui_dem.MVAproject"},
+                                          std::pair{folder / "gui.dem", folder / "gui.dem"}}) {
+        Seen saving;
+        EXPECT_EQ(Execute(save, L"Save As", typed.wstring(), saving), Utf8Of(expected)) << typed.string();
+    }
+
+    FileDialogOptions inFolder;
+    inFolder.title = "Inject Displacement map";
+    inFolder.fileName = Utf8Of(existing);
+    inFolder.selectFileName = false;
+    Seen started;
+    EXPECT_FALSE(Execute(inFolder, L"Inject Displacement map", std::nullopt, started).has_value());
+    ASSERT_TRUE(started.came);
+    EXPECT_EQ(started.startName, L"");
 }
 
 TEST_F(FileDialogs, ShowTheTitleAndFiltersAskedFor)

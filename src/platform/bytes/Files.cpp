@@ -213,6 +213,8 @@ int FileRead(int handle, void* buffer, int count)
     return os::ReadSome(handle, buffer, static_cast<unsigned>(count));
 }
 
+std::int64_t FileSize(int handle) { return handle < 0 ? -1 : os::RegularFileSize(handle); }
+
 void FileClose(int handle)
 {
     if (handle >= 0)

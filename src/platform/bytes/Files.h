@@ -23,6 +23,9 @@ int FileRead(int handle, void* buffer, int count);
 
 void FileClose(int handle);
 
+// The size of the file open as `handle` when it is a regular file, else -1 (a pipe, a device).
+std::int64_t FileSize(int handle);
+
 // The process's standard input and output as handles, in binary mode; not to be closed.
 int StandardInputHandle();
 int StandardOutputHandle();

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
 
@@ -101,15 +102,23 @@ std::optional<std::string> ExecuteQtFileDialog(QWidget* owner, const FileDialogO
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(options.forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    // A name that does not exist is taken too; whoever opens it reports the failure.
-    dialog.setFileMode(QFileDialog::AnyFile);
+    // Unless only existing files will do, a name that does not exist is taken too; whoever
+    // opens it reports the failure. Otherwise the dialog refuses it and stays open.
+    dialog.setFileMode(options.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!options.defaultExtension.empty())
+        dialog.setDefaultSuffix(ToQString(options.defaultExtension));
     if (!options.title.empty())
         dialog.setWindowTitle(WindowTitleOf(options.title));
     const QStringList filters = NameFiltersOf(options.filter);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
-    if (!options.fileName.empty())
-        dialog.selectFile(QFile::decodeName(options.fileName.c_str()));
+    if (!options.fileName.empty()) {
+        const QString name = QFile::decodeName(options.fileName.c_str());
+        if (options.selectFileName)
+            dialog.selectFile(name);
+        else
+            dialog.setDirectory(QFileInfo(name).absolutePath());
+    }
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();

@@ -155,6 +155,12 @@ struct FileDialogOptions {
     std::string filter;
     // Selected at the start, in its folder; may be empty.
     std::string fileName;
+    // False: the dialog starts in fileName's folder with no name selected.
+    bool selectFileName = true;
+    // Only names of files that exist are taken; the dialog says so of any other and stays open.
+    bool mustExist = false;
+    // Added after a dot to a name typed without an extension ("MVAproject"); empty for none.
+    std::string defaultExtension;
 };
 
 enum class IndicatorKind : std::uint8_t { CheckBox, RadioButton };
@@ -210,8 +216,9 @@ public:
     }
 
     // Shows a modal file dialog over `owner` (or over nothing) and waits. The chosen name, as
-    // typed or picked: no test that it exists, no extension added, no question before an
-    // existing file is replaced. Nothing when the user cancels.
+    // typed or picked, checked and completed as the options say (by default no test that it
+    // exists and no extension added); no question before an existing file is replaced.
+    // Nothing when the user cancels.
     virtual std::optional<std::string> ExecuteFileDialog(WindowPeer* owner, const FileDialogOptions& options) = 0;
     // A modal message box with one OK button over `owner` (or over nothing), the icon the
     // MB_ICON flags ask for, text and caption shown as plain text. Returns IDOK. Once the

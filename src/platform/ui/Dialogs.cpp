@@ -72,6 +72,9 @@ bool TCommonDialog::Execute()
     options.title = FTitle;
     options.filter = FFilter;
     options.fileName = FFileName;
+    options.selectFileName = FSelectFileName;
+    options.mustExist = FFileMustExist;
+    options.defaultExtension = FDefaultExt;
     const std::optional<std::string> chosen = backend->ExecuteFileDialog(WindowOf(Owner()), options);
     if (!chosen)
         return false;

@@ -41,11 +41,20 @@ public:
     // dialog shows can be opened with it. Execute starts in its folder with it selected.
     const std::string& FileName() const { return FFileName; }
     void SetFileName(const std::string& fileName) { FFileName = fileName; }
+    // Whether Execute selects FileName at the start (true) or only starts in its folder.
+    bool SelectFileName() const { return FSelectFileName; }
+    void SetSelectFileName(bool select) { FSelectFileName = select; }
+    // Whether only the names of existing files are taken; the dialog itself refuses the others.
+    bool FileMustExist() const { return FFileMustExist; }
+    void SetFileMustExist(bool mustExist) { FFileMustExist = mustExist; }
+    // The extension (without its dot) added to a name typed without one; empty for none.
+    const std::string& DefaultExt() const { return FDefaultExt; }
+    void SetDefaultExt(const std::string& extension) { FDefaultExt = extension; }
 
-    // Shows the dialog and waits. True when a name was chosen, which FileName then holds;
-    // whether that file exists is not tested (a typed name is taken as it is, with no extension
-    // added), and an existing file is chosen without asking whether to replace it. Raises
-    // EInvalidOperation when there is no window system to ask.
+    // Shows the dialog and waits. True when a name was chosen, which FileName then holds; unless
+    // FileMustExist or DefaultExt say otherwise, a typed name is taken as it is, and an
+    // existing file is chosen without asking whether to replace it. Raises EInvalidOperation
+    // when there is no window system to ask.
     bool Execute();
 
 protected:
@@ -55,6 +64,9 @@ private:
     std::string FFilter;
     std::string FTitle;
     std::string FFileName;
+    bool FSelectFileName = true;
+    bool FFileMustExist = false;
+    std::string FDefaultExt;
 };
 
 class TOpenDialog : public TCommonDialog {

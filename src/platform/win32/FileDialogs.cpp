@@ -46,10 +46,12 @@ std::optional<std::string> ShowFileDialog(void* owner, const FileDialogOptions& 
 {
     const std::wstring filter = DialogFilterOf(options.filter);
     const std::wstring title = WideOfAnsi(options.title);
-    // The dialog starts in the folder of the name given, with the name itself selected.
+    // The dialog starts in the folder of the name given, with the name itself selected unless
+    // the options say otherwise.
     const std::filesystem::path given(WideOfUtf8Name(options.fileName).value_or(std::wstring()));
     const std::wstring folder = given.has_parent_path() ? given.parent_path().wstring() : std::wstring();
-    std::wstring start = given.filename().wstring();
+    std::wstring start = options.selectFileName ? given.filename().wstring() : std::wstring();
+    const std::wstring extension = WideOfAnsi(options.defaultExtension);
     std::vector<wchar_t> name(kNameRoom, L'\0');
 
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -65,10 +67,13 @@ std::optional<std::string> ShowFileDialog(void* owner, const FileDialogOptions& 
         dialog.nMaxFile = static_cast<DWORD>(name.size());
         dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
         dialog.lpstrTitle = title.empty() ? nullptr : title.c_str();
-        // The name is taken as typed: whether it exists is for whoever opens it to find out, no
-        // extension is added, and an existing file is chosen without a question. The program's
-        // working folder stays where it was.
+        // The name is taken as typed unless the options ask the dialog to refuse a file that
+        // does not exist or to add an extension to a name without one; an existing file is
+        // chosen without a question. The program's working folder stays where it was.
+        dialog.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
         dialog.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | OFN_HIDEREADONLY | OFN_ENABLESIZING;
+        if (options.mustExist)
+            dialog.Flags |= OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
         const BOOL chosen = options.forSaving ? ::GetSaveFileNameW(&dialog) : ::GetOpenFileNameW(&dialog);
         if (chosen) {
             // A name that is not valid UTF-16 is refused: with U+FFFD in its place it would

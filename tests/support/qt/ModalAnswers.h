@@ -37,6 +37,8 @@ public:
         bool native = true;
         bool confirmsOverwrite = true;
         QString defaultSuffix;
+        QFileDialog::FileMode fileMode = QFileDialog::AnyFile;
+        QString directory;  // the folder a file dialog started in
     };
 
     ModalAnswers()
@@ -114,6 +116,8 @@ private:
         s.native = !dialog.testOption(QFileDialog::DontUseNativeDialog);
         s.confirmsOverwrite = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
         s.defaultSuffix = dialog.defaultSuffix();
+        s.fileMode = dialog.fileMode();
+        s.directory = dialog.directory().absolutePath();
         seen.push_back(s);
         if (!path) {
             QTest::keyClick(&dialog, Qt::Key_Escape);
