@@ -68,10 +68,9 @@ struct Heights16 {
 };
 
 // A file that cannot serve as a height field; the message is for the user and names the file.
-class EHeightFieldError : public Exception {
-public:
-    explicit EHeightFieldError(const std::string& message) : Exception(message) {}
-};
+// It is the one kind of bad input (platform/bytes/Errors.h), under the name the readers' callers
+// know it by.
+using EHeightFieldError = EBadInput;
 
 // A sample as a person reads it, the same in every locale: 1432, -0.25, 1e+38; at most seven
 // significant digits.

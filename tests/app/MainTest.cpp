@@ -846,6 +846,26 @@ TEST_F(MainWindow, HeightFieldsThatCannotBeUsedAreRefusedMaps)
     }
 }
 
+// A platform fault while a height field is read is no bad file: it reaches the platform's box,
+// and the window keeps the map it had, as when the Targa decoder meets one.
+TEST_F(MainWindow, PlatformFaultsOpeningAHeightFieldReachThePlatformsBox)
+{
+    OpenProject(project);
+    OpenMap(map);
+    const State before = StateNow();
+    const std::string file = (folder / "large.png").string();
+    WriteHeightField(file, kMapSide, kMapSide, 16, [](int row, int column) { return row * 200 + column; });
+    {
+        // The file is more than a block may hold.
+        const ServicesScope smallBlocks([](Services& s) { s.maxBlockBytes = 1000; });
+        OpenMap(file, Then::Box);
+    }
+    EXPECT_EQ(LastBox().caption, "Loamgraft");
+    EXPECT_EQ(LastBox().text, "File " + file + " is too large.");
+    EXPECT_EQ(StateNow(), before);
+    EXPECT_EQ(form->HeightMap()->Width(), 257);
+}
+
 // A square height field of another size is fitted onto the map, corner to corner, and its
 // preview is the terrain's shaded relief: a plane rising eastwards one unit over the map (64
 // cells of relief height to the unit) faces west at atan(64 / 256 / 2) and has one shade, the
