@@ -1,7 +1,9 @@
 #include "Streams.h"
 
 #include "platform/bytes/Errors.h"
+#include "Commands.h"
 #include "platform/bytes/MemoryStream.h"
+#include "strings/MVAStrings.h"
 
 #include <CLI/CLI.hpp>
 
@@ -45,15 +47,6 @@ FileContent ReadInput(const std::string& path)
     return ReadWholeFile(path);
 }
 
-FileContent ReadInputOrNothing(const std::string& path)
-{
-    try {
-        return ReadInput(path);
-    } catch (const EFOpenError&) {
-        return FileContent{};
-    }
-}
-
 void LoadInput(const std::string& path, TMemoryStream& stream)
 {
     if (IsStandardStream(path) && gMemoryStreams) {
@@ -71,8 +64,8 @@ void WriteOutput(const std::string& path, const void* data, std::int64_t size)
         std::cout.write(static_cast<const char*>(data), static_cast<std::streamsize>(size)).flush();
     else if (IsStandardStream(path))
         WriteToHandle(StandardOutputHandle(), data, size);
-    else
-        WriteFileReplacing(path, data, size);
+    else if (WriteFileReplacing(path, data, size) == SaveOutcome::FolderNotFlushed)
+        WarnUser(FolderNotFlushedText(path));
 }
 
 void RefuseTwoStandardInputs(const std::string& first, const std::string& second)
