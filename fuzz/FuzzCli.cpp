@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -36,10 +35,8 @@ std::map<std::string, std::string> FolderContent(const fs::path& folder)
 {
     std::map<std::string, std::string> content;
     for (const auto& entry : fs::directory_iterator(folder)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        content[entry.path().filename().string()] = bytes.str();
+        const std::vector<std::uint8_t> bytes = loamgraft::fuzz::ReadBack(entry.path().string());
+        content[entry.path().filename().string()] = std::string(bytes.begin(), bytes.end());
     }
     return content;
 }

@@ -81,28 +81,6 @@ std::string Write(const char* name, const std::uint8_t* data, std::size_t size)
     return path.string();
 }
 
-std::vector<std::uint8_t> ReadBack(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-// Whether `a` and `b` (of equal length) differ only inside one stretch of at most `span` bytes;
-// out of the coverage, as it teaches the fuzzer nothing of the product.
-__attribute__((no_sanitize("coverage"))) bool DiffersWithin(const std::vector<std::uint8_t>& a,
-                                                            const std::vector<std::uint8_t>& b, std::size_t span)
-{
-    std::size_t first = 0;
-    while (first < a.size() && a[first] == b[first])
-        ++first;
-    if (first == a.size())
-        return true;
-    std::size_t last = a.size() - 1;
-    while (a[last] == b[last])
-        --last;
-    return last - first < span;
-}
-
 void Click(test::FakeWindow& window, const TControl& control)
 {
     const TPoint o = control.FormOrigin();
@@ -183,9 +161,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Click(*window, *Form1->SavePRJbtn);
             backend.Run();
             Require(fs::exists(output), "the save wrote nothing");
-            const std::vector<std::uint8_t> written = ReadBack(output);
-            const std::vector<std::uint8_t> original = ReadBack(project);
-            Require(written.size() == original.size() && DiffersWithin(written, original, 264196),
+            const std::vector<std::uint8_t> written = fuzz::ReadBack(output.string());
+            const std::vector<std::uint8_t> original = fuzz::ReadBack(project);
+            Require(written.size() == original.size() &&
+                        fuzz::DiffersWithin(written.data(), original.data(), written.size(), 264196),
                     "the save changed more than one map");
         }
         window->Paint();

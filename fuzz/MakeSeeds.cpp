@@ -12,6 +12,7 @@
 #include "TgaWriter.h"
 
 #include <filesystem>
+#include <zlib.h>
 #include <limits>
 #include <iostream>
 
@@ -83,8 +84,26 @@ Bytes Joined(Bytes a, const Bytes& b)
     return a;
 }
 
+// The bytes as one gzip member, as HFZ files hold HF2 ones.
+Bytes Gzipped(const Bytes& bytes)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        std::abort();
+    Bytes out(deflateBound(&stream, static_cast<uLong>(bytes.size())));
+    stream.next_in = const_cast<Bytef*>(bytes.data());
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
+        std::abort();
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
 // Small height fields of each kind. The fuzz target picks a file name by the input's length
-// modulo 8 (tif, r16, r32, hgt, pgm, asc, png, none), so each seed is padded to its name.
+// modulo 8 (tif, r16, r32, hgt, pgm, asc, png, hfz), so each seed is padded to its name.
 std::vector<std::pair<std::string, Bytes>> HeightFields()
 {
     std::vector<std::pair<std::string, Bytes>> out;
@@ -117,6 +136,8 @@ std::vector<std::pair<std::string, Bytes>> HeightFields()
     hf2.Raw(std::string("HF2\0\0\0", 6)).U32(3).U32(2).U16(8).F32(0.01f).F32(1).U32(0).F32(0.5f).F32(100);
     hf2.U8(1).U32(10).U8(1).U8(0xFD).U8(2).U32(0xFFFFFFFC).U16(1000).U16(2);
     named("hf2", hf2.Data(), 7);
+    // HFZ, the same gzipped, is told by its name: the target's slot 7 is "map.hfz".
+    named("hfz", Gzipped(hf2.Data()), 7);
     return out;
 }
 
@@ -277,16 +298,20 @@ std::vector<std::pair<std::string, std::string>> CliFiles()
     return files;
 }
 
+// The file of that name among CliFiles.
+std::pair<std::string, std::string> CliFile(const std::string& name)
+{
+    static const auto files = CliFiles();
+    for (const auto& f : files)
+        if (f.first == name)
+            return f;
+    std::abort();
+}
+
 // Command lines of every command, each with the files it names.
 std::vector<std::pair<std::string, Bytes>> CliSeeds()
 {
-    const auto files = CliFiles();
-    const auto file = [&](const std::string& name) {
-        for (const auto& f : files)
-            if (f.first == name)
-                return f;
-        std::abort();
-    };
+    const auto file = CliFile;
     struct Line {
         const char* name;
         std::vector<std::string> arguments;
@@ -321,7 +346,12 @@ std::vector<std::pair<std::string, Bytes>> CliSeeds()
         {"preview", {"preview", "map.png", "-o", "out.png"}, {"map.png"}, ""},
         {"preview-project", {"preview", "p.MVAproject", "--perimeter", "-o", "-"}, {"p.MVAproject"}, ""},
         {"probe", {"probe", "map.asc"}, {"map.asc"}, ""},
-        {"probe-json", {"probe", "--json", "map.pgm", "--range", "keep"}, {"map.pgm"}, ""},
+        {"probe-json", {"probe", "--json", "map.pgm"}, {"map.pgm"}, ""},
+        {"heightmap-voids", {"heightmap", "map.asc", "--range", "keep", "-o", "out.tga"}, {"map.asc"}, ""},
+        {"heightmap-pfm",
+         {"heightmap", "map.pfm", "--range", "stretch", "--filter", "cubic", "-o", "-"},
+         {"map.pfm"},
+         ""},
         {"probe-targa", {"probe", "map.tga"}, {"map.tga"}, ""},
         {"probe-pfm", {"probe", "map.pfm"}, {"map.pfm"}, ""},
         {"decode", {"decode", "map.tga", "--mode", "1", "-o", "out.bmp"}, {"map.tga"}, ""},
@@ -344,12 +374,9 @@ std::vector<std::pair<std::string, Bytes>> CliSeeds()
 // Files for the window's target (see FuzzFormFiles.cpp), each way in, with the seeds' maps.
 std::vector<std::pair<std::string, Bytes>> FormFileSeeds()
 {
-    const auto files = CliFiles();
-    const auto file = [&](const std::string& name) {
-        for (const auto& f : files)
-            if (f.first == name)
-                return Bytes(f.second.begin(), f.second.end());
-        std::abort();
+    const auto file = [](const std::string& name) {
+        const std::string bytes = CliFile(name).second;
+        return Bytes(bytes.begin(), bytes.end());
     };
     // Indices into the target's names of maps.
     enum : std::uint8_t { Tga = 0, Png = 1, Tif = 2, R16 = 3, Pgm = 7, Pfm = 8, Asc = 9 };

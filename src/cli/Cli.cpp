@@ -80,9 +80,9 @@ std::string SummaryOf(CLI::App& app)
     return text;
 }
 
-// CLI11 puts the option's name before its check's message; a message that names the option
-// itself ("--crop takes X,Y,SIZE ...") is shown without that prefix, so the name comes once.
-std::string NamedOnce(const std::string& message)
+}  // namespace
+
+std::string loamgraft::cli::NamedOnce(const std::string& message)
 {
     const std::size_t colon = message.find(": ");
     if (message.rfind("-", 0) != 0 || colon == std::string::npos)
@@ -95,8 +95,6 @@ std::string NamedOnce(const std::string& message)
     const bool nameEnds = !(std::isalnum(static_cast<unsigned char>(after)) || after == '-' || after == '_');
     return nameEnds ? rest : message;
 }
-
-}  // namespace
 
 std::string loamgraft::cli::UsageSummary()
 {

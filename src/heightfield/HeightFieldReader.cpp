@@ -71,7 +71,12 @@ std::optional<HeightFormat> RecogniseHeightField(const std::uint8_t* data, std::
 
 HeightField ReadHeightField(const std::uint8_t* data, std::size_t size, const std::string& name, const RawOptions& raw)
 {
-    const std::optional<HeightFormat> format = RecogniseHeightField(data, size, name, raw);
+    return ReadHeightFieldAs(RecogniseHeightField(data, size, name, raw), data, size, name, raw);
+}
+
+HeightField ReadHeightFieldAs(std::optional<HeightFormat> format, const std::uint8_t* data, std::size_t size,
+                              const std::string& name, const RawOptions& raw)
+{
     try {
         if (!format)
             Refuse(

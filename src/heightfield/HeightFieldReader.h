@@ -39,6 +39,11 @@ std::optional<HeightFormat> RecogniseHeightField(const std::uint8_t* data, std::
 HeightField ReadHeightField(const std::uint8_t* data, std::size_t size, const std::string& name,
                             const RawOptions& raw = {});
 
+// The same for bytes whose format RecogniseHeightField has already told, so that a file is
+// looked at once.
+HeightField ReadHeightFieldAs(std::optional<HeightFormat> format, const std::uint8_t* data, std::size_t size,
+                              const std::string& name, const RawOptions& raw = {});
+
 // Whether a file looks like a height field by its first bytes and name; false when it cannot be
 // read. The window asks it before it hands a file to the Targa decoder.
 bool IsHeightFieldFile(const std::string& path);

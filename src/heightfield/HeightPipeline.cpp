@@ -1,5 +1,7 @@
 #include "HeightPipeline.h"
 
+#include "PreparedField.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -140,10 +142,7 @@ RangeRule::Kind RuleFor(const HeightSource& source, RangeRule rule)
     return source.kind == SampleKind::Unsigned ? RangeRule::Kind::Keep : RangeRule::Kind::Stretch;
 }
 
-namespace {
-
-// The source values that become 0 and 1, into the report.
-void RangeEnds(const HeightSource& source, const RangeRule& rule, HeightsReport& report)
+void SetRangeEnds(const HeightSource& source, const RangeRule& rule, HeightsReport& report)
 {
     switch (RuleFor(source, rule)) {
     case RangeRule::Kind::Keep: report.low = 0, report.high = source.fullScale; break;
@@ -152,7 +151,6 @@ void RangeEnds(const HeightSource& source, const RangeRule& rule, HeightsReport&
     }
 }
 
-// A sample brought into 0..1 between the report's ends; counted when it had to be clamped.
 float UnitHeight(double sample, HeightsReport& report)
 {
     const double span = report.high - report.low;
@@ -164,16 +162,35 @@ float UnitHeight(double sample, HeightsReport& report)
     return static_cast<float>(v);
 }
 
-}  // namespace
-
 std::vector<float> ApplyRange(const HeightField& field, const RangeRule& rule, HeightsReport& report)
 {
-    RangeEnds(field.source, rule, report);
-    std::vector<float> unit(field.samples.size());
-    report.clamped = 0;
-    for (std::size_t i = 0; i < unit.size(); ++i)
-        unit[i] = UnitHeight(field.samples[i], report);
+    std::vector<float> unit;
+    ApplyRangeInto(field, rule, report, unit);
     return unit;
+}
+
+void ApplyRangeInto(const HeightField& field, const RangeRule& rule, HeightsReport& report, std::vector<float>& unit)
+{
+    SetRangeEnds(field.source, rule, report);
+    unit.resize(field.samples.size());
+    report.clamped = 0;
+    const double low = report.low, span = report.high - report.low;
+    if (!(span > 0)) {
+        for (std::size_t i = 0; i < unit.size(); ++i)
+            unit[i] = UnitHeight(field.samples[i], report);
+        return;
+    }
+    // UnitHeight without its branches, which the compiler turns into vector code: a large field
+    // is brought into 0..1 again at each change of a range that clamps, while the window waits.
+    const float* __restrict in = field.samples.data();
+    float* __restrict out = unit.data();
+    std::int64_t clamped = 0;
+    for (std::size_t i = 0; i < unit.size(); ++i) {
+        const double v = (in[i] - low) / span;
+        clamped += (v < 0.0) | (v > 1.0);
+        out[i] = static_cast<float>(std::min(std::max(v, 0.0), 1.0));
+    }
+    report.clamped = clamped;
 }
 
 Heights16 QuantiseHeights(const std::vector<float>& unit, int width, int height)
@@ -195,27 +212,11 @@ Heights16 HeightsOfField(HeightField field, const RangeRule& rule, const std::st
 Heights16 MapHeightsOfField(HeightField field, const RangeRule& rule, const FitOptions& fit, const std::string& name,
                             HeightsReport& report)
 {
-    // Refused before the voids are filled, which can take a while.
-    if (const FitProblem problem = CheckFit(field.width, field.height, fit); problem != FitProblem::None)
-        throw EHeightFieldError(FitProblemText(problem, name, field.width, field.height, fit));
-    report.filled = FillVoids(field, name);
-    report.fitted = DescribeFit(field.width, field.height, fit);
-    RangeEnds(field.source, rule, report);
-    report.clamped = 0;
-    // The fit is a weighted mean of samples (the monotone cubic keeps between them), so it goes
-    // with the range's straight line either way round: fitting the samples as they are and then
-    // bringing the 257 x 257 results into 0..1 gives the heights the other order gives, without a
-    // second copy of a large field. The filled voids lie within the valid samples' range. Only
-    // when the rule clamps samples must it come first.
-    const HeightSource& source = field.source;
-    if (source.min < report.low || source.max > report.high) {
-        const std::vector<float> unit = ApplyRange(field, rule, report);
-        return QuantiseHeights(FitHeights(unit.data(), field.width, field.height, fit), kFitSide, kFitSide);
-    }
-    std::vector<float> grid = FitHeights(field.samples.data(), field.width, field.height, fit);
-    for (float& v : grid)
-        v = UnitHeight(v, report);
-    return QuantiseHeights(grid, kFitSide, kFitSide);
+    PreparedField prepared(std::move(field), name);
+    prepared.SetOptions({rule, fit});
+    Heights16 heights = prepared.Heights();
+    report = prepared.Report();
+    return heights;
 }
 
 }  // namespace loamgraft

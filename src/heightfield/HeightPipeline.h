@@ -23,6 +23,8 @@ struct RangeRule {
     };
     Kind kind = Kind::Default;
     double low = 0, high = 1;  // for Between
+
+    bool operator==(const RangeRule&) const = default;
 };
 
 // What was done on the way, for the user.
@@ -42,9 +44,18 @@ std::int64_t FillVoids(HeightField& field, const std::string& name);
 // The rule in force for this source: Default resolved.
 RangeRule::Kind RuleFor(const HeightSource& source, RangeRule rule);
 
+// The source values that become 0 and 1 under the rule, into the report's low and high.
+void SetRangeEnds(const HeightSource& source, const RangeRule& rule, HeightsReport& report);
+
+// A sample brought into 0..1 between the report's ends; counted in the report when it had to
+// be clamped.
+float UnitHeight(double sample, HeightsReport& report);
+
 // The samples of a field without voids, brought into 0..1 by the rule; samples outside are
 // clamped and counted in the report.
 std::vector<float> ApplyRange(const HeightField& field, const RangeRule& rule, HeightsReport& report);
+// The same into `unit`, whose memory is used again when it is large enough.
+void ApplyRangeInto(const HeightField& field, const RangeRule& rule, HeightsReport& report, std::vector<float>& unit);
 
 // Heights in 0..1 as 16-bit values, round(v x 65535).
 Heights16 QuantiseHeights(const std::vector<float>& unit, int width, int height);
