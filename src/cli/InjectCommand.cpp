@@ -49,8 +49,7 @@ void AddInjectCommand(CLI::App& app)
         // The project is read once; the map is written into those same bytes, which are saved.
         TMemoryStream data;
         const auto project = LoadProjectForCommand(options->project, data);
-        // A Targa input that cannot be read is reported by its decoder, as an empty one would be.
-        const FileContent input = ReadHeightMapInput(options->heightMap, options->heightField.raw);
+        const FileContent input = ReadInput(options->heightMap);
         const std::string name = InputName(options->heightMap);
         const auto size = static_cast<std::size_t>(input.size);
         const std::optional<HeightFormat> format =
