@@ -26,4 +26,8 @@ CliRun RunCliInMemory(const std::vector<std::string>& arguments, const std::stri
 // given no command or one it does not know.
 std::string UsageSummary();
 
+// CLI11 puts the option's name before its check's message; a message that names the option
+// itself ("--crop takes X,Y,SIZE ...") is given back without that prefix, so the name comes once.
+std::string NamedOnce(const std::string& message);
+
 }  // namespace loamgraft::cli
