@@ -185,7 +185,8 @@ std::vector<std::pair<std::string, Bytes>> FitSeeds()
         std::uint16_t width, height, cropX, cropY, cropSize, low, high;
     };
     // Filters 0 box, 1 linear, 2 cubic; 4 stretch, 8 flip, 16 mirror, 32 crop; kinds 0, 64, 128.
-    // Rules 0 default, 1 keep, 2 stretch, 3 between ((v / 4) - 8192 for low and high).
+    // Rules 0 default, 1 keep, 2 stretch, 3 between ((v / 4) - 8192 for low and high); turns of
+    // 90, 180 and 270 degrees 4, 8 and 12.
     const Seed seeds[] = {
         {"enlarge-box", 0, 0, 4, 4, 0, 0, 0, 0, 0},
         {"enlarge-linear", 1 | 64, 2, 9, 9, 0, 0, 0, 0, 0},
@@ -194,6 +195,9 @@ std::vector<std::pair<std::string, Bytes>> FitSeeds()
         {"shrink-box", 0 | 16, 3, 300, 300, 0, 0, 0, 32768, 32772},
         {"shrink-linear", 1 | 128, 2, 600, 600, 0, 0, 0, 0, 0},
         {"stretch", 2 | 4, 0, 3, 11, 0, 0, 0, 0, 0},
+        {"turned", 1 | 8, 4 | 2, 20, 20, 0, 0, 0, 0, 0},
+        {"turned-twice", 2 | 16, 8, 400, 400, 0, 0, 0, 0, 0},
+        {"turned-back", 0 | 4 | 32, 12 | 1, 40, 100, 0, 0, 30, 0, 0},
         {"crop", 1 | 32, 0, 400, 400, 10, 20, 300, 0, 0},
         {"everything", 0 | 4 | 8 | 16 | 32 | 64, 3, 120, 90, 1, 2, 60, 32000, 33000},
         {"exact", 2, 1, 257, 257, 0, 0, 0, 0, 0},
