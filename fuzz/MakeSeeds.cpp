@@ -162,6 +162,16 @@ std::vector<std::pair<std::string, Bytes>> HeightFields()
     named("hf2", hf2.Data(), 7);
     // HFZ, the same gzipped, is told by its name: the target's slot 7 is "map.hfz".
     named("hfz", Gzipped(hf2.Data()), 7);
+    // OpenEXR, 2 x 2 halves of one channel, uncompressed: header, offset table, two lines.
+    ByteWriter exr;
+    exr.U8(0x76).U8(0x2F).U8(0x31).U8(0x01).U32(2);
+    exr.Raw("channels").U8(0).Raw("chlist").U8(0).U32(19).Raw("Y").U8(0).U32(1).U32(0).U32(1).U32(1).U8(0);
+    exr.Raw("compression").U8(0).Raw("compression").U8(0).U32(1).U8(0);
+    exr.Raw("dataWindow").U8(0).Raw("box2i").U8(0).U32(16).U32(0).U32(0).U32(1).U32(1).U8(0);
+    const auto lines = static_cast<std::uint32_t>(exr.Size() + 16);
+    exr.U32(lines).U32(0).U32(lines + 12).U32(0);
+    exr.U32(0).U32(4).U16(0x3C00).U16(0x3800).U32(1).U32(4).U16(0).U16(0x4000);
+    named("exr", exr.Data(), 7);
     return out;
 }
 
