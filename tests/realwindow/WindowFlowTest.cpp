@@ -403,6 +403,73 @@ TEST_P(RealWindow, TheDialogsRefuseAMissingNameAndAddTheExtension)
     EXPECT_TRUE(ReadFileBytes(written) == InjectedByTheCommandLine(project, tga, folder / "cli.MVAproject"));
 }
 
+// The three steps with the keyboard alone: Ctrl+S does nothing while Save is off; Ctrl+O,
+// Ctrl+M and Ctrl+S open the steps' dialogs, answered with typed names; Tab then goes round
+// the buttons (a picture of each with the focus), Enter on Project opens its dialog, and Space
+// on Exit ends the program. The file written is the command-line tool's.
+TEST_P(RealWindow, TheStepsDoneWithTheKeyboardAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // Without a window manager nothing gives the window the keyboard but a click into it; one
+    // on the bare panel presses nothing. After a dialog, the keyboard goes where the pointer
+    // is, when no window manager hands it back.
+    Click({300, 200});
+    ASSERT_TRUE(session->WaitForKeyboardFocus(main));
+    const auto KeyboardBack = [this] {
+        if (!session->WaitForKeyboardFocus(main, 2s))
+            session->MovePointer(main, 300, 200);
+    };
+    const auto withControl = [this](const char* key) {
+        session->KeyDown("Control_L");
+        session->PressKey(key);
+        session->KeyUp("Control_L");
+    };
+    withControl("s");
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(session->FindWindow(kSaveDialogTitle), 0u) << "Ctrl+S opened the save dialog while Save was off";
+    if (const unsigned long dialog = session->FindWindow(kSaveDialogTitle)) {
+        session->PressKey("Escape");
+        session->WaitUntilGone(dialog);
+    }
+    withControl("o");
+    ASSERT_NO_FATAL_FAILURE(AnswerFileDialog(kProjectDialogTitle, project));
+    EXPECT_TRUE(session->WaitForTitle(main, TitleOfProject(project)));
+    Shot("project opened by Ctrl+O");
+    withControl("m");
+    ASSERT_NO_FATAL_FAILURE(AnswerFileDialog(kMapDialogTitle, tga));
+    EXPECT_TRUE(session->WaitForClientHeight(main, kPreviewHeight));
+    Shot("map opened by Ctrl+M");
+    const auto output = folder / "keys.MVAproject";
+    withControl("s");
+    ASSERT_NO_FATAL_FAILURE(AnswerFileDialog(kSaveDialogTitle, output));
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!std::filesystem::exists(output) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(std::filesystem::exists(output)) << output.string() << " was not written";
+    KeyboardBack();
+    std::this_thread::sleep_for(300ms);
+    Shot("saved by Ctrl+S, focus on Track");
+    // From Track: POVray, "POV Ray map", Save, Exit, Project.
+    for (const char* stop : {"POVray", "POV Ray map", "Save", "Exit", "Project"}) {
+        session->PressKey("Tab");
+        std::this_thread::sleep_for(300ms);
+        Shot(std::string("focus on ") + stop);
+    }
+    session->PressKey("Return");
+    ASSERT_NO_FATAL_FAILURE(AnswerFileDialog(kProjectDialogTitle, std::nullopt));
+    KeyboardBack();
+    session->KeyDown("Shift_L");
+    session->PressKey("Tab");
+    session->KeyUp("Shift_L");
+    std::this_thread::sleep_for(300ms);
+    Shot("back on Exit");
+    session->PressKey("space");
+    const std::optional<int> code = program->WaitForExit(30s);
+    ASSERT_TRUE(code.has_value()) << "Space on Exit did not end the program";
+    EXPECT_EQ(*code, 0);
+    EXPECT_TRUE(ReadFileBytes(output) == InjectedByTheCommandLine(project, tga, folder / "cli.MVAproject"));
+}
+
 // Each dialog cancelled with Escape changes nothing, and every step still works afterwards;
 // the project's level name holds Qt's "modified" mark, which the title shows as it stands.
 TEST_P(RealWindow, EachDialogCancelledWithEscapeLeavesTheStepsWorking)
