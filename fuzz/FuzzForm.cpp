@@ -241,7 +241,9 @@ void MakeFiles(const std::filesystem::path& folder)
         Require(FactsOf(map).map == MapOutcome::Accepted, "fixture: map");
     for (const File map : {File::SmallMap, File::BadMap, File::ColourPng})
         Require(FactsOf(map).map == MapOutcome::Refused, "fixture: refused map");
-    Require(FactsOf(File::HugeMap).map == MapOutcome::Raises, "fixture: map that raises");
+    // Too large for memory: refused as an input fault where the decoder bounds what it takes,
+    // else the platform's error.
+    Require(FactsOf(File::HugeMap).map != MapOutcome::Accepted, "fixture: map too large");
 }
 
 // ---------------------------------------------------------------------------------------------
