@@ -1,8 +1,10 @@
 # Loamgraft: one command to set up and run, one to set up and test.
-#   make run    installs what is missing, builds, opens the window (or, without a display,
-#               runs the command-line tool on the bundled example)
-#   make test   installs what is missing, builds, runs every test (also under ASan/UBSan) and
-#               reports the C++ files whose layout drifts from .clang-format
+#   make run    installs what building and running the two programs need and is missing (no
+#               test tool), builds them, opens the window (or, without a display, runs the
+#               command-line tool on the bundled example)
+#   make test   installs the rest that is missing (the tests' tools), builds everything, runs
+#               every test (also under ASan/UBSan) and reports the C++ files whose layout
+#               drifts from .clang-format
 #   make bench  builds optimised and runs the benchmarks
 #   make fuzz   builds the fuzzers with clang and runs each for FUZZ_SECONDS (default 60)
 #   make windows       cross-builds loamgraft.exe and loamgraft-cli.exe with mingw-w64 into
@@ -22,9 +24,6 @@ ASAN_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
 WIN_BUILD ?= build-windows
 DIST ?= dist
-# What the Windows build needs beyond the Linux build's packages (its window tests run in a
-# virtual X server; the installer is made with NSIS).
-WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 xvfb nsis
 # What the packages ship: the two programs and the documents beside them (manual pages, licence,
 # notices). Running, installing and packing build these and nothing else; the tests and the
 # benchmarks are built by `make test`.
@@ -36,28 +35,45 @@ ifneq ($(shell command -v ccache 2>/dev/null),)
 CMAKE_FLAGS += -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 endif
 
-.PHONY: all deps build programs run test test-fast test-asan bench fuzz install clean \
-	deps-windows windows test-windows package
+.PHONY: all deps deps-run deps-package build configure-all programs run test test-fast test-asan \
+	bench fuzz install clean deps-windows windows test-windows package
 
 all: build
 
+# The packages each task needs (scripts/install-deps.sh holds the lists): running installs no
+# test tool, testing installs everything.
+deps-run:
+	@scripts/install-deps.sh run
+deps-package:
+	@scripts/install-deps.sh package
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh test
+
+LINUX_CMAKE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOAMGRAFT_WERROR=ON $(CMAKE_FLAGS)
+# Made first by `make run` (or the packing targets), the build has no tests or benchmarks, whose
+# libraries are not installed then; everything else turns them on (configure-all).
+$(BUILD)/CMakeCache.txt:
+	$(LINUX_CMAKE) -DLOAMGRAFT_TESTS=OFF -DLOAMGRAFT_BENCH=OFF
 
 # The benchmarks are compiled with everything else so that a change cannot break them unseen;
 # `make bench` runs them from an optimised build of its own.
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOAMGRAFT_WERROR=ON -DLOAMGRAFT_BENCH=ON $(CMAKE_FLAGS)
+configure-all: deps
+	@if ! grep -qx 'LOAMGRAFT_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt 2>/dev/null || \
+	  ! grep -qx 'LOAMGRAFT_BENCH:BOOL=ON' $(BUILD)/CMakeCache.txt; then \
+	  echo $(LINUX_CMAKE) -DLOAMGRAFT_TESTS=ON -DLOAMGRAFT_BENCH=ON; \
+	  $(LINUX_CMAKE) -DLOAMGRAFT_TESTS=ON -DLOAMGRAFT_BENCH=ON; \
+	fi
 
-build: deps $(BUILD)/CMakeCache.txt
+build: configure-all
 	cmake --build $(BUILD) -j $(JOBS)
 
-programs: deps $(BUILD)/CMakeCache.txt
+programs: deps-run $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target $(SHIPPED)
 
-# The window and the command-line tool alone: a first run opens the window within a minute or
-# two, not after every test and benchmark has been compiled.
-run: deps $(BUILD)/CMakeCache.txt
+# The window and the command-line tool alone: a first run installs only what they need and opens
+# the window within a few minutes, not after every test tool has been installed and every test
+# and benchmark compiled.
+run: deps-run $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target loamgraft loamgraft-cli
 	@scripts/run.sh $(BUILD)
 
@@ -91,9 +107,10 @@ fuzz: deps
 install: programs
 	cmake --install $(BUILD)
 
-# The Linux build's packages (the header-only libraries, GoogleTest's sources) and Windows's.
+# The Linux build's packages (the header-only libraries, GoogleTest's sources, the tests' tools)
+# and Windows's (mingw-w64, its zlib, wine, NSIS).
 deps-windows:
-	@scripts/install-deps.sh $(WINDOWS_PACKAGES)
+	@scripts/install-deps.sh windows
 
 $(WIN_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
@@ -111,7 +128,7 @@ windows: deps-windows $(WIN_BUILD)/CMakeCache.txt
 
 # The comparisons with the Linux programs need those programs too: the command-line tool, and the
 # real-window tests, which drive the Windows window as they drive the Linux one.
-test-windows: windows $(BUILD)/CMakeCache.txt
+test-windows: windows configure-all
 	cmake --build $(BUILD) -j $(JOBS) --target loamgraft-cli realwindow_tests
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 	cd $(WIN_BUILD) && { ctest --output-on-failure -j $(JOBS); status=$$?; \
@@ -119,7 +136,7 @@ test-windows: windows $(BUILD)/CMakeCache.txt
 	    echo "Test programs that wine failed to start and started again:"; cat wine-prefix.restarts; \
 	  fi; exit $$status; }
 
-package: programs
+package: deps-package programs
 	rm -rf $(BUILD)/cpack
 	cd $(BUILD) && cpack -G DEB -B $(CURDIR)/$(BUILD)/cpack
 	@mkdir -p $(DIST)

@@ -42,7 +42,7 @@ private:
 
 }  // namespace
 
-int RunWithRatios(int argc, char** argv, const char* title, const Sides& sides, double goal)
+int RunWithRatios(int argc, char** argv, const char* title, const Sides& sides, double goal, double oursMilliseconds)
 {
     // Repetitions give a median that one slow run cannot move; more can be asked for.
     std::vector<char*> args(argv, argv + argc);
@@ -54,7 +54,10 @@ int RunWithRatios(int argc, char** argv, const char* title, const Sides& sides, 
     MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
 
-    std::printf("\n%s (goal: ours / peer <= %.2f)\n", title, goal);
+    if (oursMilliseconds > 0)
+        std::printf("\n%s (goal: ours / peer <= %.2f, ours <= %.0f ms)\n", title, goal, oursMilliseconds);
+    else
+        std::printf("\n%s (goal: ours / peer <= %.2f)\n", title, goal);
     std::printf("  ours: %s\n  peer: %s\n", sides.ours, sides.peer);
     std::printf("%-36s %12s %12s %8s\n", "case", "ours ms", "peer ms", "ratio");
     bool met = true;
@@ -67,9 +70,10 @@ int RunWithRatios(int argc, char** argv, const char* title, const Sides& sides, 
         if (peer == collector.Medians().end())
             continue;
         const double ratio = ours / peer->second;
-        met = met && ratio <= goal;
-        std::printf("%-36s %12.3f %12.3f %8.2f%s\n", group.c_str(), ours, peer->second, ratio,
-                    ratio <= goal ? "" : "  above goal");
+        const bool slow = oursMilliseconds > 0 && ours > oursMilliseconds;
+        met = met && ratio <= goal && !slow;
+        std::printf("%-36s %12.3f %12.3f %8.2f%s%s\n", group.c_str(), ours, peer->second, ratio,
+                    ratio <= goal ? "" : "  above goal", slow ? "  slower than the goal" : "");
     }
     benchmark::Shutdown();
     return met ? 0 : 1;

@@ -13,7 +13,9 @@ struct Sides {
     const char* peer;
 };
 
-// Returns 0 when every ratio met the goal, 1 otherwise.
-int RunWithRatios(int argc, char** argv, const char* title, const Sides& sides, double goal);
+// Returns 0 when every ratio met the goal, and, with `oursMilliseconds` above 0, every median of
+// ours stayed within it; 1 otherwise.
+int RunWithRatios(int argc, char** argv, const char* title, const Sides& sides, double goal,
+                  double oursMilliseconds = 0);
 
 }  // namespace loamgraft::bench

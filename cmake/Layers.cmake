@@ -14,7 +14,7 @@ set(LOAMGRAFT_LAYERS
   "ui            | graphics bytes"
   "qt            | ui graphics bytes Qt6::Widgets"
   "win32         | ui graphics bytes user32 gdi32 comdlg32 comctl32 shell32 uxtheme ole32"
-  "project       | graphics bytes strings"
+  "project       | targa heightfield graphics bytes strings"
   "targa         | graphics bytes strings"
   "heightfield   | bytes graphics ZLIB::ZLIB PNG::PNG windowscodecs ole32"
   "cli_lib       | project targa heightfield graphics bytes strings CLI11::CLI11 nlohmann_json::nlohmann_json"

@@ -33,8 +33,9 @@ set(LOAMGRAFT_TEST_FIXTURE FIXTURES_REQUIRED wine)
 macro(loamgraft_wine_fixture)
   add_test(NAME WineServerStart COMMAND ${CMAKE_BINARY_DIR}/wine-run --start)
   add_test(NAME WineServerStop COMMAND ${CMAKE_BINARY_DIR}/wine-run --stop)
-  set_tests_properties(WineServerStart PROPERTIES FIXTURES_SETUP wine)
-  set_tests_properties(WineServerStop PROPERTIES FIXTURES_CLEANUP wine)
+  # Starting the server may make the prefix, which takes wine a minute or two the first time.
+  set_tests_properties(WineServerStart PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
+  set_tests_properties(WineServerStop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
 endmacro()
 
 # The Linux build's loamgraft-cli, which the Windows one is compared with (tests/cli).

@@ -99,7 +99,7 @@ enum class File : std::uint8_t {
     SmallMap,        // 256 x 256
     BadMap,          // no Targa file at all
     ColourPng,       // a PNG the window refuses with an error
-    HugeMap,         // a header asking for more memory than a picture may take
+    HugeMap,         // a header claiming far more pixels than its bytes hold
     Notes,           // neither a project nor a map
     UpperCaseMap,    // a map named *.TGA
     Output,          // where a save may go

@@ -239,11 +239,10 @@ void MakeFiles(const std::filesystem::path& folder)
     Require(FactsOf(File::MissingProject).projectRaises, "fixture: missing project");
     for (const File map : {File::Map, File::PngMap, File::UpperCaseMap})
         Require(FactsOf(map).map == MapOutcome::Accepted, "fixture: map");
-    for (const File map : {File::SmallMap, File::BadMap, File::ColourPng})
+    // A header that claims more than its bytes hold is refused as a bad file, before any memory
+    // is asked for.
+    for (const File map : {File::SmallMap, File::BadMap, File::ColourPng, File::HugeMap})
         Require(FactsOf(map).map == MapOutcome::Refused, "fixture: refused map");
-    // Too large for memory: refused as an input fault where the decoder bounds what it takes,
-    // else the platform's error.
-    Require(FactsOf(File::HugeMap).map != MapOutcome::Accepted, "fixture: map too large");
 }
 
 // ---------------------------------------------------------------------------------------------

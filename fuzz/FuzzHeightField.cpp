@@ -1,7 +1,8 @@
 // Every height-field reader on arbitrary bytes, the format chosen by the name the input's
-// length picks (so that the headerless formats come up as well as those with a signature),
-// then the whole way to the map's 16-bit heights, fitted onto 257 x 257: it must never crash,
-// read outside its buffers or take unbounded memory; a refusal is an EHeightFieldError.
+// length picks (so that the headerless formats and HFZ, told by its name, come up as well as
+// those with a signature), then the whole way to the map's 16-bit heights, fitted onto
+// 257 x 257: it must never crash, read outside its buffers or take unbounded memory; a refusal
+// is an EHeightFieldError.
 
 #include "FuzzSupport.h"
 #include "heightfield/HeightFieldReader.h"
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > loamgraft::fuzz::kMaxInput)
         return -1;
     static const char* const kNames[] = {"map.tif", "map.r16", "map.r32", "map.hgt",
-                                         "map.pgm", "map.asc", "map.png", "map"};
+                                         "map.pgm", "map.asc", "map.png", "map.hfz"};
     const std::string name = kNames[size % 8];
     try {
         loamgraft::HeightsReport report;

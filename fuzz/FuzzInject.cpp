@@ -30,35 +30,6 @@ const loamgraft::TBitmap& Picture()
     return *picture;
 }
 
-std::vector<std::uint8_t> ReadBack(const std::string& path)
-{
-    std::vector<std::uint8_t> bytes;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        std::uint8_t buffer[65536];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-            bytes.insert(bytes.end(), buffer, buffer + n);
-        std::fclose(f);
-    }
-    return bytes;
-}
-
-// Whether `a` and `b` (of equal length) differ only inside one stretch of at most `span` bytes.
-// Kept out of the coverage instrumentation: comparing every byte there would slow each run down
-// many times and teach the fuzzer nothing about the product.
-__attribute__((no_sanitize("coverage"))) bool DiffersWithin(const std::uint8_t* a, const std::uint8_t* b,
-                                                            std::size_t size, std::size_t span)
-{
-    std::size_t first = 0;
-    while (first < size && a[first] == b[first])
-        ++first;
-    if (first == size)
-        return true;
-    std::size_t last = size - 1;
-    while (a[last] == b[last])
-        --last;
-    return last - first < span;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -89,13 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         written = project->InjectAndSave(out, Picture(), combination & 1, combination & 2);
     } catch (const loamgraft::Exception&) {
     }
-    const std::vector<std::uint8_t> result = ReadBack(out);
+    const std::vector<std::uint8_t> result = loamgraft::fuzz::ReadBack(out);
     if (!written) {
         if (!result.empty())
             std::abort();  // nothing may be written when the map is not found or saving failed
         return 0;
     }
-    if (result.size() != size || !DiffersWithin(result.data(), data, size, 264196))
+    if (result.size() != size || !loamgraft::fuzz::DiffersWithin(result.data(), data, size, 264196))
         std::abort();
     return 0;
 }

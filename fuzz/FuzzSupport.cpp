@@ -37,4 +37,32 @@ std::string WriteScratchFile(const std::uint8_t* data, std::size_t size, const c
     return path;
 }
 
+std::vector<std::uint8_t> ReadBack(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        std::uint8_t buffer[65536];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+// Kept out of the coverage instrumentation: comparing every byte there would slow each run down
+// many times and teach the fuzzer nothing about the product.
+__attribute__((no_sanitize("coverage"))) bool DiffersWithin(const std::uint8_t* a, const std::uint8_t* b,
+                                                            std::size_t size, std::size_t span)
+{
+    std::size_t first = 0;
+    while (first < size && a[first] == b[first])
+        ++first;
+    if (first == size)
+        return true;
+    std::size_t last = size - 1;
+    while (a[last] == b[last])
+        --last;
+    return last - first < span;
+}
+
 }  // namespace loamgraft::fuzz

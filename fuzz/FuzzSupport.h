@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace loamgraft::fuzz {
 
@@ -23,5 +24,12 @@ std::string ScratchPath(const char* name);
 // Writes the bytes to this process's scratch file (in memory where the system allows) and
 // returns its path.
 std::string WriteScratchFile(const std::uint8_t* data, std::size_t size, const char* name = "input");
+
+// The whole content of a file the code under test wrote; empty when there is none.
+std::vector<std::uint8_t> ReadBack(const std::string& path);
+
+// Whether `a` and `b` (`size` bytes each) differ only inside one stretch of at most `span`
+// bytes: a saved project against its input, where only one map may have changed.
+bool DiffersWithin(const std::uint8_t* a, const std::uint8_t* b, std::size_t size, std::size_t span);
 
 }  // namespace loamgraft::fuzz

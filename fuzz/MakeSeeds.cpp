@@ -4,12 +4,16 @@
 //   make_fuzz_seeds OUTPUT_FOLDER SOURCE_FOLDER
 
 #include "BmpBuilder.h"
+#include "CliInput.h"
+#include "PngWriter.h"
 #include "FormEvents.h"
 #include "ProjectBuilder.h"
 #include "TempDir.h"
 #include "TgaWriter.h"
 
 #include <filesystem>
+#include <zlib.h>
+#include <limits>
 #include <iostream>
 
 namespace fs = std::filesystem;
@@ -80,8 +84,26 @@ Bytes Joined(Bytes a, const Bytes& b)
     return a;
 }
 
+// The bytes as one gzip member, as HFZ files hold HF2 ones.
+Bytes Gzipped(const Bytes& bytes)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        std::abort();
+    Bytes out(deflateBound(&stream, static_cast<uLong>(bytes.size())));
+    stream.next_in = const_cast<Bytef*>(bytes.data());
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
+        std::abort();
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
 // Small height fields of each kind. The fuzz target picks a file name by the input's length
-// modulo 8 (tif, r16, r32, hgt, pgm, asc, png, none), so each seed is padded to its name.
+// modulo 8 (tif, r16, r32, hgt, pgm, asc, png, hfz), so each seed is padded to its name.
 std::vector<std::pair<std::string, Bytes>> HeightFields()
 {
     std::vector<std::pair<std::string, Bytes>> out;
@@ -105,6 +127,17 @@ std::vector<std::pair<std::string, Bytes>> HeightFields()
     named("pfm", Joined(Text("Pf\n2 1\n-1\n"), ByteWriter().F32(1.5f).F32(-2.0f).Data()), 4);
     named("asc", Text("ncols 2\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\n1 -9999\n2.5 4\n"),
           5);
+    // Terragen and HF2 are told by their signatures, whatever the name: 2 x 2 and 3 x 2 fields.
+    ByteWriter ter;
+    ter.Raw("TERRAGENTERRAIN XPTS").U32(2).Raw("YPTS").U32(2).Raw("SCAL").F32(10).F32(10).F32(10);
+    ter.Raw("ALTW").U16(16384).U16(7).U16(1).U16(2).U16(0xFFFC).U16(8);
+    named("ter", ter.Data(), 7);
+    ByteWriter hf2;
+    hf2.Raw(std::string("HF2\0\0\0", 6)).U32(3).U32(2).U16(8).F32(0.01f).F32(1).U32(0).F32(0.5f).F32(100);
+    hf2.U8(1).U32(10).U8(1).U8(0xFD).U8(2).U32(0xFFFFFFFC).U16(1000).U16(2);
+    named("hf2", hf2.Data(), 7);
+    // HFZ, the same gzipped, is told by its name: the target's slot 7 is "map.hfz".
+    named("hfz", Gzipped(hf2.Data()), 7);
     return out;
 }
 
@@ -130,6 +163,248 @@ std::vector<std::pair<std::string, Bytes>> Targas()
     TgaWriter four;
     four.ImageType(1).PixelDepth(4).Size(3, 1).ColorMap(0, 16, Bytes(32, 0x1F)).Raw(Bytes{0x12, 0x30});
     out.emplace_back("four4.tga", four.Build());
+    return out;
+}
+
+// Fields for the fit's target (see FuzzFit.cpp): its 16-byte header, then float samples.
+std::vector<std::pair<std::string, Bytes>> FitSeeds()
+{
+    struct Seed {
+        const char* name;
+        std::uint8_t options, rule;
+        std::uint16_t width, height, cropX, cropY, cropSize, low, high;
+    };
+    // Filters 0 box, 1 linear, 2 cubic; 4 stretch, 8 flip, 16 mirror, 32 crop; kinds 0, 64, 128.
+    // Rules 0 default, 1 keep, 2 stretch, 3 between ((v / 4) - 8192 for low and high).
+    const Seed seeds[] = {
+        {"enlarge-box", 0, 0, 4, 4, 0, 0, 0, 0, 0},
+        {"enlarge-linear", 1 | 64, 2, 9, 9, 0, 0, 0, 0, 0},
+        {"enlarge-cubic", 2 | 128, 1, 33, 33, 0, 0, 0, 0, 0},
+        {"shrink-cubic", 2 | 8, 0, 513, 513, 0, 0, 0, 0, 0},
+        {"shrink-box", 0 | 16, 3, 300, 300, 0, 0, 0, 32768, 32772},
+        {"shrink-linear", 1 | 128, 2, 600, 600, 0, 0, 0, 0, 0},
+        {"stretch", 2 | 4, 0, 3, 11, 0, 0, 0, 0, 0},
+        {"crop", 1 | 32, 0, 400, 400, 10, 20, 300, 0, 0},
+        {"everything", 0 | 4 | 8 | 16 | 32 | 64, 3, 120, 90, 1, 2, 60, 32000, 33000},
+        {"exact", 2, 1, 257, 257, 0, 0, 0, 0, 0},
+    };
+    std::vector<std::pair<std::string, Bytes>> out;
+    for (const Seed& s : seeds) {
+        ByteWriter w;
+        w.U8(s.options).U8(s.rule).U16(s.width - 1).U16(s.height - 1).U16(s.cropX).U16(s.cropY).U16(s.cropSize);
+        w.U16(s.low).U16(s.high);
+        // A hill and a cliff, enough for the filters and the range; in two a sample of no data
+        // (repeated over the field, so that its voids are filled).
+        const bool voids = s.rule == 3;
+        for (int i = 0; i < 61; ++i)
+            w.F32(voids && i == 17 ? std::numeric_limits<float>::quiet_NaN()
+                  : i < 40         ? static_cast<float>(i * i)
+                                   : -50.0f);
+        out.emplace_back(s.name, w.Data());
+    }
+    return out;
+}
+
+// PNG files of every colour type, depth and interlace.
+std::vector<std::pair<std::string, Bytes>> PngSeeds()
+{
+    struct Seed {
+        const char* name;
+        PngKind kind;
+        int bits;
+        bool interlaced;
+    };
+    const Seed seeds[] = {
+        {"grey16", PngKind::Grey, 16, false},
+        {"grey8", PngKind::Grey, 8, false},
+        {"grey4", PngKind::Grey, 4, false},
+        {"grey1", PngKind::Grey, 1, false},
+        {"grey-alpha8", PngKind::GreyAlpha, 8, false},
+        {"grey-alpha16", PngKind::GreyAlpha, 16, true},
+        {"interlaced16", PngKind::Grey, 16, true},
+        {"interlaced2", PngKind::Grey, 2, true},
+        {"palette8", PngKind::Palette, 8, false},
+        {"palette4", PngKind::Palette, 4, true},
+        {"rgb8", PngKind::Rgb, 8, false},
+        {"rgba16", PngKind::RgbAlpha, 16, true},
+    };
+    std::vector<std::pair<std::string, Bytes>> out;
+    for (const Seed& s : seeds) {
+        const int channels = s.kind == PngKind::GreyAlpha  ? 2
+                             : s.kind == PngKind::Rgb      ? 3
+                             : s.kind == PngKind::RgbAlpha ? 4
+                                                           : 1;
+        const int side = 9;
+        std::vector<std::uint16_t> samples(static_cast<std::size_t>(side * side * channels));
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<std::uint16_t>((i * 37) % (1u << s.bits));
+        out.emplace_back(s.name, PngBytes(side, side, s.kind, s.bits, samples, {s.interlaced, s.bits == 16}));
+    }
+    return out;
+}
+
+// 257 x 257 Targa pictures of every depth, run-length coded to stay small, for the save's
+// target: its first byte, then the file.
+std::vector<std::pair<std::string, Bytes>> SaveSeeds()
+{
+    const auto whole = [](TgaWriter tga, unsigned bytes) {
+        for (int row = 0; row < 257; ++row) {
+            Bytes pixels;
+            for (int x = 0; x < 257; ++x)
+                for (unsigned b = 0; b < bytes; ++b)
+                    pixels.push_back(static_cast<std::uint8_t>(x / 16 + row / 8 + b));
+            tga.RunLengthRow(pixels, bytes);
+        }
+        return tga.Size(257, 257).Build();
+    };
+    Bytes mono = TgaWriter().ImageType(3).PixelDepth(1).Size(257, 257).Build();
+    mono.resize(mono.size() + 33 * 257, 0xA5);
+    std::vector<std::pair<std::string, Bytes>> out = {
+        {"grey8", whole(TgaWriter().ImageType(11).PixelDepth(8), 1)},
+        {"colour16", whole(TgaWriter().ImageType(10).PixelDepth(16), 2)},
+        {"colour24", whole(TgaWriter().ImageType(10).PixelDepth(24).Descriptor(0x20), 3)},
+        {"colour32", whole(TgaWriter().ImageType(10).PixelDepth(32).Descriptor(0x28), 4)},
+        {"mapped8", whole(TgaWriter().ImageType(9).PixelDepth(8).ColorMap(0, 24, Bytes(3 * 256, 0x33)), 1)},
+        {"mono1", mono},
+    };
+    for (const auto& [name, bytes] : Targas())
+        out.emplace_back(name, bytes);
+    // Each output mode, height rule and map comes up among the seeds.
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i].second.insert(out[i].second.begin(), static_cast<std::uint8_t>(i * 5));
+    return out;
+}
+
+std::string Chars(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// Small files of every kind the command line takes, under the names of CliInput.h.
+std::vector<std::pair<std::string, std::string>> CliFiles()
+{
+    std::vector<std::uint16_t> ramp(17 * 17);
+    for (std::size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<std::uint16_t>(i * 200);
+    TgaWriter map;
+    map.Size(257, 257).PixelDepth(24).Descriptor(0x20);
+    for (int i = 0; i < 257 * 257; ++i)
+        map.U8(i & 0xFF).U8((i >> 8) & 0xFF).U8(0x40);
+    std::vector<std::pair<std::string, std::string>> files;
+    files.emplace_back("p.MVAproject", Chars(TypicalProject("Seed").Data()));
+    files.emplace_back("map.tga", Chars(map.Build()));
+    files.emplace_back("map.png", Chars(PngBytes(17, 17, PngKind::Grey, 16, ramp)));
+    for (const auto& [name, bytes] : HeightFields()) {
+        const std::string extension = name == "tiff" ? "tif" : name == "pfm" ? "pfm" : name;
+        files.emplace_back("map." + extension, Chars(bytes));
+    }
+    return files;
+}
+
+// The file of that name among CliFiles.
+std::pair<std::string, std::string> CliFile(const std::string& name)
+{
+    static const auto files = CliFiles();
+    for (const auto& f : files)
+        if (f.first == name)
+            return f;
+    std::abort();
+}
+
+// Command lines of every command, each with the files it names.
+std::vector<std::pair<std::string, Bytes>> CliSeeds()
+{
+    const auto file = CliFile;
+    struct Line {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::vector<std::string> files;
+        std::string input;  // a file's name: it comes on standard input
+    };
+    const Line lines[] = {
+        {"info", {"info", "p.MVAproject"}, {"p.MVAproject"}, ""},
+        {"info-json-stdin", {"info", "--json", "-"}, {}, "p.MVAproject"},
+        {"inject", {"inject", "p.MVAproject", "map.tga", "-o", "out.MVAproject"}, {"p.MVAproject", "map.tga"}, ""},
+        {"inject-png",
+         {"inject", "p.MVAproject", "map.png", "--perimeter", "--filter", "box", "-o", "-"},
+         {"p.MVAproject", "map.png"},
+         ""},
+        {"inject-stdin-map",
+         {"inject", "p.MVAproject", "-", "--no-pov", "-o", "out.MVAproject"},
+         {"p.MVAproject"},
+         "map.tga"},
+        {"extract", {"extract", "p.MVAproject", "--perimeter", "-o", "out.tga"}, {"p.MVAproject"}, ""},
+        {"heightmap",
+         {"heightmap", "map.png", "--filter", "linear", "--flip", "--mirror", "-o", "out.tga"},
+         {"map.png"},
+         ""},
+        {"heightmap-crop",
+         {"heightmap", "map.tif", "--crop", "0,0,2", "--range", "-20:1500", "-o", "-"},
+         {"map.tif"},
+         ""},
+        {"heightmap-raw",
+         {"heightmap", "map.r16", "--raw-size", "5x5", "--raw-type", "u8", "--stretch", "-o", "out.tga"},
+         {"map.r16"},
+         ""},
+        {"preview", {"preview", "map.png", "-o", "out.png"}, {"map.png"}, ""},
+        {"preview-project", {"preview", "p.MVAproject", "--perimeter", "-o", "-"}, {"p.MVAproject"}, ""},
+        {"probe", {"probe", "map.asc"}, {"map.asc"}, ""},
+        {"probe-json", {"probe", "--json", "map.pgm"}, {"map.pgm"}, ""},
+        {"heightmap-voids", {"heightmap", "map.asc", "--range", "keep", "-o", "out.tga"}, {"map.asc"}, ""},
+        {"heightmap-pfm",
+         {"heightmap", "map.pfm", "--range", "stretch", "--filter", "cubic", "-o", "-"},
+         {"map.pfm"},
+         ""},
+        {"probe-targa", {"probe", "map.tga"}, {"map.tga"}, ""},
+        {"probe-pfm", {"probe", "map.pfm"}, {"map.pfm"}, ""},
+        {"decode", {"decode", "map.tga", "--mode", "1", "-o", "out.bmp"}, {"map.tga"}, ""},
+        {"decode-stdin", {"decode", "-", "-o", "-"}, {}, "map.tga"},
+        {"help", {"inject", "--help"}, {}, ""},
+    };
+    std::vector<std::pair<std::string, Bytes>> out;
+    for (const Line& line : lines) {
+        loamgraft::fuzz::cli::CliInput input;
+        input.arguments = line.arguments;
+        for (const std::string& name : line.files)
+            input.files.push_back(file(name));
+        if (!line.input.empty())
+            input.standardInput = file(line.input).second;
+        out.emplace_back(line.name, loamgraft::fuzz::cli::CliInputBytes(input));
+    }
+    return out;
+}
+
+// Files for the window's target (see FuzzFormFiles.cpp), each way in, with the seeds' maps.
+std::vector<std::pair<std::string, Bytes>> FormFileSeeds()
+{
+    const auto file = [](const std::string& name) {
+        const std::string bytes = CliFile(name).second;
+        return Bytes(bytes.begin(), bytes.end());
+    };
+    // Indices into the target's names of maps.
+    enum : std::uint8_t { Tga = 0, Png = 1, Tif = 2, R16 = 3, Pgm = 7, Pfm = 8, Asc = 9 };
+    struct Seed {
+        const char* name;
+        std::uint8_t flags, mapName;
+        std::string map;
+        bool ownProject;  // the target's own sound project, else the seeds' typical one in the bytes
+    };
+    const Seed seeds[] = {
+        {"dialogs-tga", 0 | 32, Tga, "map.tga", true},       {"drops-png-pov-saved", 1 | 8 | 32, Png, "map.png", true},
+        {"one-drop-asc", 2 | 16 | 32, Asc, "map.asc", true}, {"start-tga", 3 | 32, Tga, "map.tga", false},
+        {"dialogs-tif", 0 | 32, Tif, "map.tif", true},       {"drops-r16", 1, R16, "map.r16", true},
+        {"dialogs-pgm", 0 | 16 | 32, Pgm, "map.pgm", false}, {"start-pfm", 3, Pfm, "map.pfm", true},
+    };
+    std::vector<std::pair<std::string, Bytes>> out;
+    for (const Seed& s : seeds) {
+        Bytes bytes{static_cast<std::uint8_t>(s.flags | (s.ownProject ? 4 : 0)), s.mapName};
+        if (!s.ownProject) {
+            const Bytes project = file("p.MVAproject");
+            for (int i = 0; i < 3; ++i)
+                bytes.push_back(static_cast<std::uint8_t>(project.size() >> (8 * i)));
+            bytes.insert(bytes.end(), project.begin(), project.end());
+        }
+        const Bytes map = file(s.map);
+        bytes.insert(bytes.end(), map.begin(), map.end());
+        out.emplace_back(s.name, bytes);
+    }
     return out;
 }
 
@@ -293,6 +568,22 @@ int main(int argc, char** argv)
     CopyFiles(source / "examples", ".tga", out / "targa");
     CopyFiles(source / "../shared/testdata/tga", ".tga", out / "targa");
     CopyFiles(source / "../shared/testdata/povray", ".tga", out / "targa");
+    for (const auto& [name, bytes] : FitSeeds())
+        Put(out / "fit", name, bytes);
+    for (const auto& [name, bytes] : PngSeeds()) {
+        Put(out / "png", name, bytes);
+        // The height-field target reads a file by the name its length picks; slot 6 is "map.png".
+        Bytes padded = bytes;
+        while (padded.size() % 8 != 6)
+            padded.push_back(0);
+        Put(out / "heightfield", "png-" + name, padded);
+    }
+    for (const auto& [name, bytes] : SaveSeeds())
+        Put(out / "save", name, bytes);
+    for (const auto& [name, bytes] : CliSeeds())
+        Put(out / "cli", name, bytes);
+    for (const auto& [name, bytes] : FormFileSeeds())
+        Put(out / "form_files", name, bytes);
     for (const auto& [name, bytes] : FormFlows())
         Put(out / "form", name, bytes);
     return 0;

@@ -329,7 +329,6 @@ void TForm1::OpenHeightMapFile(const std::string& fileName)
 void TForm1::OpenHeightField(const std::string& fileName)
 {
     SetStatus(StepFailedText(fileName));
-    SavePRJbtn->SetEnabled(false);
     std::string reason;
     try {
         // What the command line reads with its defaults: fitted onto the map, in the red and
@@ -353,11 +352,13 @@ void TForm1::OpenHeightField(const std::string& fileName)
             SetStatus(HeightFieldReadText(fileName, source, width, height, rule, report));
             return;
         }
-    } catch (const Exception& refused) {
+    } catch (const EBadInput& refused) {
         // Unreadable, colour, all void, too large: the map is refused, as a Targa picture of
-        // the wrong size is, with the reason instead.
+        // the wrong size is, with the reason instead. A platform fault (out of memory, a file
+        // that cannot be opened) ends the command and reaches the platform's box.
         reason = refused.Message();
     }
+    SavePRJbtn->SetEnabled(false);
     SetStatus(MapRefusedText(fileName, reason));
     SetClientHeight(kRefusedHeight);
     MessageBoxA(nullptr, reason.c_str(), kUnusableHeightFieldCaption, MB_OK);

@@ -3,7 +3,9 @@
 
 #include "Cli.h"
 #include "Commands.h"
+#include "Streams.h"
 #include "platform/bytes/Errors.h"
+#include "platform/bytes/ScopeExit.h"
 #include "strings/Version.h"
 
 #include <CLI/CLI.hpp>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <iostream>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -24,6 +27,7 @@ constexpr char kDescription[] =
     "On any failure nothing is written. Exit status: 0 success, 1 failure, 2 usage error.";
 
 // What each command takes and does, one line each, for the usage summary; in the order of --help.
+// A line stays within 79 columns, so that a console 80 wide shows it whole.
 struct CommandLine {
     const char* name;
     const char* arguments;
@@ -31,9 +35,9 @@ struct CommandLine {
 };
 constexpr CommandLine kCommandLines[] = {
     {"info", "PROJECT", "what a project file holds"},
-    {"inject", "PROJECT HEIGHTMAP -o OUTPUT", "write a height map into a project's terrain"},
-    {"extract", "PROJECT -o MAP.tga", "write a project's terrain as a Targa height map"},
-    {"heightmap", "HEIGHTFIELD -o MAP.tga", "turn a height field into a Targa height map"},
+    {"inject", "PROJECT HEIGHTMAP -o OUTPUT", "write a height map into a project"},
+    {"extract", "PROJECT -o MAP.tga", "write a project's map as a Targa file"},
+    {"heightmap", "HEIGHTFIELD -o MAP.tga", "turn a height field into a Targa file"},
     {"probe", "FILE", "what a height map holds"},
     {"preview", "PROJECT|HEIGHTMAP -o OUT.png", "a shaded relief of terrain heights"},
     {"decode", "IMAGE.tga -o OUT.bmp", "decode a Targa image as the window does"},
@@ -72,14 +76,14 @@ std::string SummaryOf(CLI::App& app)
     }
     std::string text = "Usage: loamgraft-cli COMMAND ARGUMENTS [OPTIONS]\n";
     for (const auto& [synopsis, summary] : lines)
-        text += "  " + synopsis + std::string(width - synopsis.size() + 3, ' ') + summary + "\n";
-    text += "Run 'loamgraft-cli COMMAND --help' for a command's options, 'loamgraft-cli --help' for more.\n";
+        text += "  " + synopsis + std::string(width - synopsis.size() + 2, ' ') + summary + "\n";
+    text += "'loamgraft-cli COMMAND --help' tells a command's options.\n";
     return text;
 }
 
-// CLI11 puts the option's name before its check's message; a message that names the option
-// itself ("--crop takes X,Y,SIZE ...") is shown without that prefix, so the name comes once.
-std::string NamedOnce(const std::string& message)
+}  // namespace
+
+std::string loamgraft::cli::NamedOnce(const std::string& message)
 {
     const std::size_t colon = message.find(": ");
     if (message.rfind("-", 0) != 0 || colon == std::string::npos)
@@ -92,8 +96,6 @@ std::string NamedOnce(const std::string& message)
     const bool nameEnds = !(std::isalnum(static_cast<unsigned char>(after)) || after == '-' || after == '_');
     return nameEnds ? rest : message;
 }
-
-}  // namespace
 
 std::string loamgraft::cli::UsageSummary()
 {
@@ -159,6 +161,8 @@ int loamgraft::cli::RunCli(const std::vector<std::string>& arguments)
         return 2;
     } catch (const loamgraft::cli::Failure& e) {
         return Fail(e.what());
+    } catch (const loamgraft::EBadInput& e) {
+        return Fail(e.Message());
     } catch (const loamgraft::Exception& e) {
         return Fail(e.Message());
     } catch (const std::bad_alloc&) {
@@ -167,4 +171,23 @@ int loamgraft::cli::RunCli(const std::vector<std::string>& arguments)
         return Fail(e.what());
     }
     return 0;
+}
+
+loamgraft::cli::CliRun loamgraft::cli::RunCliInMemory(const std::vector<std::string>& arguments,
+                                                      const std::string& input)
+{
+    std::ostringstream out;
+    std::ostringstream err;
+    const MemoryStandardStreams streams(input);
+    std::streambuf* const oldOut = std::cout.rdbuf(out.rdbuf());
+    std::streambuf* const oldErr = std::cerr.rdbuf(err.rdbuf());
+    const loamgraft::ScopeExit restore([&] {
+        std::cout.rdbuf(oldOut);
+        std::cerr.rdbuf(oldErr);
+    });
+    CliRun run;
+    run.status = RunCli(arguments);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
 }

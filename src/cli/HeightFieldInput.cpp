@@ -3,16 +3,14 @@
 #include "Commands.h"
 #include "Streams.h"
 #include "platform/bytes/Errors.h"
-#include "platform/graphics/Bitmap.h"
 #include "heightfield/HeightsReportText.h"
-#include "project/MVAPrjFile.h"
 #include "strings/MVAStrings.h"
-#include "targa/QuorlTarga.h"
 
 #include <CLI/CLI.hpp>
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace loamgraft::cli {
 
@@ -31,6 +29,14 @@ bool ParseSide(const std::string& text, int& value)
     const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
     return parsed.ec == std::errc() && parsed.ptr == text.data() + text.size() && !text.empty() && value > 0 &&
            value <= kMaxFieldSide;
+}
+
+std::optional<int> ParseRotation(const std::string& text)
+{
+    for (const int degrees : kFitRotations)
+        if (text == std::to_string(degrees))
+            return degrees;
+    return std::nullopt;
 }
 
 std::string ParseRawSize(const std::string& text, RawOptions& raw)
@@ -104,13 +110,17 @@ void AddHeightFieldOptions(CLI::App& command, HeightFieldOptions& options, bool 
         .add_option_function<std::string>(
             "--range", [&rule](const std::string& text) { ParseRange(text, rule); },
             "How a height field's samples become heights from 0 to 1: keep (the sample over its type's full scale, "
-            "v / 65535 for 16 bits; the default for unsigned integers), stretch (lowest to 0, highest to 1; the "
-            "default for signed and float samples, elevations) or LOW:HIGH in the source's units (outside clamped)")
+            "v / 65535 for 16 bits; the default for unsigned integers and for floats all within 0..1), stretch "
+            "(lowest to 0, highest to 1; the default for signed integers and other floats, elevations) or "
+            "LOW:HIGH in the source's units, after the file's own scale and offset (outside clamped)")
         ->type_name("RULE")
         ->check([](const std::string& text) {
             RangeRule scratch;
             return ParseRange(text, scratch);
         });
+    command.add_flag("--decode-gamma", rule.decodeGamma,
+                     "Decode the samples of a PNG that says they are gamma-encoded (gAMA, sRGB or iCCP, as POV-Ray "
+                     "writes unless File_Gamma=1.0) to linear heights; without it they are taken as stored");
 }
 
 void AddFitOptions(CLI::App& command, FitOptions& fit)
@@ -140,54 +150,62 @@ void AddFitOptions(CLI::App& command, FitOptions& fit)
                      "Fit each side of a height field on its own, so that any shape fills the map");
     command.add_flag("--flip", fit.flip, "Swap the height field's top and bottom (north and south)");
     command.add_flag("--mirror", fit.mirror, "Swap the height field's left and right (west and east)");
+    command
+        .add_option_function<std::string>(
+            "--rotate", [&fit](const std::string& text) { fit.rotation = ParseRotation(text).value_or(0); },
+            "Turn the height field clockwise by 90, 180 or 270 degrees, after the crop, the flip and the mirror")
+        ->type_name("DEGREES")
+        ->check([](const std::string& text) {
+            return ParseRotation(text) ? std::string{} : "--rotate takes 90, 180 or 270, degrees clockwise";
+        });
 }
 
 void RefuseFitOptionsForTarga(const FitOptions& fit, const std::string& name)
 {
-    if (fit.filter != kDefaultFitFilter || fit.crop || fit.stretch || fit.flip || fit.mirror)
-        throw Failure("--filter, --crop, --stretch, --flip and --mirror fit height fields; " + name +
+    if (!(fit == FitOptions{}))
+        throw Failure("--filter, --crop, --stretch, --flip, --mirror and --rotate fit height fields; " + name +
                       " is read as a Targa picture, which must be 257 x 257 and goes in as it is");
 }
 
-FileContent ReadHeightMapInput(const std::string& path, const RawOptions& raw)
+void TellHeightsReport(const HeightsReport& report)
 {
-    try {
-        return ReadInput(path);
-    } catch (const EFOpenError&) {
-        if (RecogniseHeightField(nullptr, 0, InputName(path), raw))
-            throw;
-        return FileContent{};
-    }
+    for (const std::string& warning : ReportWarnings(report))
+        WarnUser(warning);
+    if (!report.fitted.empty())
+        TellUser(report.fitted);
 }
 
 Heights16 HeightsOfInput(const std::uint8_t* data, std::size_t size, const std::string& name,
                          const HeightFieldOptions& options)
 {
-    HeightField field = ReadHeightField(data, size, name, options.raw);
-    HeightsReport report;
-    Heights16 heights = MapHeightsOfField(std::move(field), options.range, options.fit, name, report);
-    for (const std::string& warning : ReportWarnings(report))
-        WarnUser(warning);
-    if (!report.fitted.empty())
-        TellUser(report.fitted);
+    PreparedField field(ReadHeightField(data, size, name, options.raw), name);
+    field.SetOptions({options.range, options.fit});
+    Heights16 heights = field.Heights();
+    TellHeightsReport(field.Report());
     return heights;
 }
 
-void BitmapOfHeightMap(const std::uint8_t* data, std::size_t size, const std::string& name,
-                       const HeightFieldOptions& options, TBitmap& bitmap)
+PreparedMap PrepareHeightMap(std::optional<HeightFormat> format, const std::uint8_t* data, std::size_t size,
+                             const std::string& name, const HeightFieldOptions& options, bool povMap)
 {
-    if (RecogniseHeightField(data, size, name, options.raw)) {
-        BitmapOfHeights(HeightsOfInput(data, size, name, options), bitmap);
-        return;
+    if (!format) {
+        RefuseFitOptionsForTarga(options.fit, name);
+        PreparedMap map(format, data, size, name, options.raw);
+        if (!map.Writable())
+            throw Failure(kWrongSizeText);
+        return map;
     }
-    RefuseFitOptionsForTarga(options.fit, name);
-    // The map takes 257 x 257 pictures alone: another size is refused from the header, before
-    // a byte of it is decoded.
-    const auto declared = TQuorlTarga::DeclaredSize(data, static_cast<std::int64_t>(size));
-    if (declared && *declared != std::pair<int, int>{kMapSide, kMapSide})
-        throw Failure(kWrongSizeText);
-    // Output mode 2, 24-bit pixels, as the window decodes its maps.
-    const TQuorlTarga targa(data, static_cast<std::int64_t>(size), bitmap, 2);
+    // A grey Targa file is a height field whose levels are its heights with the option or
+    // without: v / 255 is what its blue byte alone would give.
+    if (!povMap && format != HeightFormat::GreyTarga)
+        throw Failure("--no-pov reads a Targa picture's first (blue) byte alone; " + name +
+                      " is a height field, whose heights go in at 16 bits as they are");
+    PreparedMap map(format, data, size, name, options.raw);
+    PreparedField& field = map.Field();
+    field.SetOptions({options.range, options.fit});
+    field.Heights();
+    TellHeightsReport(field.Report());
+    return map;
 }
 
 }  // namespace loamgraft::cli

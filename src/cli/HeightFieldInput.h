@@ -6,6 +6,7 @@
 #include "heightfield/HeightFieldReader.h"
 #include "heightfield/HeightPipeline.h"
 #include "platform/bytes/Files.h"
+#include "project/PreparedMap.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,10 +14,6 @@
 
 namespace CLI {
 class App;
-}
-
-namespace loamgraft {
-class TBitmap;
 }
 
 namespace loamgraft::cli {
@@ -38,21 +35,22 @@ void AddFitOptions(CLI::App& command, FitOptions& fit);
 // naming the file when any was given.
 void RefuseFitOptionsForTarga(const FitOptions& fit, const std::string& name);
 
-// The input's bytes for a command that takes a Targa file or a height field: a file that cannot
-// be opened gives no bytes (the Targa decoder reports it as it reports an empty file), unless
-// its name says it is a height field, whose reading would only report it less clearly.
-FileContent ReadHeightMapInput(const std::string& path, const RawOptions& raw);
+// Tells the user what was done on the way to a height field's heights: what the fit did, and
+// warnings of the voids filled and the samples clamped.
+void TellHeightsReport(const HeightsReport& report);
 
-// Reads a height field and turns it into the map's 257 x 257 16-bit heights, saying what the fit
-// did and warning about the voids filled and the samples clamped. Raises EHeightFieldError.
+// Reads a height field and turns it into the map's 257 x 257 16-bit heights, saying what was
+// done on the way (TellHeightsReport). Raises EHeightFieldError.
 Heights16 HeightsOfInput(const std::uint8_t* data, std::size_t size, const std::string& name,
                          const HeightFieldOptions& options);
 
-// The height map's bytes as the bitmap the injection writes from, as the window gives it: a
-// height field (recognised by its bytes or its name) fitted onto the map, in the red and green
-// of its converted Targa file; anything else decoded as a Targa picture, which must then be
-// 257 x 257 to be injected.
-void BitmapOfHeightMap(const std::uint8_t* data, std::size_t size, const std::string& name,
-                       const HeightFieldOptions& options, TBitmap& bitmap);
+// The height map's bytes as the map being prepared, as the window holds it: a height field
+// (`format`, as RecogniseHeightField told it from the bytes and the name) with the options set and its heights made, said what was done
+// on the way; anything else decoded as a Targa picture, which takes none of the fit's options
+// and must be 257 x 257 to be written (Failure "The displacement map isn't 257x257." when it is
+// not). With `povMap` false (--no-pov), a height field is refused: the choice is a Targa
+// picture's, whose blue byte alone would then be read.
+PreparedMap PrepareHeightMap(std::optional<HeightFormat> format, const std::uint8_t* data, std::size_t size,
+                             const std::string& name, const HeightFieldOptions& options, bool povMap);
 
 }  // namespace loamgraft::cli

@@ -2,7 +2,6 @@
 #include "HeightFieldInput.h"
 #include "Streams.h"
 #include "platform/bytes/MemoryStream.h"
-#include "platform/graphics/Bitmap.h"
 #include "project/MVAPrjFile.h"
 #include "strings/MVAStrings.h"
 
@@ -33,7 +32,7 @@ void AddInjectCommand(CLI::App& app)
         ->add_option(
             "HEIGHTMAP", options->heightMap,
             "The height map: a Targa image, or a height field (PNG, TIFF, RAW .r16/.raw/.r32/.f32, PGM, PFM, SRTM "
-            ".hgt, ESRI ASCII grid .asc); - reads it from standard input")
+            ".hgt, ESRI ASCII grid .asc, Terragen .ter, HF2/HFZ); - reads it from standard input")
         ->required();
     command
         ->add_option("-o,--output", options->output,
@@ -41,7 +40,8 @@ void AddInjectCommand(CLI::App& app)
         ->required();
     command->add_flag("--perimeter", options->perimeter, "Write the Perimeter map instead of the Track map");
     command->add_flag("--no-pov", options->noPov,
-                      "Take each height from the first (blue) byte alone, not from red and green as a 16-bit value");
+                      "Of a Targa picture: take each height from the first (blue) byte alone, not from red and green "
+                      "as a 16-bit value (a height field's heights go in at 16 bits and take no --no-pov)");
     AddHeightFieldOptions(*command, options->heightField, true);
     AddFitOptions(*command, options->heightField.fit);
     command->callback([options] {
@@ -49,17 +49,17 @@ void AddInjectCommand(CLI::App& app)
         // The project is read once; the map is written into those same bytes, which are saved.
         TMemoryStream data;
         const auto project = LoadProjectForCommand(options->project, data);
-        // A Targa input that cannot be read is reported by its decoder, as an empty one would be.
-        const FileContent input = ReadHeightMapInput(options->heightMap, options->heightField.raw);
-        TBitmap bitmap;
-        BitmapOfHeightMap(input.bytes.get(), static_cast<std::size_t>(input.size), InputName(options->heightMap),
-                          options->heightField, bitmap);
-        if (bitmap.Width() != kMapSide || bitmap.Height() != kMapSide)
-            throw Failure(kWrongSizeText);
+        const FileContent input = ReadInput(options->heightMap);
+        const std::string name = InputName(options->heightMap);
+        const auto size = static_cast<std::size_t>(input.size);
+        const std::optional<HeightFormat> format =
+            RecogniseHeightField(input.bytes.get(), size, name, options->heightField.raw);
+        PreparedMap heightMap =
+            PrepareHeightMap(format, input.bytes.get(), size, name, options->heightField, !options->noPov);
         const std::optional<std::int64_t> map = project->FindMap(data, !options->perimeter);
         if (!map)
             throw Failure(kMapNotFoundText);
-        WriteHeights(bitmap, !options->noPov, data.Memory() + *map);
+        heightMap.WriteMap(data.Memory() + *map, !options->noPov);
         WriteOutput(options->output, data.Memory(), data.Size());
     });
 }

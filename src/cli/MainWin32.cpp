@@ -128,11 +128,53 @@ private:
     std::streambuf* FOldErr = nullptr;
 };
 
+bool IsConsole(DWORD which)
+{
+    DWORD mode = 0;
+    const HANDLE handle = GetStdHandle(which);
+    return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode);
+}
+
+// Started from Explorer (a double click), the program has a console of its own, which closes as
+// soon as it ends; from a command prompt it shares the prompt's. Only the first case, with the
+// keyboard and the screen its console's, waits for a reader: a script's run never does.
+bool StartedOnAConsoleOfItsOwn()
+{
+    DWORD processes[2] = {};
+    return GetConsoleProcessList(processes, 2) == 1 && IsConsole(STD_INPUT_HANDLE) && IsConsole(STD_ERROR_HANDLE);
+}
+
+// What someone who double-clicked the program reads before its window closes: what it is, how it
+// is run, its commands.
+void IntroduceAndWaitForAKey()
+{
+    std::cerr << "loamgraft-cli is the command-line tool of Loamgraft, for scripts. It runs in a\n"
+                 "command prompt (cmd or PowerShell), given a command and its files, such as\n"
+                 "  loamgraft-cli inject track.MVAproject terrain.tga -o new.MVAproject\n"
+                 "For the window, start loamgraft.exe (Loamgraft in the Start menu).\n\n"
+              << loamgraft::cli::UsageSummary() << "\nPress any key to close this window.\n";
+    std::cerr.flush();
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    FlushConsoleInputBuffer(input);
+    for (;;) {
+        INPUT_RECORD record = {};
+        DWORD read = 0;
+        if (!ReadConsoleInputW(input, &record, 1, &read) || read == 0)
+            return;
+        if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown)
+            return;
+    }
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
     const ConsoleOutput console;
+    if (argc <= 1 && StartedOnAConsoleOfItsOwn()) {
+        IntroduceAndWaitForAKey();
+        return 2;
+    }
     std::vector<std::string> arguments;
     for (int i = 0; i < argc; ++i) {
         // A word that is not valid UTF-16 is refused before anything is done: with U+FFFD in its

@@ -4,7 +4,6 @@
 #include "heightfield/PngEncoder.h"
 #include "heightfield/Relief.h"
 #include "platform/bytes/MemoryStream.h"
-#include "platform/graphics/Bitmap.h"
 #include "project/MVAPrjFile.h"
 #include "strings/MVAStrings.h"
 
@@ -20,8 +19,9 @@ namespace loamgraft::cli {
 namespace {
 
 // The options that say how a height map is read and fitted; a project's map takes none.
-constexpr const char* kHeightMapOnly[] = {"--no-pov", "--raw-size", "--raw-type", "--byte-order", "--range",
-                                          "--filter", "--crop",     "--stretch",  "--flip",       "--mirror"};
+constexpr const char* kHeightMapOnly[] = {"--no-pov",  "--raw-size",     "--raw-type", "--byte-order",
+                                          "--range",   "--decode-gamma", "--filter",   "--crop",
+                                          "--stretch", "--flip",         "--mirror",   "--rotate"};
 
 // A project by its name, or by the blocks its reader finds; a height map has none of them.
 bool IsProject(const std::string& name, const TMVAProject& project)
@@ -71,7 +71,7 @@ void AddPreviewCommand(CLI::App& app)
         ->required();
     command->add_flag("--perimeter", options->perimeter, "Of a project: the Perimeter map instead of the Track map");
     command->add_flag("--no-pov", options->noPov,
-                      "Of a height map: the heights inject --no-pov writes, each from the first (blue) byte");
+                      "Of a Targa picture: the heights inject --no-pov writes, each from the first (blue) byte");
     AddHeightFieldOptions(*command, options->heightField, true);
     AddFitOptions(*command, options->heightField.fit);
     command->callback([options, command] {
@@ -80,7 +80,8 @@ void AddPreviewCommand(CLI::App& app)
         LoadInput(options->input, data);
         const std::uint8_t* bytes = data.Memory();
         const auto size = static_cast<std::size_t>(data.Size());
-        if (!RecogniseHeightField(bytes, size, name, options->heightField.raw)) {
+        const std::optional<HeightFormat> format = RecogniseHeightField(bytes, size, name, options->heightField.raw);
+        if (!format) {
             const auto project = std::make_unique<TMVAProject>(name, data);
             if (IsProject(name, *project)) {
                 // Of a project only the map as it stands: how a height map is read says nothing.
@@ -100,11 +101,8 @@ void AddPreviewCommand(CLI::App& app)
             throw Failure("--perimeter chooses a project's map; " + name + " is a height map");
         // The map's bytes exactly as inject would write them.
         std::vector<std::uint8_t> map(static_cast<std::size_t>(kMapBytes));
-        TBitmap bitmap;
-        BitmapOfHeightMap(bytes, size, name, options->heightField, bitmap);
-        if (bitmap.Width() != kMapSide || bitmap.Height() != kMapSide)
-            throw Failure(kWrongSizeText);
-        WriteHeights(bitmap, !options->noPov, map.data());
+        PrepareHeightMap(format, bytes, size, name, options->heightField, !options->noPov)
+            .WriteMap(map.data(), !options->noPov);
         const std::vector<std::uint8_t> png = PreviewOfMap(map.data());
         WriteOutput(options->output, png.data(), static_cast<std::int64_t>(png.size()));
     });

@@ -26,10 +26,6 @@ std::string InputName(const std::string& path);
 // The whole input. Raises EFOpenError or EFileTooLarge.
 FileContent ReadInput(const std::string& path);
 
-// The whole input, or no bytes when it cannot be opened or read: for inputs whose decoder
-// reports such a file itself, as it would report an empty one.
-FileContent ReadInputOrNothing(const std::string& path);
-
 // The whole input as a stream.
 void LoadInput(const std::string& path, TMemoryStream& stream);
 
@@ -39,5 +35,21 @@ void WriteOutput(const std::string& path, const void* data, std::int64_t size);
 
 // Standard input can be read only once: a command given "-" for two inputs is a usage error.
 void RefuseTwoStandardInputs(const std::string& first, const std::string& second);
+
+// Standard input and output inside another program (the tests, the fuzzers): while one lives,
+// "-" as an input reads `input` and "-" as an output writes to std::cout, wherever its buffer
+// points; none may be made while another lives.
+class MemoryStandardStreams {
+public:
+    explicit MemoryStandardStreams(const std::string& input);
+    ~MemoryStandardStreams();
+    MemoryStandardStreams(const MemoryStandardStreams&) = delete;
+    MemoryStandardStreams& operator=(const MemoryStandardStreams&) = delete;
+
+    const std::string& Input() const { return FInput; }
+
+private:
+    const std::string& FInput;
+};
 
 }  // namespace loamgraft::cli

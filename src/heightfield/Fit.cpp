@@ -384,18 +384,6 @@ Window WindowOf(int width, int height, const FitOptions& options)
     return {0, 0, width, height};
 }
 
-void FlipAndMirror(const FitOptions& options, std::vector<float>& grid)
-{
-    const auto side = static_cast<std::ptrdiff_t>(kFitSide);
-    if (options.flip)
-        for (std::ptrdiff_t r = 0; r < side / 2; ++r)
-            std::swap_ranges(grid.begin() + r * side, grid.begin() + (r + 1) * side,
-                             grid.begin() + (side - 1 - r) * side);
-    if (options.mirror)
-        for (std::ptrdiff_t r = 0; r < side; ++r)
-            std::reverse(grid.begin() + r * side, grid.begin() + (r + 1) * side);
-}
-
 std::string SizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
 
 std::optional<int> ParseCount(std::string_view text)
@@ -432,6 +420,12 @@ const char* FitFilterName(FitFilter filter)
         if (filter == known)
             return name;
     return "cubic";
+}
+
+FitCrop CentredSquare(int width, int height)
+{
+    const int side = std::min(width, height);
+    return {(width - side) / 2, (height - side) / 2, side};
 }
 
 std::optional<FitCrop> ParseFitCrop(std::string_view text)
@@ -487,6 +481,37 @@ std::string FitProblemText(FitProblem problem, const std::string& name, int widt
 
 std::vector<float> FitHeights(const float* samples, int width, int height, const FitOptions& options)
 {
+    std::vector<float> grid = FitUnoriented(samples, width, height, options);
+    OrientGrid(options, grid);
+    return grid;
+}
+
+void OrientGrid(const FitOptions& options, std::vector<float>& grid)
+{
+    const auto side = static_cast<std::ptrdiff_t>(kFitSide);
+    if (options.flip)
+        for (std::ptrdiff_t r = 0; r < side / 2; ++r)
+            std::swap_ranges(grid.begin() + r * side, grid.begin() + (r + 1) * side,
+                             grid.begin() + (side - 1 - r) * side);
+    if (options.mirror)
+        for (std::ptrdiff_t r = 0; r < side; ++r)
+            std::reverse(grid.begin() + r * side, grid.begin() + (r + 1) * side);
+    const int turns = ((options.rotation / 90) % 4 + 4) % 4;
+    if (turns == 0)
+        return;
+    // A turn clockwise puts the west edge at the top: output (r, c) is input (side-1-c, r).
+    const std::vector<float> before = grid;
+    for (std::ptrdiff_t r = 0; r < side; ++r)
+        for (std::ptrdiff_t c = 0; c < side; ++c) {
+            const std::ptrdiff_t from = turns == 1   ? (side - 1 - c) * side + r
+                                        : turns == 2 ? (side - 1 - r) * side + (side - 1 - c)
+                                                     : c * side + (side - 1 - r);
+            grid[static_cast<std::size_t>(r * side + c)] = before[static_cast<std::size_t>(from)];
+        }
+}
+
+std::vector<float> FitUnoriented(const float* samples, int width, int height, const FitOptions& options)
+{
     if (CheckFit(width, height, options) != FitProblem::None)
         throw std::invalid_argument("FitHeights: " + SizeText(width, height) + " cannot be fitted so");
     const Window window = WindowOf(width, height, options);
@@ -524,7 +549,6 @@ std::vector<float> FitHeights(const float* samples, int width, int height, const
     const auto [lo, hi] = range.Total();
     for (float& v : grid)
         v = std::clamp(v, lo, hi);
-    FlipAndMirror(options, grid);
     return grid;
 }
 
@@ -548,6 +572,8 @@ std::string DescribeFit(int width, int height, const FitOptions& options)
         parts.emplace_back("flipped top to bottom");
     if (options.mirror)
         parts.emplace_back("mirrored left to right");
+    if (options.rotation % 360 != 0)
+        parts.push_back("turned " + std::to_string(options.rotation) + " degrees clockwise");
     std::string text;
     for (const std::string& part : parts)
         text += (text.empty() ? "" : ", ") + part;

@@ -52,7 +52,14 @@ struct FitCrop {
     int x = 0;
     int y = 0;
     int size = 0;
+
+    bool operator==(const FitCrop&) const = default;
 };
+
+// The largest square of a field of width x height samples, centred: SIZE the shorter side, X
+// and Y half of what is left of each side, rounded down. The window takes it for a field that
+// is not square until the user chooses another.
+FitCrop CentredSquare(int width, int height);
 
 // "X,Y,SIZE" with whole numbers, X and Y from 0, SIZE from 2; nothing for anything else.
 std::optional<FitCrop> ParseFitCrop(std::string_view text);
@@ -63,7 +70,15 @@ struct FitOptions {
     bool stretch = false;  // fit each side on its own, so that a field of any shape fills the grid
     bool flip = false;     // swap top and bottom
     bool mirror = false;   // swap left and right
+    // Quarter turns clockwise, in degrees: 0, 90, 180 or 270. The orientation is applied to the
+    // fitted grid in one order: the flip, then the mirror, then the turn.
+    int rotation = 0;
+
+    bool operator==(const FitOptions&) const = default;
 };
+
+// The turns --rotate takes, in degrees clockwise.
+inline constexpr int kFitRotations[] = {90, 180, 270};
 
 enum class FitProblem { None, TooSmall, NotSquare, CropOutside };
 
@@ -76,6 +91,13 @@ std::string FitProblemText(FitProblem problem, const std::string& name, int widt
 // The kFitSide x kFitSide grid, row-major, row 0 at the top. CheckFit must have found no
 // problem; std::invalid_argument otherwise.
 std::vector<float> FitHeights(const float* samples, int width, int height, const FitOptions& options);
+
+// FitHeights without the orientation: the grid as the window of the source lies. Fitting is the
+// costly part; a change of orientation alone needs only OrientGrid of what this gave.
+std::vector<float> FitUnoriented(const float* samples, int width, int height, const FitOptions& options);
+
+// Puts a kFitSide x kFitSide grid the way `options` say: flipped, mirrored, then turned.
+void OrientGrid(const FitOptions& options, std::vector<float>& grid);
 
 // What the fit did, in the words the command line prints ("fitted 4097 x 4097 to 257 x 257",
 // with the crop, the filter if not the default, the stretch, the flip and the mirror); empty

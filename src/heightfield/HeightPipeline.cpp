@@ -1,5 +1,7 @@
 #include "HeightPipeline.h"
 
+#include "PreparedField.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -133,17 +135,127 @@ std::int64_t FillVoids(HeightField& field, const std::string& name)
     return voids;
 }
 
+namespace {
+
+// Samples that are values of the world, not steps of a sample type: floats, and integers a
+// scale and offset turned into real units.
+bool InRealUnits(const HeightSource& source) { return source.kind == SampleKind::Float || source.valueScale; }
+
+bool WithinUnit(const HeightSource& source) { return source.min >= 0 && source.max <= 1; }
+
+}  // namespace
+
 RangeRule::Kind RuleFor(const HeightSource& source, RangeRule rule)
 {
     if (rule.kind != RangeRule::Kind::Default)
         return rule.kind;
+    // Floats already within 0..1 are heights as a generator normalised them: stretching them
+    // would change the terrain's relief against its neighbours.
+    if (InRealUnits(source))
+        return WithinUnit(source) ? RangeRule::Kind::Keep : RangeRule::Kind::Stretch;
     return source.kind == SampleKind::Unsigned ? RangeRule::Kind::Keep : RangeRule::Kind::Stretch;
+}
+
+std::string DefaultRuleReason(const HeightSource& source)
+{
+    const std::string what = source.valueScale ? "the scaled samples" : "float samples";
+    if (InRealUnits(source))
+        return WithinUnit(source) ? what + " all lie within 0..1: heights already"
+                                  : what + " reach outside 0..1: elevations";
+    return source.kind == SampleKind::Unsigned ? "unsigned integers are heights over their full scale"
+                                               : "signed integers are elevations";
+}
+
+std::int64_t CountLevels(const HeightField& field, std::int64_t limit)
+{
+    // Sorted; the levels are few where the count matters, and a sample mostly repeats the one
+    // before it.
+    std::vector<float> seen;
+    seen.reserve(static_cast<std::size_t>(limit) + 1);
+    bool any = false;
+    float previous = 0;
+    for (std::size_t i = 0; i < field.samples.size(); ++i) {
+        const float v = field.samples[i];
+        if (field.IsVoid(i) || (any && v == previous))
+            continue;
+        any = true;
+        previous = v;
+        const auto at = std::lower_bound(seen.begin(), seen.end(), v);
+        if (at != seen.end() && *at == v)
+            continue;
+        if (static_cast<std::int64_t>(seen.size()) == limit)
+            return limit + 1;
+        seen.insert(at, v);
+    }
+    return static_cast<std::int64_t>(seen.size());
 }
 
 namespace {
 
-// The source values that become 0 and 1, into the report.
-void RangeEnds(const HeightSource& source, const RangeRule& rule, HeightsReport& report)
+const char* EncodingName(const HeightSource& source)
+{
+    switch (source.encoding) {
+    case SampleEncoding::Srgb: return "sRGB";
+    case SampleEncoding::IccProfile: return "an ICC profile";
+    default: return "gamma";
+    }
+}
+
+// The sRGB curve's inverse: the linear value of an encoded one, both within 0..1.
+double LinearOfSrgb(double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); }
+
+}  // namespace
+
+std::optional<std::string> LevelsWarning(const HeightField& field)
+{
+    // Terraces are levels that each cover many samples: a small field of few samples has few
+    // levels without any.
+    const std::int64_t levels = CountLevels(field, kFewLevels);
+    const auto valid = static_cast<std::int64_t>(field.samples.size()) - field.source.noDataCount;
+    if (levels > 1 && levels <= kFewLevels && levels * kSamplesALevel <= valid)
+        return std::to_string(levels) + " levels: the terrain will show terraces; export 16 bits";
+    return std::nullopt;
+}
+
+std::string GammaWarning(const HeightSource& source)
+{
+    return std::string("the file says its samples are gamma-encoded (") + EncodingName(source) +
+           "); they are taken as stored, not decoded to linear heights";
+}
+
+std::vector<std::string> SourceWarnings(const HeightField& field, const RangeRule& rule)
+{
+    std::vector<std::string> warnings;
+    if (std::optional<std::string> levels = LevelsWarning(field))
+        warnings.push_back(std::move(*levels));
+    if (field.source.encoding != SampleEncoding::Linear && !rule.decodeGamma)
+        warnings.push_back(GammaWarning(field.source));
+    return warnings;
+}
+
+void DecodeGamma(HeightField& field)
+{
+    HeightSource& source = field.source;
+    if (source.encoding == SampleEncoding::Linear)
+        return;
+    // A profile is taken as its gAMA where the file gives one, else as sRGB, which nearly all are.
+    const bool srgb = source.encoding == SampleEncoding::Srgb ||
+                      (source.encoding == SampleEncoding::IccProfile && source.fileGamma == 1);
+    const double full = source.fullScale, exponent = 1 / source.fileGamma;
+    const auto linear = [&](double v) {
+        const double unit = std::clamp(v / full, 0.0, 1.0);
+        return full * (srgb ? LinearOfSrgb(unit) : std::pow(unit, exponent));
+    };
+    for (float& v : field.samples)
+        v = static_cast<float>(linear(v));
+    // The curves rise, so the ends stay the ends.
+    source.min = linear(source.min);
+    source.max = linear(source.max);
+    source.encoding = SampleEncoding::Linear;
+    source.layout += srgb ? ", decoded from sRGB" : ", decoded from gamma " + NumberText(source.fileGamma);
+}
+
+void SetRangeEnds(const HeightSource& source, const RangeRule& rule, HeightsReport& report)
 {
     switch (RuleFor(source, rule)) {
     case RangeRule::Kind::Keep: report.low = 0, report.high = source.fullScale; break;
@@ -152,7 +264,6 @@ void RangeEnds(const HeightSource& source, const RangeRule& rule, HeightsReport&
     }
 }
 
-// A sample brought into 0..1 between the report's ends; counted when it had to be clamped.
 float UnitHeight(double sample, HeightsReport& report)
 {
     const double span = report.high - report.low;
@@ -164,16 +275,35 @@ float UnitHeight(double sample, HeightsReport& report)
     return static_cast<float>(v);
 }
 
-}  // namespace
-
 std::vector<float> ApplyRange(const HeightField& field, const RangeRule& rule, HeightsReport& report)
 {
-    RangeEnds(field.source, rule, report);
-    std::vector<float> unit(field.samples.size());
-    report.clamped = 0;
-    for (std::size_t i = 0; i < unit.size(); ++i)
-        unit[i] = UnitHeight(field.samples[i], report);
+    std::vector<float> unit;
+    ApplyRangeInto(field, rule, report, unit);
     return unit;
+}
+
+void ApplyRangeInto(const HeightField& field, const RangeRule& rule, HeightsReport& report, std::vector<float>& unit)
+{
+    SetRangeEnds(field.source, rule, report);
+    unit.resize(field.samples.size());
+    report.clamped = 0;
+    const double low = report.low, span = report.high - report.low;
+    if (!(span > 0)) {
+        for (std::size_t i = 0; i < unit.size(); ++i)
+            unit[i] = UnitHeight(field.samples[i], report);
+        return;
+    }
+    // UnitHeight without its branches, which the compiler turns into vector code: a large field
+    // is brought into 0..1 again at each change of a range that clamps, while the window waits.
+    const float* __restrict in = field.samples.data();
+    float* __restrict out = unit.data();
+    std::int64_t clamped = 0;
+    for (std::size_t i = 0; i < unit.size(); ++i) {
+        const double v = (in[i] - low) / span;
+        clamped += (v < 0.0) | (v > 1.0);
+        out[i] = static_cast<float>(std::min(std::max(v, 0.0), 1.0));
+    }
+    report.clamped = clamped;
 }
 
 Heights16 QuantiseHeights(const std::vector<float>& unit, int width, int height)
@@ -186,6 +316,9 @@ Heights16 QuantiseHeights(const std::vector<float>& unit, int width, int height)
 
 Heights16 HeightsOfField(HeightField field, const RangeRule& rule, const std::string& name, HeightsReport& report)
 {
+    report.warnings = SourceWarnings(field, rule);
+    if (rule.decodeGamma)
+        DecodeGamma(field);
     report.filled = FillVoids(field, name);
     const std::vector<float> unit = ApplyRange(field, rule, report);
     // NOTE: a field of another size than the map's is handed on as it is; the caller refuses it.
@@ -195,27 +328,11 @@ Heights16 HeightsOfField(HeightField field, const RangeRule& rule, const std::st
 Heights16 MapHeightsOfField(HeightField field, const RangeRule& rule, const FitOptions& fit, const std::string& name,
                             HeightsReport& report)
 {
-    // Refused before the voids are filled, which can take a while.
-    if (const FitProblem problem = CheckFit(field.width, field.height, fit); problem != FitProblem::None)
-        throw EHeightFieldError(FitProblemText(problem, name, field.width, field.height, fit));
-    report.filled = FillVoids(field, name);
-    report.fitted = DescribeFit(field.width, field.height, fit);
-    RangeEnds(field.source, rule, report);
-    report.clamped = 0;
-    // The fit is a weighted mean of samples (the monotone cubic keeps between them), so it goes
-    // with the range's straight line either way round: fitting the samples as they are and then
-    // bringing the 257 x 257 results into 0..1 gives the heights the other order gives, without a
-    // second copy of a large field. The filled voids lie within the valid samples' range. Only
-    // when the rule clamps samples must it come first.
-    const HeightSource& source = field.source;
-    if (source.min < report.low || source.max > report.high) {
-        const std::vector<float> unit = ApplyRange(field, rule, report);
-        return QuantiseHeights(FitHeights(unit.data(), field.width, field.height, fit), kFitSide, kFitSide);
-    }
-    std::vector<float> grid = FitHeights(field.samples.data(), field.width, field.height, fit);
-    for (float& v : grid)
-        v = UnitHeight(v, report);
-    return QuantiseHeights(grid, kFitSide, kFitSide);
+    PreparedField prepared(std::move(field), name);
+    prepared.SetOptions({rule, fit});
+    Heights16 heights = prepared.Heights();
+    report = prepared.Report();
+    return heights;
 }
 
 }  // namespace loamgraft

@@ -2,6 +2,9 @@
 
 #include "MVAPrjFile.h"
 
+#include "PreparedMap.h"
+#include "heightfield/HeightField.h"
+
 #include "strings/MVAStrings.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/bytes/ByteCursor.h"
@@ -10,7 +13,9 @@
 #include "platform/bytes/MemoryStream.h"
 #include "platform/bytes/MessageBox.h"
 
+#include <algorithm>
 #include <bit>
+#include <vector>
 
 namespace loamgraft {
 
@@ -60,9 +65,25 @@ float HeightOf(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, bool povMap)
     // (below 2^-52 of the value) is far smaller than the distance from any v / 65535 or v / 255
     // to a point halfway between two floats (above 2^-40 of the value). It costs a fraction of
     // a division; a test compares all 65536 and 256 values with the division.
-    static constexpr double kPovScale = 1.0 / 65535.0;
     static constexpr double kPlainScale = 1.0 / 255.0;
-    return povMap ? static_cast<float>((b1 + 256 * b2) * kPovScale) : static_cast<float>(b0 * kPlainScale);
+    return povMap ? HeightOf16(static_cast<std::uint16_t>(b1 + 256 * b2)) : static_cast<float>(b0 * kPlainScale);
+}
+
+float HeightOf16(std::uint16_t v)
+{
+    static constexpr double kPovScale = 1.0 / 65535.0;
+    return static_cast<float>(v * kPovScale);
+}
+
+void WriteHeights(const Heights16& heights, std::uint8_t* map)
+{
+    if (heights.width != kMapSide || heights.height != kMapSide)
+        throw EInvalidGraphicOperation(kWrongSizeText);
+    for (int r = 0; r < kMapSide; ++r) {
+        std::uint8_t* out = map + 4 * std::int64_t{kMapSide} * (kMapSide - 1 - r);
+        for (int c = 0; c < kMapSide; ++c, out += 4)
+            StoreDword(out, std::bit_cast<std::uint32_t>(HeightOf16(heights.At(r, c))));
+    }
 }
 
 bool TMVAProject::SearchForTag(TBlockTag tag, TMemoryStream& data, std::int64_t& p)
@@ -137,11 +158,9 @@ void WriteHeights(const TBitmap& bitmap, bool povMap, std::uint8_t* map)
     StoreHeights(wide, povMap, map);
 }
 
-bool TMVAProject::InjectAndSave(const std::string& outputPath, const TBitmap& bitmap, bool povMap, bool track)
+template <typename Write>
+bool TMVAProject::InjectInto(const std::string& outputPath, bool track, Write write)
 {
-    if (bitmap.Width() < kMapSide || bitmap.Height() < kMapSide)
-        throw EInvalidGraphicOperation(kWrongSizeText);
-
     TMemoryStream data;
     data.LoadFromFile(FFileName);
     const std::optional<std::int64_t> map = FindMap(data, track);
@@ -149,9 +168,26 @@ bool TMVAProject::InjectAndSave(const std::string& outputPath, const TBitmap& bi
         MessageBoxA(nullptr, kMapNotFoundText, kInjectionErrorCaption, MB_OK);
         return false;
     }
-    WriteHeights(bitmap, povMap, data.Memory() + *map);
-    data.SaveToFile(outputPath);
+    write(data.Memory() + *map);
+    if (data.SaveToFile(outputPath) == SaveOutcome::FolderNotFlushed)
+        MessageBoxA(nullptr, FolderNotFlushedText(outputPath).c_str(), kSaveWarningCaption, MB_OK | MB_ICONWARNING);
     return true;
+}
+
+bool TMVAProject::InjectAndSave(const std::string& outputPath, const TBitmap& bitmap, bool povMap, bool track)
+{
+    if (bitmap.Width() < kMapSide || bitmap.Height() < kMapSide)
+        throw EInvalidGraphicOperation(kWrongSizeText);
+    return InjectInto(outputPath, track, [&](std::uint8_t* map) { WriteHeights(bitmap, povMap, map); });
+}
+
+bool TMVAProject::InjectAndSave(const std::string& outputPath, PreparedMap& map, bool povMap, bool track)
+{
+    // The heights are made before the project is read again: a map that cannot be written
+    // leaves no file behind and asks nothing of the project.
+    std::vector<std::uint8_t> heights(static_cast<std::size_t>(kMapBytes));
+    map.WriteMap(heights.data(), povMap);
+    return InjectInto(outputPath, track, [&](std::uint8_t* at) { std::copy(heights.begin(), heights.end(), at); });
 }
 
 }  // namespace loamgraft

@@ -15,6 +15,8 @@ namespace loamgraft {
 
 class TBitmap;
 class TMemoryStream;
+class PreparedMap;
+struct Heights16;
 
 // Indices into the tag table: the order in which a candidate is compared, and the bit number
 // in the set of block kinds seen.
@@ -76,6 +78,9 @@ public:
     // found, the user is told ("Injection error") and nothing is written: the result is false.
     // Platform errors (the project can no longer be read, the output cannot be written) pass out.
     bool InjectAndSave(const std::string& outputPath, const TBitmap& bitmap, bool povMap, bool track);
+    // The same for a map being prepared (PreparedMap::WriteMap): a Targa picture by the rule
+    // `povMap` names, a height field's 16-bit heights as they are.
+    bool InjectAndSave(const std::string& outputPath, PreparedMap& map, bool povMap, bool track);
 
     // Finds the chosen map in `data` (a whole project file) with the injection's search, adding
     // the tags it passes to FSeenBlocks. Gives the offset of the map's first byte, or nothing
@@ -124,12 +129,23 @@ private:
     bool SearchForTag(TBlockTag tag, TMemoryStream& data, std::int64_t& p);
     bool FindTrackMap(TMemoryStream& data, std::int64_t& p);
     bool FindPerimeterMap(TMemoryStream& data, std::int64_t& p);
+    // Loads the file, finds the map and has `write` store its heights there, then saves.
+    template <typename Write>
+    bool InjectInto(const std::string& outputPath, bool track, Write write);
 };
 
 // Stores the heights of a 257 x 257 picture into the 264196 bytes of a map (see HeightOf), the
 // picture's bottom row as the map's first row. Raises EInvalidGraphicOperation ("The
 // displacement map isn't 257x257.") for a smaller picture.
 void WriteHeights(const TBitmap& bitmap, bool povMap, std::uint8_t* map);
+
+// Stores 257 x 257 heights of 16 bits, row 0 the north edge, into the bytes of a map as
+// v / 65535, the north row last: the floats the "POV Ray map" rule gives a pixel whose red and
+// green carry v.
+void WriteHeights(const Heights16& heights, std::uint8_t* map);
+
+// v / 65535, the exact quotient rounded to the nearest float.
+float HeightOf16(std::uint16_t v);
 
 // The height a pixel's bytes (blue, green, red in memory order) give: (b1 + 256 x b2) / 65535
 // for a "POV Ray map", else b0 / 255; the exact quotient rounded to the nearest float.

@@ -23,6 +23,15 @@ inline constexpr char kInjectionErrorCaption[] = "Injection error";
 inline constexpr char kAlphaErrorText[] = "Alpha Error: ";
 inline constexpr char kAlphaErrorCaption[] = "Error";
 
+// A save whose new content is in place but whose folder's flush failed: the save happened.
+inline std::string FolderNotFlushedText(const std::string& fileName)
+{
+    return fileName +
+           " was saved, but the system could not flush its folder to the disk: a power cut now may still undo "
+           "the save.";
+}
+inline constexpr char kSaveWarningCaption[] = "Save warning";
+
 // The main window.
 inline constexpr char kFaultedProjectCaption[] = "Loamgraft ";  // the blank is the window's own
 inline constexpr char kProjectCaptionOpen[] = "Loamgraft [";

@@ -518,6 +518,53 @@ TEST_F(MainWindow, TheDialogsGuardTheirNames)
 
 // The status line says after each step what it did, in the command-line tool's words; before
 // any step it is empty and draws nothing, and it lies within the lowest height the window takes.
+// A grey Targa file is a height field: every level of its 8 or 16 bits reaches the map (the
+// decoder's 6-bit table kept 64 of 256), its origin honoured, and a source of 8 bits is warned
+// of in the status line.
+TEST_F(MainWindow, GreyTargaFilesAreHeightFieldsOfEveryLevel)
+{
+    OpenProject(project);
+    struct Case {
+        const char* name;
+        int bits;
+        std::uint8_t descriptor;
+        std::function<unsigned(int x, int y)> value;  // y from the top
+        const char* status;
+    };
+    const Case cases[] = {
+        {"grey8.tga", 8, 0x00, [](int x, int y) { return static_cast<unsigned>((x + 3 * y) % 256); },
+         "Read grey8.tga: Targa, 257 x 257 samples; range keep: 0 to 255 become 0 to 1; warning: 256 levels: the "
+         "terrain will show terraces; export 16 bits."},
+        {"grey16.tga", 16, 0x20, [](int x, int y) { return static_cast<unsigned>(x * 251 + y); },
+         "Read grey16.tga: Targa, 257 x 257 samples; range keep: 0 to 65535 become 0 to 1."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes file = {0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, static_cast<std::uint8_t>(c.bits), c.descriptor};
+        for (int row = 0; row < kMapSide; ++row) {
+            const int y = c.descriptor & 0x20 ? row : kMapSide - 1 - row;
+            for (int x = 0; x < kMapSide; ++x) {
+                const unsigned v = c.value(x, y);
+                file.push_back(static_cast<std::uint8_t>(v));
+                if (c.bits == 16)
+                    file.push_back(static_cast<std::uint8_t>(v >> 8));
+            }
+        }
+        const std::string path = (folder / c.name).string();
+        test::WriteFileBytes(path, file);
+        OpenMap(path);
+        EXPECT_EQ(form->StatusLabel->Caption(), c.status);
+        ASSERT_TRUE(form->SavePRJbtn->Enabled());
+        const TBitmap& map = *form->HeightMap();
+        for (const auto& [x, y] :
+             {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}, std::pair{200, 37}, std::pair{256, 256}}) {
+            const std::uint8_t* pixel = map.ScanLine(y) + 3 * x;
+            const unsigned expected = c.bits == 8 ? c.value(x, y) * 257 : c.value(x, y);
+            EXPECT_EQ(pixel[1] + 256u * pixel[2], expected) << x << ", " << y;  // green + 256 x red
+        }
+    }
+}
+
 TEST_F(MainWindow, TheStatusLineSaysWhatEachStepDid)
 {
     TLabel& status = *form->StatusLabel;
@@ -891,8 +938,8 @@ void WriteHeightField(const std::filesystem::path& path, int width, int height, 
     std::vector<std::uint16_t> samples;
     for (int row = 0; row < height; ++row)
         for (int column = 0; column < width; ++column)
-            for (int c = 0; c < channels; ++c)
-                samples.push_back(static_cast<std::uint16_t>(value(row, column)));
+            for (int c = 0; c < channels; ++c)  // colour: each channel one above the one before
+                samples.push_back(static_cast<std::uint16_t>(value(row, column) + c));
     test::WritePng(path, width, height, kind, bits, samples);
 }
 
@@ -988,6 +1035,26 @@ TEST_F(MainWindow, HeightFieldsThatCannotBeUsedAreRefusedMaps)
         EXPECT_FALSE(form->SavePRJbtn->Enabled());
         EXPECT_EQ(form->HeightMap()->SaveToBytes(), mapBefore);
     }
+}
+
+// A platform fault while a height field is read is no bad file: it reaches the platform's box,
+// and the window keeps the map it had, as when the Targa decoder meets one.
+TEST_F(MainWindow, PlatformFaultsOpeningAHeightFieldReachThePlatformsBox)
+{
+    OpenProject(project);
+    OpenMap(map);
+    const State before = StateNow();
+    const std::string file = (folder / "large.png").string();
+    WriteHeightField(file, kMapSide, kMapSide, 16, [](int row, int column) { return row * 200 + column; });
+    {
+        // The file is more than a block may hold.
+        const ServicesScope smallBlocks([](Services& s) { s.maxBlockBytes = 1000; });
+        OpenMap(file, Then::Box);
+    }
+    EXPECT_EQ(LastBox().caption, "Loamgraft");
+    EXPECT_EQ(LastBox().text, "File " + file + " is too large.");
+    EXPECT_EQ(StateNow(), before);
+    EXPECT_EQ(form->HeightMap()->Width(), 257);
 }
 
 // A square height field of another size is fitted onto the map, corner to corner, and its

@@ -116,10 +116,11 @@ const Bytes kNew(100000, 7);
 
 enum class Outcome {
     Saved,
-    Refused,      // EFCreateError, "Cannot create file " and the name given
-    TooLong,      // the same, with ": the name is too long"
-    WriteFailed,  // EWriteError
-    Killed,       // ended by the signal of the row
+    SavedFolderNotFlushed,  // saved, and told that the folder's flush failed
+    Refused,                // EFCreateError, "Cannot create file " and the name given
+    TooLong,                // the same, with ": the name is too long"
+    WriteFailed,            // EWriteError
+    Killed,                 // ended by the signal of the row
 };
 
 // Exit statuses of the child.
@@ -130,6 +131,7 @@ constexpr int kOtherError = 12;
 constexpr int kWrongMessage = 13;
 constexpr int kNoOtherUser = 14;
 constexpr int kTooLong = 15;
+constexpr int kSavedFolderNotFlushed = 16;
 
 // The signal a child sends itself once the first piece of its save is written.
 int interruption = 0;
@@ -157,8 +159,9 @@ void MustBecomeAnotherUser()
     if (before)
         before();
     try {
-        WriteFileReplacing(target.string(), kNew.data(), static_cast<std::int64_t>(kNew.size()));
-        _exit(kSaved);
+        const SaveOutcome outcome =
+            WriteFileReplacing(target.string(), kNew.data(), static_cast<std::int64_t>(kNew.size()));
+        _exit(outcome == SaveOutcome::Durable ? kSaved : kSavedFolderNotFlushed);
     } catch (const EFCreateError& e) {
         const std::string refused = "Cannot create file " + target.string();
         _exit(e.Message() == refused                         ? kRefused
@@ -357,6 +360,23 @@ const SaveFault kSaveFaults[] = {
      SIGHUP,
      {"out"},
      OldFileKept},
+    // The new content is in place when the folder's flush fails (a disk that fails its
+    // write-back): the save happened, and says that a power cut may still undo it.
+    {"a folder whose flush fails after the rename",
+     false,
+     OldFile,
+     "out",
+     [] {
+         SetServices([] {
+             Services s;
+             s.flushFolder = [](const std::string&) { return false; };
+             return s;
+         }());
+     },
+     Outcome::SavedFolderNotFlushed,
+     0,
+     {"out"},
+     [](const fs::path& dir) { EXPECT_EQ(test::ReadFileBytes(dir / "out"), kNew); }},
     // Under nohup the hang-up is ignored, and the save goes on.
     {"a SIGHUP the process ignores",
      false,
@@ -401,10 +421,11 @@ TEST(WriteFileReplacing, FaultsLeaveTheTargetAsItWasAndNoTemporaryFile)
             break;
         default:
             ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
-            const int expected = c.outcome == Outcome::Saved     ? kSaved
-                                 : c.outcome == Outcome::Refused ? kRefused
-                                 : c.outcome == Outcome::TooLong ? kTooLong
-                                                                 : kWriteFailed;
+            const int expected = c.outcome == Outcome::Saved                   ? kSaved
+                                 : c.outcome == Outcome::SavedFolderNotFlushed ? kSavedFolderNotFlushed
+                                 : c.outcome == Outcome::Refused               ? kRefused
+                                 : c.outcome == Outcome::TooLong               ? kTooLong
+                                                                               : kWriteFailed;
             EXPECT_EQ(WEXITSTATUS(status), expected);
         }
         EXPECT_EQ(dir.Entries(), c.entries);

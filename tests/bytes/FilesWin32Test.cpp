@@ -76,9 +76,10 @@ TEST(FilesOnWindows, AFileAnotherProgramWritesCannotBeOpenedAndSaysSo)
 
 enum class Outcome {
     Saved,
-    Refused,  // EFCreateError, "Cannot create file " and the name given
-    Held,     // the same, with ": held by another program"
-    TooLong,  // the same, with ": the name is too long"
+    SavedFolderNotFlushed,  // saved, and told that the folder's flush failed
+    Refused,                // EFCreateError, "Cannot create file " and the name given
+    Held,                   // the same, with ": held by another program"
+    TooLong,                // the same, with ": the name is too long"
 };
 
 // --- What the system's calls are made to play, where wine cannot ---
@@ -222,6 +223,7 @@ struct SaveCase {
     void (*check)(const fs::path& dir);            // what else must hold afterwards
     std::chrono::milliseconds heldFor{};           // another process holds "out", and lets go after this
     void (*fake)(os::FileCalls& calls) = nullptr;  // what the system's calls play
+    bool folderFlushFails = false;                 // the disk fails the folder's flush
 };
 
 void OldFile(const fs::path& dir) { test::WriteFileBytes(dir / "out", kOld); }
@@ -383,6 +385,18 @@ const SaveCase kSaveCases[] = {
          EXPECT_EQ(AccessListOf(dir / "out"), restrictedList);
      }},
     {"a file in a folder that does not exist", nullptr, "missing\\out", std::nullopt, Outcome::Refused, {}, nullptr},
+    // As on Linux: the new content is in place when the folder's flush fails, and the save says
+    // so rather than failing.
+    {"a folder whose flush fails after the rename",
+     OldFile,
+     "out",
+     std::nullopt,
+     Outcome::SavedFolderNotFlushed,
+     {"out"},
+     NewFileSaved,
+     {},
+     nullptr,
+     true},
     {"a folder",
      [](const fs::path& dir) { fs::create_directory(dir / "out"); },
      "out",
@@ -498,8 +512,13 @@ TEST(FilesOnWindows, SavesAreRefusedOrKeepTheAttributesAndLeaveNoTemporaryFile)
         if (c.fake)
             c.fake(fake);
         std::optional<ServicesScope> services;
-        if (c.fake)
-            services.emplace([&fake](Services& s) { s.fileCalls = &fake; });
+        if (c.fake || c.folderFlushFails)
+            services.emplace([&c, &fake](Services& s) {
+                if (c.fake)
+                    s.fileCalls = &fake;
+                if (c.folderFlushFails)
+                    s.flushFolder = [](const std::string&) { return false; };
+            });
         const std::string target = Utf8(dir.Path()) + "\\" + c.target;
         std::optional<HeldFile> held;
         if (c.held && c.heldFor.count() > 0)
@@ -508,7 +527,9 @@ TEST(FilesOnWindows, SavesAreRefusedOrKeepTheAttributesAndLeaveNoTemporaryFile)
             held.emplace(dir / "out", *c.held);
         Outcome outcome = Outcome::Saved;
         try {
-            WriteFileReplacing(target, kNew.data(), static_cast<std::int64_t>(kNew.size()));
+            if (WriteFileReplacing(target, kNew.data(), static_cast<std::int64_t>(kNew.size())) ==
+                SaveOutcome::FolderNotFlushed)
+                outcome = Outcome::SavedFolderNotFlushed;
         } catch (const EFCreateError& e) {
             const std::string refused = "Cannot create file " + target;
             outcome = e.Message() == refused                                  ? Outcome::Refused

@@ -102,7 +102,7 @@ TEST_F(FitCommands, InjectFitsAnySquareSizeCornerToCorner)
 }
 
 // A GeoTIFF of 1025 x 513 samples: refused as it is, fitted each side on its own, or cropped to
-// a square of its left half; flipped and mirrored, its corners trade places.
+// a square of its left half; flipped, mirrored and turned, its corners trade places.
 TEST_F(FitCommands, CropStretchFlipAndMirrorPutTheSourceWhereTheySay)
 {
     const std::string map = Fixture("gdal-hills-1025x513.tif");
@@ -136,6 +136,20 @@ TEST_F(FitCommands, CropStretchFlipAndMirrorPutTheSourceWhereTheySay)
         {{"--stretch", "--mirror", "--filter", "box"},
          "fitted 1025 x 513 to 257 x 257, each side on its own, filter box, mirrored left to right",
          [](double x, double y) { return FixtureHills(1 - x, y); }},
+        // A quarter turn clockwise: the map's north edge was the source's west edge.
+        {{"--stretch", "--rotate", "90"},
+         "fitted 1025 x 513 to 257 x 257, each side on its own, turned 90 degrees clockwise",
+         [](double x, double y) { return FixtureHills(y, 1 - x); }},
+        {{"--stretch", "--rotate=180"},
+         "fitted 1025 x 513 to 257 x 257, each side on its own, turned 180 degrees clockwise",
+         [](double x, double y) { return FixtureHills(1 - x, 1 - y); }},
+        {{"--stretch", "--rotate", "270"},
+         "fitted 1025 x 513 to 257 x 257, each side on its own, turned 270 degrees clockwise",
+         [](double x, double y) { return FixtureHills(1 - y, x); }},
+        // Flipped first, then turned: in whatever order the options are given.
+        {{"--rotate", "90", "--stretch", "--flip"},
+         "fitted 1025 x 513 to 257 x 257, each side on its own, flipped top to bottom, turned 90 degrees clockwise",
+         [](double x, double y) { return FixtureHills(y, x); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
@@ -178,7 +192,13 @@ TEST_F(FitCommands, WhatCannotBeFittedWritesNothing)
         {tga,
          {"--flip"},
          1,
-         "loamgraft-cli: --filter, --crop, --stretch, --flip and --mirror fit height fields; " + tga},
+         "loamgraft-cli: --filter, --crop, --stretch, --flip, --mirror and --rotate fit height fields; " + tga},
+        {tga,
+         {"--rotate", "90"},
+         1,
+         "loamgraft-cli: --filter, --crop, --stretch, --flip, --mirror and --rotate fit height fields; " + tga},
+        {square, {"--rotate", "45"}, 2, "loamgraft-cli: --rotate takes 90, 180 or 270, degrees clockwise"},
+        {square, {"--rotate", "-90"}, 2, "loamgraft-cli: --rotate takes 90, 180 or 270, degrees clockwise"},
         {square,
          {"--crop", "1,0,300"},
          1,
@@ -214,8 +234,9 @@ TEST_F(FitCommands, PreviewOfAMapIsThatOfTheProjectInjectWrites)
     const std::string map = Fixture("gdal-hills-1025x513.tif");
     if (map.empty())
         GTEST_SKIP() << FMissing;
-    const std::vector<std::vector<std::string>> optionSets = {
-        {"--stretch"}, {"--crop", "100,0,513", "--flip", "--filter", "box"}, {"--stretch", "--no-pov"}};
+    const std::vector<std::vector<std::string>> optionSets = {{"--stretch"},
+                                                              {"--crop", "100,0,513", "--flip", "--filter", "box"},
+                                                              {"--stretch", "--mirror", "--rotate", "270"}};
     for (const auto& options : optionSets) {
         SCOPED_TRACE(options[0] + " " + options.back());
         ASSERT_EQ(Inject(map, options).exitCode, 0);

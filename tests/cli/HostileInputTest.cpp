@@ -206,6 +206,7 @@ TEST(HostileInput, AbsurdNumbersInOptionsAreUsageErrors)
             {"probe", raw, "--raw-type", "f32", "--raw-size", "4x" + v},
             {"heightmap", map, "-o", out, "--crop", "0,0," + v},
             {"decode", raw, "-o", out, "--mode", v == "0" ? "3" : v},
+            {"heightmap", map, "-o", out, "--rotate", v},
         };
         // 0 is a place of the first row or column; any other is beyond every field.
         if (v != "0") {

@@ -2,6 +2,8 @@
 // without the POV conversion, and the round trip with extract.
 
 #include "CliRunner.h"
+#include "cli/Cli.h"
+#include "platform/bytes/Services.h"
 #include "PngWriter.h"
 #include "ProjectBuilder.h"
 #include "TempDir.h"
@@ -130,14 +132,39 @@ TEST_F(InjectCommand, APngHeightMapGivesWhatItsConvertedTargaGives)
     }
     test::WritePng(FDir / "h16.png", 257, 257, test::PngKind::Grey, 16, sixteen);
     test::WritePng(FDir / "h8.data", 257, 257, test::PngKind::Grey, 8, eight);  // found by signature, not name
+    // The fit's options go to heightmap, the map's choice to inject; the direct way takes both.
+    struct Case {
+        std::vector<std::string> fit, map;
+    };
+    const Case cases[] = {{{}, {"--perimeter"}}, {{"--rotate=180", "--mirror"}, {}}};
     for (const char* name : {"h16.png", "h8.data"}) {
-        for (const char* flag : {"--no-pov", "--perimeter"}) {
-            SCOPED_TRACE(testing::Message() << name << " " << flag);
-            ASSERT_EQ(Cli({"heightmap", Path(name), "-o", Path("conv.tga")}).exitCode, 0);
-            ASSERT_EQ(Cli({"inject", Path("p.MVAproject"), Path("conv.tga"), "-o", Path("via.tga"), flag}).exitCode, 0);
-            const auto r = Cli({"inject", Path("p.MVAproject"), Path(name), "-o", Path("direct"), flag});
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << name << " " << testing::PrintToString(c.fit) << testing::PrintToString(c.map));
+            std::vector<std::string> convert = {"heightmap", Path(name), "-o", Path("conv.tga")};
+            convert.insert(convert.end(), c.fit.begin(), c.fit.end());
+            ASSERT_EQ(Cli(convert).exitCode, 0);
+            std::vector<std::string> via = {"inject", Path("p.MVAproject"), Path("conv.tga"), "-o", Path("via.tga")};
+            via.insert(via.end(), c.map.begin(), c.map.end());
+            ASSERT_EQ(Cli(via).exitCode, 0);
+            std::vector<std::string> direct = {"inject", Path("p.MVAproject"), Path(name), "-o", Path("direct")};
+            direct.insert(direct.end(), c.fit.begin(), c.fit.end());
+            direct.insert(direct.end(), c.map.begin(), c.map.end());
+            const auto r = Cli(direct);
             ASSERT_EQ(r.exitCode, 0) << r.err;
             EXPECT_EQ(test::ReadFileBytes(FDir / "direct"), test::ReadFileBytes(FDir / "via.tga"));
+        }
+        // "POV Ray map" or not is a Targa picture's choice: a height field's 16 bits go in as they
+        // are, never cut to the 8 of a blue byte.
+        for (const char* command : {"inject", "preview"}) {
+            SCOPED_TRACE(command);
+            const auto r = std::string(command) == "inject"
+                               ? Cli({"inject", Path("p.MVAproject"), Path(name), "-o", Path("nopov"), "--no-pov"})
+                               : Cli({"preview", Path(name), "-o", Path("nopov"), "--no-pov"});
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_EQ(r.err, "loamgraft-cli: --no-pov reads a Targa picture's first (blue) byte alone; " + Path(name) +
+                                 " is a height field, whose heights go in at 16 bits as they are\n");
+            EXPECT_FALSE(fs::exists(FDir / "nopov"));
         }
     }
     ASSERT_EQ(Cli({"inject", Path("p.MVAproject"), Path("h16.png"), "-o", Path("out")}).exitCode, 0);
@@ -190,7 +217,7 @@ TEST_F(InjectCommand, RefusalsWriteNothing)
         {{Path("p.MVAproject"), Path("small.tga")}, wrongSize},
         {{Path("p.MVAproject"), Path("tall.tga")}, wrongSize},
         {{Path("p.MVAproject"), Path("bad.tga")}, wrongSize},
-        {{Path("p.MVAproject"), Path("missing.tga")}, wrongSize},
+        {{Path("p.MVAproject"), Path("missing.tga")}, "loamgraft-cli: Cannot open file " + Path("missing.tga") + "\n"},
         {{Path("none.MVAproject"), Path("map.tga")},
          "loamgraft-cli: Couldn't find the Track Displacement map in the Project\n"},
         {{Path("none.MVAproject"), Path("map.tga"), "--perimeter"},
@@ -227,6 +254,22 @@ TEST_F(InjectCommand, AProjectWithAFaultIsStillInjectedWithAWarning)
     const auto p = PixelAt(256, 0);
     EXPECT_EQ(test::FloatAt(test::ReadFileBytes(FDir / "f.MVAproject"), map),
               static_cast<float>(p[1] + 256 * p[2]) / 65535.0f);
+}
+
+// A save whose new content is in place but whose folder's flush failed happened: exit 0, and a
+// warning that a power cut may still undo it. Run in process, where the disk's fault is played.
+TEST_F(InjectCommand, AFolderFlushThatFailsIsAWarningOfASaveThatHappened)
+{
+    const ServicesScope failingDisk([](Services& s) { s.flushFolder = [](const std::string&) { return false; }; });
+    const std::string out = Path("out.MVAproject");
+    testing::internal::CaptureStderr();
+    const int status = cli::RunCli({"loamgraft-cli", "inject", Path("p.MVAproject"), Path("map.tga"), "-o", out});
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(err, "loamgraft-cli: warning: " + out +
+                       " was saved, but the system could not flush its folder to the disk: a power cut now may "
+                       "still undo the save.\n");
+    EXPECT_NE(test::ReadFileBytes(out), FOriginal);
 }
 
 }  // namespace

@@ -52,6 +52,9 @@ TEST(Usage, TheSummaryHasALineForEachCommand)
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("  ", 0) == 0)
             named.push_back(line.substr(2, line.find(' ', 2) - 2));
+        // Within the 80 columns of a Windows console, which the tool fills when started from
+        // Explorer.
+        EXPECT_LT(line.size(), 80u) << line;
     }
     EXPECT_EQ(named, commands) << summary;
 }

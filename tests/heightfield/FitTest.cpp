@@ -252,7 +252,7 @@ TEST(Fit, FineNoiseFitsToItsMean)
 }
 
 // Marks at known source samples: a crop of 513 puts source sample (X + 2i, Y + 2j) on output
-// (i, j); flip and mirror then move it to row 256 - j and column 256 - i. The field around the
+// (i, j); flip and mirror then move it to row 256 - j and column 256 - i, and a turn turns it. The field around the
 // marks is a tilted plane, so that a fit that took the wrong window would also miss the plane.
 TEST(Fit, CropFlipAndMirrorMoveMarksToKnownPlaces)
 {
@@ -268,9 +268,13 @@ TEST(Fit, CropFlipAndMirrorMoveMarksToKnownPlaces)
     struct Case {
         const char* name;
         bool flip, mirror;
+        int rotation;
     };
-    const Case cases[] = {
-        {"as it is", false, false}, {"flipped", true, false}, {"mirrored", false, true}, {"both", true, true}};
+    const Case cases[] = {{"as it is", false, false, 0},     {"flipped", true, false, 0},
+                          {"mirrored", false, true, 0},      {"both", true, true, 0},
+                          {"turned 90", false, false, 90},   {"turned 180", false, false, 180},
+                          {"turned 270", false, false, 270}, {"flipped, then turned 90", true, false, 90},
+                          {"all three", true, true, 270}};
     auto plane = [](double column, double row) { return 0.2 + column / 9000 + row / 7000; };
     std::vector<float> field(static_cast<std::size_t>(kWidth) * kHeight);
     for (int r = 0; r < kHeight; ++r)
@@ -286,8 +290,16 @@ TEST(Fit, CropFlipAndMirrorMoveMarksToKnownPlaces)
         options.crop = crop;
         options.flip = k.flip;
         options.mirror = k.mirror;
+        options.rotation = k.rotation;
         auto place = [&](int outColumn, int outRow) {
-            return std::pair{k.mirror ? kSide - 1 - outColumn : outColumn, k.flip ? kSide - 1 - outRow : outRow};
+            const int c = k.mirror ? kSide - 1 - outColumn : outColumn, r = k.flip ? kSide - 1 - outRow : outRow;
+            // A quarter turn clockwise takes the west edge to the north: (c, r) goes to (256 - r, c).
+            switch (k.rotation) {
+            case 90: return std::pair{kSide - 1 - r, c};
+            case 180: return std::pair{kSide - 1 - c, kSide - 1 - r};
+            case 270: return std::pair{r, kSide - 1 - c};
+            default: return std::pair{c, r};
+            }
         };
         const std::vector<float> plain = FitHeights(field.data(), kWidth, kHeight, options);
         double largest = 0;
@@ -411,6 +423,25 @@ TEST(Fit, CropAndFilterAreReadFromTheirWords)
     EXPECT_FALSE(FitFilterNamed("lanczos"));
 }
 
+TEST(Fit, TheCentredSquareIsTheLargestWithWhatIsLeftSplitRoundedDown)
+{
+    struct Case {
+        int width, height;
+        FitCrop expected;
+    };
+    const Case cases[] = {
+        {2049, 1025, {512, 0, 1025}}, {1025, 2049, {0, 512, 1025}}, {1026, 513, {256, 0, 513}},
+        {1024, 513, {255, 0, 513}},   {300, 300, {0, 0, 300}},      {3, 2, {0, 0, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        EXPECT_EQ(CentredSquare(c.width, c.height), c.expected);
+        FitOptions options;
+        options.crop = CentredSquare(c.width, c.height);
+        EXPECT_EQ(CheckFit(c.width, c.height, options), FitProblem::None);
+    }
+}
+
 TEST(Fit, SaysWhatItDid)
 {
     FitOptions none;
@@ -423,6 +454,8 @@ TEST(Fit, SaysWhatItDid)
     everything.mirror = true;
     FitOptions stretched;
     stretched.stretch = true;
+    FitOptions turned;
+    turned.rotation = 270;
     struct Case {
         int width, height;
         FitOptions options;
@@ -432,6 +465,7 @@ TEST(Fit, SaysWhatItDid)
         {4097, 4097, none, "fitted 4097 x 4097 to 257 x 257"},
         {257, 257, none, ""},
         {257, 257, flipped, "flipped top to bottom"},
+        {257, 257, turned, "turned 270 degrees clockwise"},
         {65, 65, flipped, "fitted 65 x 65 to 257 x 257, flipped top to bottom"},
         {4097, 2049, stretched, "fitted 4097 x 2049 to 257 x 257, each side on its own"},
         {4097, 2049, everything,

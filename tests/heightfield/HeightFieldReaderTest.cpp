@@ -3,6 +3,7 @@
 // for what the header claims.
 
 #include "heightfield/HeightFieldReader.h"
+#include "heightfield/HeightPipeline.h"
 
 #include "ByteWriter.h"
 #include "HeightFixtures.h"
@@ -30,6 +31,9 @@ struct ToolCase {
     RawOptions raw = {};
     bool voids = false;
     int side = 257;
+    // How far a sample may lie from its formula, for a format that stores heights in steps of its
+    // own: half a step where the writer rounds, a step where it cuts off.
+    double tolerance = 0;
 };
 
 std::vector<ToolCase> ToolCases()
@@ -74,6 +78,26 @@ std::vector<ToolCase> ToolCases()
         {"magick-u16.pgm", "u16", "PGM", K::Unsigned, 16, O::Big},
         {"magick-u8.pgm", "u8", "PGM", K::Unsigned, 8, O::None},
         {"netpbm-u16.pgm", "u16", "PGM", K::Unsigned, 16, O::Big},
+        {"magick-u8-p2.pgm", "u8", "PGM", K::Unsigned, 8, O::None},
+        // Grey Targa files: every level as stored, each origin placed.
+        {"magick-u8.tga", "u8", "Targa", K::Unsigned, 8, O::None},
+        {"magick-u8-rle.tga", "u8", "Targa", K::Unsigned, 8, O::None},
+        {"numpy-u16.tga", "u16", "Targa", K::Unsigned, 16, O::Little},
+        {"numpy-u16-flipped.tga", "u16", "Targa", K::Unsigned, 16, O::Little},
+        {"numpy-u8-alpha.tga", "u8", "Targa", K::Unsigned, 8, O::None},
+        // Grey in colour files, grey with alpha, a grey palette.
+        {"magick-u8.bmp", "u8", "BMP", K::Unsigned, 8, O::None},
+        {"magick-u8-rgb.png", "u8", "PNG", K::Unsigned, 8, O::None},
+        {"magick-u8-rgba.png", "u8", "PNG", K::Unsigned, 8, O::None},
+        {"magick-u16-rgb.png", "u16", "PNG", K::Unsigned, 16, O::Big},
+        {"gdal-u16-alpha.tif", "u16", "TIFF", K::Unsigned, 16, O::Little},
+        {"gdal-u16-rgb.tif", "u16", "TIFF", K::Unsigned, 16, O::Little},
+        {"gdal-u8-rgba.tif", "u8", "TIFF", K::Unsigned, 8, O::None},
+        // Steps of 90 / 65536 of a unit of 10 m, cut off towards zero by GDAL.
+        {"gdal-f32.ter", "f32", "Terragen", K::Signed, 16, O::Little, {}, false, 257, 90.0 / 65536 * 10},
+        {"gdal-f32.hf2", "f32", "HF2", K::Float, 32, O::Little},
+        {"gdal-f32-precision.hf2", "f32", "HF2", K::Float, 32, O::Little, {}, false, 257, 0.01 / 2 + 1e-4},
+        {"gdal-f32.hfz", "f32", "HFZ", K::Float, 32, O::Little},
     };
 }
 
@@ -108,7 +132,9 @@ TEST_P(ReadsFilesOfOtherTools, EverySampleAsItsFormulaSays)
             const std::size_t i = field.Index(r, col);
             const bool isVoid = c.voids && IsFixtureVoid(r, col);
             const double expected = test::FixtureSample(c.formula, r, col);
-            if (field.IsVoid(i) != isVoid || (!isVoid && field.samples[i] != static_cast<float>(expected))) {
+            const bool off = c.tolerance > 0 ? !(std::abs(field.samples[i] - expected) <= c.tolerance)
+                                             : field.samples[i] != static_cast<float>(expected);
+            if (field.IsVoid(i) != isVoid || (!isVoid && off)) {
                 if (++wrong <= 5)
                     ADD_FAILURE() << "row " << r << ", column " << col << ": " << field.samples[i] << " where "
                                   << (isVoid ? "no data" : std::to_string(expected)) << " was written";
@@ -123,8 +149,8 @@ TEST_P(ReadsFilesOfOtherTools, EverySampleAsItsFormulaSays)
                 low = std::min(low, test::FixtureSample(c.formula, r, col));
                 high = std::max(high, test::FixtureSample(c.formula, r, col));
             }
-    EXPECT_EQ(field.source.min, low);
-    EXPECT_EQ(field.source.max, high);
+    EXPECT_NEAR(field.source.min, low, c.tolerance);
+    EXPECT_NEAR(field.source.max, high, c.tolerance);
 }
 
 std::string CaseName(const std::string& file)
@@ -152,7 +178,9 @@ TEST(HeightFieldReader, FilesOfOtherToolsCutShortAreRefused)
             (void)ReadHeightField(file.data(), file.size(), c.file, c.raw);
             ADD_FAILURE() << "read";
         } catch (const EHeightFieldError& e) {
-            EXPECT_EQ(e.Message().rfind(c.file + " is not a height field: ", 0), 0u) << e.Message();
+            // A PNG keeps its own words.
+            const std::string words = c.format == "PNG" ? " is not a readable PNG file" : " is not a height field: ";
+            EXPECT_EQ(e.Message().rfind(c.file + words, 0), 0u) << e.Message();
         }
         ++tried;
     }
@@ -209,6 +237,76 @@ Bytes Concat(Bytes a, const Bytes& b)
     return a;
 }
 
+// A BMP of the Windows header (40 bytes): `palette` as its entries' bytes (blue, green, red,
+// unused), then the pixel bytes as given, whatever the size says.
+Bytes BmpFile(int bits, const Bytes& palette, std::int32_t width, std::int32_t height, const Bytes& pixels,
+              std::uint32_t compression = 0)
+{
+    const auto pixelsAt = static_cast<std::uint32_t>(14 + 40 + palette.size());
+    test::ByteWriter w;
+    w.Raw("BM").U32(pixelsAt + static_cast<std::uint32_t>(pixels.size())).U32(0).U32(pixelsAt);
+    w.U32(40).U32(static_cast<std::uint32_t>(width)).U32(static_cast<std::uint32_t>(height)).U16(1).U16(bits);
+    w.U32(compression).U32(0).U32(0).U32(0).U32(static_cast<std::uint32_t>(palette.size() / 4)).U32(0);
+    return Concat(Concat(w.Data(), palette), pixels);
+}
+
+// A Terragen file: the signatures, then the chunks as given.
+Bytes TerragenFile(const Bytes& chunks) { return Concat(Text("TERRAGENTERRAIN "), chunks); }
+
+// Chunks giving the sides of a Terragen file, then ALTW with its scale and base.
+Bytes TerragenSides(unsigned width, unsigned height, int heightScale = 16384, int base = 0)
+{
+    return test::ByteWriter()
+        .Raw("XPTS")
+        .U16(width)
+        .U16(0)
+        .Raw("YPTS")
+        .U16(height)
+        .U16(0)
+        .Raw("ALTW")
+        .U16(static_cast<unsigned>(heightScale) & 0xFFFF)
+        .U16(static_cast<unsigned>(base) & 0xFFFF)
+        .Data();
+}
+
+// An HF2 header: width, height, tile size; precision and spacing 1; version and extended
+// header length as given.
+Bytes Hf2Header(std::uint32_t width, std::uint32_t height, unsigned tile, unsigned version = 0,
+                std::uint32_t extended = 0)
+{
+    return test::ByteWriter()
+        .Raw(std::string_view("HF2\0", 4))
+        .U16(version)
+        .U32(width)
+        .U32(height)
+        .U16(tile)
+        .F32(1)
+        .F32(1)
+        .U32(extended)
+        .Data();
+}
+
+std::uint32_t Crc32(const Bytes& bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (std::uint8_t b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+// The bytes gzipped in one stored (uncompressed) deflate block.
+Bytes StoredGzip(const Bytes& bytes)
+{
+    test::ByteWriter w;
+    w.U8(0x1F).U8(0x8B).U8(8).U8(0).U32(0).U8(0).U8(0xFF);  // magic, deflate, no flags, no time
+    w.U8(1).U16(static_cast<unsigned>(bytes.size())).U16(~static_cast<unsigned>(bytes.size()) & 0xFFFF);
+    w.Raw(bytes).U32(Crc32(bytes)).U32(static_cast<std::uint32_t>(bytes.size()));
+    return w.Data();
+}
+
 struct Refusal {
     std::string name;  // the file's name, whose extension counts
     Bytes bytes;
@@ -243,9 +341,40 @@ std::vector<Refusal> Refusals()
         {"a.pgm", Text("P5\n4\n"), "its header has no height"},
         {"a.pgm", Text("P5 4 4 255"), "its header does not end before the samples"},
         {"a.pgm", Text("P6\n1 1\n255\n..."), "it is a colour netpbm picture (P3/P6)"},
-        {"a.pgm", Text("P2\n1 1\n255\n0\n"),
-         "it is a netpbm picture of kind P2; only binary greyscale PGM (P5) and grey PFM (Pf) are read"},
-        {"a.pgm", Text("GIF89a"), "it does not start as a PGM (P5) or PFM (Pf) file does"},
+        {"a.pgm", Text("P4\n1 1\n\x80"),
+         "it is a netpbm picture of kind P4; only greyscale PGM (P5, P2) and grey PFM (Pf) are read"},
+        {"a.pgm", Text("Q5 1 1"), "it does not start as a PGM (P5, P2) or PFM (Pf) file does"},
+        // ASCII PGM: every sample a number within the maxval, as many as the size says.
+        {"a.pgm", Text("P2\n2 2\n255\n0 1   2   \n"), "it ends after 3 of its 4 samples"},
+        {"a.pgm", Text("P2\n2 1\n255\n0 256\n"), "its sample 1 (\"256\") is no number from 0 to its maxval 255"},
+        {"a.pgm", Text("P2\n2 1\n255\n0 x\n"), "its sample 1 (\"x\") is no number from 0 to its maxval 255"},
+        {"a.pgm", Text("P2\n60000 60000\n255\n1 2 3\n"),
+         "it ends after 7 bytes of samples, where 60000 x 60000 samples take 7200000000"},
+        // Grey Targa: the header's size must fit the data, raw or run-length.
+        {"a.tga", Concat(Bytes{0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 4, 0, 8, 0}, Bytes(15)),
+         "its pixel data, 15 bytes, cannot hold 4 x 4 pixels"},
+        {"a.tga", Concat(Bytes{0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 16, 0}, Bytes(7)),
+         "its pixel data, 7 bytes, cannot hold 2 x 2 pixels"},
+        {"a.tga", Concat(Bytes{0, 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 8, 0}, Bytes{0xFF, 7}),
+         "its pixel data, 2 bytes, cannot hold 65535 x 65535 pixels"},
+        {"a.tga", Concat(Bytes{0, 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 4, 0, 8, 0}, Bytes{0x83, 7, 0x01, 1}),
+         "its run-length pixel data ends after 4 of its 16 pixels"},
+        {"a.tga", Bytes{200, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 8, 0, 5},
+         "its image ID and colour map run past the end of the file"},
+        {"a.tga", Bytes{0, 1, 3, 0, 0, 0, 1, 24, 0, 0, 0, 0, 1, 0, 1, 0, 8, 0, 5},
+         "its image ID and colour map run past the end of the file"},
+        // BMP: only 8 bits of a grey palette, uncompressed, within the file.
+        {"a.bmp", BmpFile(24, {}, 2, 2, Bytes(16)), "it is a 24-bit BMP picture; a BMP is read as a height field"},
+        {"a.bmp", BmpFile(8, {0, 0, 0, 0, 9, 9, 9, 0}, 2, 2, Bytes(8), 1),
+         "it is a compressed BMP picture (compression 1)"},
+        {"a.bmp", BmpFile(8, {0, 0, 0, 0, 9, 8, 9, 0}, 2, 2, Bytes{0, 1, 0, 0, 1, 1, 0, 0}),
+         "it is a BMP picture in colour (its palette colour 1 is not grey)"},
+        {"a.bmp", BmpFile(8, {0, 0, 0, 0}, 2, 2, Bytes{0, 1, 0, 0, 0, 0, 0, 0}),
+         "its pixel 1 of row 1 names colour 1 of a palette of 1"},
+        {"a.bmp", BmpFile(8, {0, 0, 0, 0}, 2, 2, Bytes(7)), "its pixel data ends before its 2 rows of 2 pixels"},
+        {"a.bmp", BmpFile(8, {0, 0, 0, 0}, 40000, 40000, Bytes(8)),
+         "its pixel data ends before its 40000 rows of 40000 pixels"},
+        {"a.bmp", BmpFile(8, {0, 0, 0, 0}, 0, 2, Bytes(8)), "it holds no samples (0 x 2)"},
         {"a.pfm", Text("PF\n1 1\n-1\n............"), "it is a colour PFM (PF); a height field is a grey one (Pf)"},
         {"a.pfm", Concat(Text("Pf\n2 2\n0\n"), Bytes(16)), "its scale is 0, which tells no byte order"},
         {"a.pfm", Concat(Text("Pf\n2 2\n-1.0\n"), Bytes(15)),
@@ -262,13 +391,23 @@ std::vector<Refusal> Refusals()
         // TIFF: what the directory claims must be in the file and be a height field.
         {"a.tif", Bytes{'I', 'I', 42, 0, 200, 0, 0, 0}, "its image directory lies outside the file"},
         {"a.tif", Bytes{'I', 'I', 43, 0, 8, 0, 0, 0, 0, 0, 0, 0}, "it is a BigTIFF file, which is not read"},
-        {"a.tif", SmallTiff({{277, 3, 1, 3}}),
-         "it holds 3 samples a pixel (a colour picture?); a height field holds one"},
+        {"a.tif", SmallTiff({{277, 3, 1, 3}}), "it holds 3 samples a pixel, where grey takes 1, or 2 with alpha"},
+        {"a.tif", SmallTiff({{262, 3, 1, 2}}), "it holds 1 samples a pixel, where RGB takes 3 or 4"},
+        {"a.tif", SmallTiff({{277, 3, 1, 2}, {284, 3, 1, 2}}),
+         "its 2 samples a pixel lie in separate planes, which are not read"},
+        {"a.tif",
+         SmallTiff({{262, 3, 1, 2}, {277, 3, 1, 3}, {279, 4, 1, 24}},
+                   Bytes{1, 0, 1, 0, 1, 0, 2, 0, 2, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+         "it is a colour picture whose channels differ (row 0, column 1); a height field is grey: export"},
         {"a.tif", SmallTiff({{262, 3, 1, 3}}), "it is a colour picture (photometric interpretation 3)"},
         {"a.tif", SmallTiff({{258, 3, 1, 12}}), "12-bit samples are not read (8, 16 and 32 are)"},
         {"a.tif", SmallTiff({{339, 3, 1, 3}}), "16-bit floating-point samples are not read (32 and 64 are)"},
         {"a.tif", SmallTiff({{259, 3, 1, 7}}),
-         "compression 7 is not read (uncompressed, LZW, Deflate and PackBits are)"},
+         "JPEG compression is not read (uncompressed, LZW, Deflate and PackBits are)"},
+        {"a.tif", SmallTiff({{259, 3, 1, 50000}}), "ZSTD compression is not read"},
+        {"a.tif", SmallTiff({{259, 3, 1, 34925}}), "LZMA compression is not read"},
+        {"a.tif", SmallTiff({{259, 3, 1, 34887}}), "LERC compression is not read"},
+        {"a.tif", SmallTiff({{259, 3, 1, 9}}), "compression 9 is not read"},
         {"a.tif", SmallTiff({{317, 3, 1, 3}}), "predictor 3 is not read for these samples"},
         {"a.tif", SmallTiff({{273, 4, 1, 5000}}), "its strip 0 runs past the end of the file"},
         {"a.tif", SmallTiff({{279, 4, 1, 6}}, Bytes(6, 1)), "its data, 6 bytes, cannot hold 2 x 2 samples"},
@@ -285,6 +424,39 @@ std::vector<Refusal> Refusals()
         {"a.tif", SmallTiff({{322, 3, 1, 0}, {323, 3, 1, 16}}), "its tiles have no size"},
         {"a.tif", SmallTiff({{322, 3, 1, 60000}, {323, 3, 1, 60000}, {324, 4, 1, kDataHere}, {325, 4, 1, 8}}),
          "its tiles of 60000 x 60000 samples are too large to be held in memory"},
+        // Terragen: chunks cut short or unknown, sides beyond the heights that follow.
+        {"a.ter", Text("TERRAGEN"), "it does not start as a Terragen terrain file does"},
+        {"a.ter", TerragenFile(Text("SIZE\x01")), "it ends inside its SIZE chunk"},
+        {"a.ter", TerragenFile(test::ByteWriter().Raw("SCAL").U32(0).Data()), "it ends inside its SCAL chunk"},
+        {"a.ter", TerragenFile(test::ByteWriter().Raw("XPTS").U32(2).Raw("YPTS").U32(2).Data()),
+         "it ends before its heights (the ALTW chunk)"},
+        {"a.ter", TerragenFile(test::ByteWriter().Raw("XPTS").U32(2).Raw("ABCD").Data()),
+         "it holds a chunk \"ABCD\", which is not read"},
+        {"a.ter", Concat(TerragenFile(TerragenSides(60000, 60000)), Bytes(8)),
+         "it ends after 8 bytes of heights, where 60000 x 60000 points take 7200000000"},
+        {"a.ter", Concat(TerragenFile(TerragenSides(2, 2)), Bytes(7)),
+         "it ends after 7 bytes of heights, where 2 x 2 points take 8"},
+        {"a.ter", TerragenFile(TerragenSides(0, 2)), "it holds no samples (0 x 2)"},
+        // HF2 and HFZ: headers cut short or lying, tiles cut short or damaged.
+        {"a.hf2", Text("HF2"), "it ends inside its header"},
+        {"a.hf2", Text("HFZ"), "it does not start as an HF2 file does"},
+        {"a.hf2", Hf2Header(2, 2, 8, 1), "it is of HF2 version 1; version 0 is read"},
+        {"a.hf2", Hf2Header(2, 2, 4), "its tile size, 4, is below 8"},
+        {"a.hf2", Hf2Header(100000, 2, 8), "its size, 100000 x 2, is beyond 65535 samples a side"},
+        {"a.hf2", Hf2Header(2, 0, 8), "it holds no samples (2 x 0)"},
+        {"a.hf2", Hf2Header(2, 2, 8, 0, 1000), "its extended header runs past the end of the file"},
+        {"a.hf2", Concat(Hf2Header(60000, 60000, 256), Bytes(100)),
+         "its tiles take at least 3656841800 bytes, where 100 follow its header"},
+        {"a.hf2", Concat(Hf2Header(2, 1, 8), test::ByteWriter().F32(1).F32(0).U8(3).I32(0).U8(0).Data()),
+         "a line of tile 0 has differences of 3 bytes (1, 2 or 4 are read)"},
+        {"a.hf2", Concat(Hf2Header(2, 1, 8), test::ByteWriter().F32(1).F32(0).U8(4).I32(0).U8(0).Data()),
+         "it ends inside tile 0"},
+        {"a.hf2", Concat(Hf2Header(2, 1, 8), test::ByteWriter().F32(1).F32(0).U8(1).I32(INT32_MAX).U8(1).Data()),
+         "the differences of a line of tile 0 run outside 32 bits"},
+        {"a.hfz", Concat(Bytes{0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 0xFF}, Bytes(20, 0xEE)), "its gzip stream is damaged"},
+        {"a.hfz", StoredGzip(Hf2Header(60000, 60000, 256)),
+         "its 51 gzipped bytes cannot hold the 3656841800 bytes of its tiles"},
+        {"a.hfz", StoredGzip(Bytes{'H', 'F', '2', 0, 0, 0}), "it ends inside its header"},
     };
 }
 
@@ -322,7 +494,30 @@ TEST(HeightFieldReader, RecognisesFilesByContentsThenByName)
         {"tile.HGT", Bytes(8), HeightFormat::Hgt},
         {"map.f32", Bytes(4), HeightFormat::Raw},
         {"map.dat", Bytes(4), HeightFormat::Raw, typed},
+        {"map.dat", Text("TERRAGENTERRAIN XPTS"), HeightFormat::Terragen},
+        {"map.dat", Bytes{'H', 'F', '2', 0, 0, 0}, HeightFormat::Hf2},
+        {"map.hf2.gz", Bytes{0x1F, 0x8B, 8, 0}, HeightFormat::Hf2},
+        {"map.HFZ", Bytes{0x1F, 0x8B, 8, 0}, HeightFormat::Hf2},
+        {"map.ter", Bytes(4), HeightFormat::Terragen},
+        {"map.gz", Bytes{0x1F, 0x8B, 8, 0}, std::nullopt},
         {"map.tga", Bytes{0, 0, 2, 0}, std::nullopt},
+        // Grey Targa files by their header; colour ones stay the decoder's pictures.
+        {"map.tga", Bytes{0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 8, 0}, HeightFormat::GreyTarga},
+        {"standard input", Bytes{0, 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 16, 8}, HeightFormat::GreyTarga},
+        {"map.tga", Bytes{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0}, std::nullopt},
+        {"map.tga", Bytes{0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 32, 0}, std::nullopt},
+        {"map.tga", Bytes{0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 8, 0}, std::nullopt},
+        // A name that says RAW wins over a header that happens to look like a Targa one.
+        {"map.r16", Bytes{0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 8, 0}, HeightFormat::Raw},
+        // Pictures of other kinds, by their signatures, whatever their names.
+        {"map.tga", Concat(Text("BM"), Bytes(16)), HeightFormat::Bmp},
+        {"map.bmp", Bytes(4), HeightFormat::Bmp},
+        {"map.tga", Bytes{0xFF, 0xD8, 0xFF, 0xE0}, HeightFormat::RefusedPicture},
+        {"map.png", Text("GIF89a"), HeightFormat::RefusedPicture},
+        {"map", Concat(Concat(Text("RIFF"), Bytes{16, 0, 0, 0}), Text("WEBPVP8 ")), HeightFormat::RefusedPicture},
+        {"map", Concat(Text("8BPS"), Bytes{0, 1}), HeightFormat::RefusedPicture},
+        {"map", Bytes{0, 0, 0, 12, 'j', 'P', ' ', ' ', '\r', '\n', 0x87, '\n'}, HeightFormat::RefusedPicture},
+        {"map", Bytes{0xFF, 0x4F, 0xFF, 0x51}, HeightFormat::RefusedPicture},
         {"standard input", Bytes(8), std::nullopt},
         {"folder.r16/map", Bytes(8), std::nullopt},
     };
@@ -373,7 +568,8 @@ TEST(HeightFieldReader, TakesARawFilesSizeFromItsLengthUnlessTold)
 }
 
 // Things of the small formats that other tools' files do not show: comments and any order in
-// headers, no-data markers, values that are no number, white-is-zero TIFF.
+// headers, no-data markers, values that are no number, white-is-zero TIFF, the orientation and
+// scales of Terragen and HF2.
 TEST(HeightFieldReader, HeadersInAnyOrderAndMarkedVoids)
 {
     struct Case {
@@ -403,6 +599,28 @@ TEST(HeightFieldReader, HeadersInAnyOrderAndMarkedVoids)
                    Bytes{0xF4, 0xFF, 1, 0, 0xF4, 0xFF, 3, 0}),
          {NAN, 1, NAN, 3},
          2},
+        // Terragen: base + value x scale / 65536 units of 30 m (no SCAL), the south row first.
+        {"a.ter",
+         Concat(TerragenFile(TerragenSides(2, 2, 16384, 10)),
+                test::ByteWriter().U16(0).U16(4).U16(0xFFFC).U16(8).Data()),
+         {270, 360, 300, 330},
+         2},
+        // HF2: a tile's lines from the south, each a first number and its differences.
+        {"a.hf2",
+         Concat(Hf2Header(3, 2, 8), test::ByteWriter()
+                                        .F32(0.5f)
+                                        .F32(100)
+                                        .U8(1)
+                                        .I32(10)
+                                        .U8(1)
+                                        .U8(0xFD)  // 10, 11, 8
+                                        .U8(2)
+                                        .I32(-4)
+                                        .U16(1000)
+                                        .U16(2)  // -4, 996, 998
+                                        .Data()),
+         {98, 598, 599, 105, 105.5f, 104},
+         3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -416,6 +634,131 @@ TEST(HeightFieldReader, HeadersInAnyOrderAndMarkedVoids)
                 EXPECT_EQ(field.samples[i], c.samples[i]) << i;
         }
     }
+}
+
+}  // namespace
+}  // namespace loamgraft
+
+namespace loamgraft {
+namespace {
+
+const std::filesystem::path kMoreFixtures = LOAMGRAFT_HEIGHT_FIXTURES;
+
+test::Bytes FixtureOrSkip(const std::string& file, std::string& missing)
+{
+    missing = test::FixtureMissing(kMoreFixtures, file);
+    return missing.empty() ? test::ReadFileBytes(kMoreFixtures / file) : test::Bytes{};
+}
+
+// Pictures of kinds that hold no height field, as ImageMagick and GDAL write them at the map's
+// own size, are refused naming their kind and what to export instead, not as a Targa picture
+// of the wrong size.
+TEST(HeightFieldReader, PicturesOfOtherKindsAreRefusedByKind)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"magick-u8.jpg", "it is a JPEG picture"},
+        {"magick-u8.gif", "it is a GIF picture"},
+        {"magick-u8.webp", "it is a WebP picture"},
+        {"magick-u8.psd", "it is a Photoshop document (PSD)"},
+        {"magick-u8.jp2", "it is a JPEG 2000 picture"},
+        {"magick-rgb.bmp", "it is a 24-bit BMP picture"},
+        {"magick-colour.png", ""},
+        {"gdal-colour.tif", "it is a colour picture whose channels differ"},
+        {"gdal-u8-zstd.tif", "ZSTD compression is not read"},
+        {"gdal-u8-lzma.tif", "LZMA compression is not read"},
+        {"gdal-u8-lerc.tif", "LERC compression is not read"},
+        {"gdal-u8-jpeg.tif", "JPEG compression is not read"},
+        {"gdal-u16-bigtiff.tif", "it is a BigTIFF file, which is not read"},
+    };
+    int tried = 0;
+    for (const auto& [file, kind] : cases) {
+        SCOPED_TRACE(file);
+        std::string missing;
+        const test::Bytes bytes = FixtureOrSkip(file, missing);
+        if (!missing.empty())
+            continue;
+        ++tried;
+        ASSERT_TRUE(RecogniseHeightField(bytes.data(), bytes.size(), file).has_value());
+        try {
+            (void)ReadHeightField(bytes.data(), bytes.size(), file);
+            ADD_FAILURE() << "read";
+        } catch (const EHeightFieldError& e) {
+            const std::string expected = *kind ? std::string(file) + " is not a height field: " + kind
+                                               : std::string(file) + " is a colour PNG whose channels differ";
+            EXPECT_EQ(e.Message().substr(0, expected.size()), expected) << e.Message();
+            // What to do instead: a grey export, or the TIFF saved as this program reads it.
+            EXPECT_TRUE(e.Message().find("+FNg") != std::string::npos ||
+                        e.Message().find("COMPRESS=DEFLATE") != std::string::npos)
+                << e.Message();
+        }
+    }
+    if (tried == 0)
+        GTEST_SKIP() << test::FixtureMissing(kMoreFixtures, "magick-u8.jpg");
+}
+
+// GDAL's scale and offset are applied: decimetres over -500 m come out in metres, and the
+// floats of a generator's export within 0..1 stay as they are.
+TEST(HeightFieldReader, ScaleAndOffsetGiveTheRealUnits)
+{
+    std::string missing;
+    const test::Bytes bytes = FixtureOrSkip("gdal-u16-scaled.tif", missing);
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
+    const HeightField field = ReadHeightField(bytes.data(), bytes.size(), "gdal-u16-scaled.tif");
+    ASSERT_TRUE(field.source.valueScale.has_value());
+    EXPECT_DOUBLE_EQ(field.source.valueScale->scale, 0.1);
+    EXPECT_DOUBLE_EQ(field.source.valueScale->offset, -500);
+    for (const auto& [r, c] : {std::pair{0, 0}, std::pair{128, 64}, std::pair{256, 256}, std::pair{17, 201}}) {
+        const double metres = std::round((test::FixtureSample("f32", r, c) + 500) * 10) * 0.1 - 500;
+        EXPECT_NEAR(field.At(r, c), metres, 1e-3) << r << ", " << c;
+    }
+    EXPECT_NEAR(field.source.min, -416, 1e-3);
+    EXPECT_NEAR(field.source.max, 448, 1e-3);
+    EXPECT_EQ(RuleFor(field.source, {}), RangeRule::Kind::Stretch);
+}
+
+// POV-Ray's PNG output: +FN writes RGB of three equal channels, read as the grey +FNg writes;
+// by default the samples are sRGB-encoded (and warned of), with File_Gamma=1.0 linear. The
+// ramp's linear value at column c is (c + 0.5) / 257.
+TEST(HeightFieldReader, PovRayRendersAsTheirValuesSay)
+{
+    const auto encoded = [](double l) { return l <= 0.0031308 ? l * 12.92 : 1.055 * std::pow(l, 1 / 2.4) - 0.055; };
+    struct Case {
+        const char* file;
+        double full;
+        bool srgb;
+    };
+    const Case cases[] = {
+        {"povray-rgb16.png", 65535, true},
+        {"povray-grey16.png", 65535, true},
+        {"povray-rgb8.png", 255, true},
+        {"povray-rgb16-linear.png", 65535, false},
+        {"povray-grey16-linear.png", 65535, false},
+    };
+    int tried = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string missing;
+        const test::Bytes bytes = FixtureOrSkip(c.file, missing);
+        if (!missing.empty())
+            continue;
+        ++tried;
+        HeightField field = ReadHeightField(bytes.data(), bytes.size(), c.file);
+        EXPECT_EQ(field.source.fullScale, c.full);
+        EXPECT_EQ(field.source.encoding, c.srgb ? SampleEncoding::Srgb : SampleEncoding::Linear);
+        for (const int column : {0, 1, 60, 128, 200, 256}) {
+            const double linear = (column + 0.5) / 257;
+            for (const int row : {0, 100, 256})
+                EXPECT_NEAR(field.At(row, column), (c.srgb ? encoded(linear) : linear) * c.full, 0.5) << column;
+        }
+        // The 8-bit render holds fewer levels than the ramp's 257 columns: terraces.
+        EXPECT_EQ(SourceWarnings(field, {}).size(), (c.srgb ? 1u : 0u) + (c.full == 255 ? 1u : 0u));
+        DecodeGamma(field);
+        for (const int column : {0, 1, 60, 128, 200, 256})
+            EXPECT_NEAR(field.At(50, column) / c.full, (column + 0.5) / 257, c.full == 255 ? 0.004 : 2e-5) << column;
+    }
+    if (tried == 0)
+        GTEST_SKIP() << test::FixtureMissing(kMoreFixtures, "povray-rgb16.png");
 }
 
 }  // namespace

@@ -7,10 +7,14 @@
 # on the user's PATH (unless told /NOPATH), so that a command prompt runs it by its name;
 # installed again it replaces itself; the uninstaller takes everything away and leaves the
 # user's PATH as it was before, whatever it was.
-#   installer-test.sh BUILD_FOLDER VERSION
+# Given the Linux build's real-window tests, it also takes the three steps in the installed
+# window on the installed examples, which must write what the command-line tool writes.
+#   installer-test.sh BUILD_FOLDER VERSION SOURCE_FOLDER [REALWINDOW_TESTS]
 set -euo pipefail
 build=$1
 version=$2
+source=$3
+realwindow_tests=${4:-}
 wine_run="$build/wine-run"
 drive="$build/wine-prefix/drive_c"
 folder="$drive/Program Files/Loamgraft"
@@ -102,6 +106,12 @@ for round in first again; do
     fail "($round) loamgraft-cli is not at the end of the user's PATH: $(user_path)"
   [ "$(cli_by_name)" = "loamgraft-cli $version" ] ||
     fail "($round) a command prompt does not run loamgraft-cli by its name: $(cli_by_name)"
+  for example in sample.MVAproject terrain.tga terrain.png terrain-metres.tif; do
+    cmp -s "$folder/examples/$example" "$source/examples/$example" ||
+      fail "($round) examples/$example is not the example of the sources"
+  done
+  tr -d '\r' <"$folder/examples/terrain.pov" | cmp -s - "$source/examples/terrain.pov" ||
+    fail "($round) examples/terrain.pov is not the scene of the sources"
   [ "$(registry "$classes\\Applications\\loamgraft.exe\\shell\\open\\command" "")" = "$open_command" ] ||
     fail "($round) the program is not registered to open files"
   "$wine_run" reg query "$classes\\Applications\\loamgraft.exe\\SupportedTypes" 2>/dev/null | grep -q '\.MVAproject' ||
@@ -114,6 +124,39 @@ for round in first again; do
   [ "$(registry "$uninstall_key" DisplayName)" = "Loamgraft $version" ] ||
     fail "($round) not listed among the installed programs"
 done
+
+# Try it, as README.txt says, in a command prompt: the three height maps write the same terrain
+# (the GeoTIFF's metres taken back to the heights they were made from), into a project of the
+# example's size. The lines as README.txt gives them to type, in a batch file (a command line
+# given to cmd whole would expand %EX% before setting it).
+public="$drive/users/Public"
+printf '%s\r\n' '@echo off' 'cd /d "C:\users\Public"' "set EX=$installed_dir\examples" \
+  'loamgraft-cli inject "%EX%\sample.MVAproject" "%EX%\terrain.tga" -o tga.MVAproject' 'if errorlevel 1 exit /b 1' \
+  'loamgraft-cli inject "%EX%\sample.MVAproject" "%EX%\terrain.png" -o png.MVAproject' 'if errorlevel 1 exit /b 1' \
+  'loamgraft-cli inject "%EX%\sample.MVAproject" "%EX%\terrain-metres.tif" --range 200:1000 -o tif.MVAproject' \
+  >"$public/try.cmd"
+"$wine_run" cmd /c 'C:\users\Public\try.cmd' >"$work/try.log" 2>&1 ||
+  fail "the examples could not be tried: $(cat "$work/try.log")"
+for kind in png tif; do
+  cmp -s "$public/tga.MVAproject" "$public/$kind.MVAproject" || fail "the $kind example writes another terrain than the Targa one"
+done
+[ "$(stat -c %s "$public/tga.MVAproject")" = "$(stat -c %s "$source/examples/sample.MVAproject")" ] ||
+  fail "the example's project changed its size"
+cmp -s "$public/tga.MVAproject" "$source/examples/sample.MVAproject" && fail "the example's terrain went into no project"
+rm -f "$public"/{tga,png,tif}.MVAproject "$public/try.cmd"
+
+# And in the installed window, on the installed examples: what it saves is what the Linux
+# command-line tool writes of the same files.
+if [ -n "$realwindow_tests" ]; then
+  [ -x "$realwindow_tests" ] || fail "$realwindow_tests is not built (make test-windows builds it)"
+  "$wine_run" --window-ready
+  LOAMGRAFT_WINDOW_COMMAND="$wine_run;--window;$folder/loamgraft.exe" LOAMGRAFT_WINDOW_PATHS=wine \
+    LOAMGRAFT_EXAMPLES="$folder/examples" "$realwindow_tests" --gtest_brief=1 \
+    --gtest_filter='RealWindow.TheStepsTypedAndAcceptedWithEnterWriteWhatTheCommandLineToolWrites/Openbox' \
+    >"$work/window.log" 2>&1 || { "$wine_run" --window-ready; fail "the installed window: $(cat "$work/window.log")"; }
+  "$wine_run" --window-ready
+  grep -q '1 test' "$work/window.log" || fail "the installed window's steps did not run: $(cat "$work/window.log")"
+fi
 
 "$wine_run" 'C:\Program Files\Loamgraft\Uninstall.exe' /S
 wait_for '[ ! -e "$folder" ]' || fail "the uninstaller left $(ls "$folder" | tr '\n' ' ')"

@@ -128,6 +128,21 @@ TEST_F(Injection, ConvertsPixelsToHeights)
     EXPECT_TRUE(FMessages.empty());
 }
 
+// The new project is in place when the folder's flush fails: the save happened, and a warning
+// says that a power cut may still undo it.
+TEST_F(Injection, ASaveWhoseFolderFlushFailsIsTrueAndWarns)
+{
+    const std::string in = Write(Project({{"a"}}, 1));
+    const auto project = std::make_unique<TMVAProject>(in);
+    const std::string out = (FDir / "out").string();
+    const ServicesScope failingDisk([](Services& s) { s.flushFolder = [](const std::string&) { return false; }; });
+    EXPECT_TRUE(project->InjectAndSave(out, *Picture(255, 0, 0), false, true));
+    EXPECT_EQ(test::FloatAt(test::ReadFileBytes(out), test::MapElement(FTrackMap, 0, 0)), 1.0f);
+    EXPECT_EQ(FMessages, std::vector<std::string>{"Save warning: " + out +
+                                                  " was saved, but the system could not flush its folder to the "
+                                                  "disk: a power cut now may still undo the save."});
+}
+
 TEST_F(Injection, FlipsRowsAndKeepsColumnsAndEveryOtherByte)
 {
     const Bytes original = Project({{"tree"}}, 1);

@@ -5,7 +5,8 @@
 // The program is named by a command line and found by its window's title, so the same flows can
 // be run against another build of the window: LOAMGRAFT_WINDOW_COMMAND (words separated by ";")
 // replaces the program, and LOAMGRAFT_WINDOW_PATHS=wine types paths as Windows programs under
-// wine see them ("Z:\..." for "/...").
+// wine see them ("Z:\..." for "/..."). LOAMGRAFT_EXAMPLES names the folder of the examples the
+// flows open (an installed one, say) instead of the sources' examples/.
 
 #include "ChildProcess.h"
 #include "XSession.h"
@@ -123,8 +124,10 @@ protected:
         project = folder / "sample.MVAproject";
         tga = folder / "terrain.tga";
         png = folder / "terrain.png";
+        const char* examples = std::getenv("LOAMGRAFT_EXAMPLES");
+        const std::filesystem::path from = examples && *examples ? examples : LOAMGRAFT_EXAMPLES;
         for (const auto& file : {project, tga, png})
-            std::filesystem::copy_file(std::filesystem::path(LOAMGRAFT_EXAMPLES) / file.filename(), file);
+            std::filesystem::copy_file(from / file.filename(), file);
 
         session = std::make_unique<XSession>(GetParam(), folder.Path());
     }

@@ -1,12 +1,25 @@
 #pragma once
 
-// The class library's error types. Bad input is reported by state elsewhere; these are raised
-// only for platform failures, and their messages are the platform's own texts.
+// The class library's error types, raised for platform failures with the platform's own texts;
+// and EBadInput, the one kind of bad input that is raised rather than recorded.
 
 #include <stdexcept>
 #include <string>
 
 namespace loamgraft {
+
+// Bad input: a file that cannot serve (a height field that is unreadable, colour, all void, of
+// a shape the fit refuses), with a message for the user that names the file and the reason.
+// It is no platform failure and derives from none: only the programs' edges catch it (the
+// command line's main, the window's commands), which tell it apart from the platform's faults
+// (out of memory, a file that cannot be opened or created), so that the window shows those in
+// the platform's box and never as a bad file. Readers that record their faults (the project,
+// the Targa decoder) raise nothing for bad input.
+class EBadInput : public std::runtime_error {
+public:
+    explicit EBadInput(const std::string& message) : std::runtime_error(message) {}
+    std::string Message() const { return what(); }
+};
 
 class Exception : public std::runtime_error {
 public:

@@ -116,7 +116,7 @@ int CreateTemporaryBeside(const fs::path& target, fs::path& temporary, os::SaveF
 }
 
 // The atomic save of a regular file: temporary file, flush, rename, flush of the folder.
-void ReplaceAtomically(const std::string& fileName, const fs::path& target, const void* data, std::int64_t size)
+SaveOutcome ReplaceAtomically(const std::string& fileName, const fs::path& target, const void* data, std::int64_t size)
 {
     fs::path temporary;
     os::SaveFailure failure = os::SaveFailure::None;
@@ -155,9 +155,13 @@ void ReplaceAtomically(const std::string& fileName, const fs::path& target, cons
     os::DisarmInterruptCleanup();
     Passed(SaveStep::Rename);
     // The rename lives in the folder; until the folder is on the disk, a power cut may undo it.
-    if (!os::FlushFolder(NameOf(FolderOf(target))))
-        throw EWriteError();
+    // The new content is in place already, so a failed flush is no failed save: it is told.
+    const std::string folder = NameOf(FolderOf(target));
+    const auto flushFolder = CurrentServices().flushFolder;
+    if (!(flushFolder ? flushFolder(folder) : os::FlushFolder(folder)))
+        return SaveOutcome::FolderNotFlushed;
     Passed(SaveStep::FlushFolder);
+    return SaveOutcome::Durable;
 }
 
 // A device or a pipe: written where it is. Replacing it would destroy the node (for /dev/null,
@@ -276,17 +280,16 @@ FileContent ReadWholeHandle(int handle, const std::string& fileName)
     return content;
 }
 
-void WriteFileReplacing(const std::string& fileName, const void* data, std::int64_t size)
+SaveOutcome WriteFileReplacing(const std::string& fileName, const void* data, std::int64_t size)
 {
     switch (os::KindOfTarget(fileName)) {
-    case os::TargetKind::Special: WriteInPlace(fileName, data, size); return;
+    case os::TargetKind::Special: WriteInPlace(fileName, data, size); return SaveOutcome::Durable;
     case os::TargetKind::Regular:
         // The rename would replace a file the user may not write; refuse it as an open would.
         if (const os::SaveFailure why = os::WhyNotWritable(fileName); why != os::SaveFailure::None)
             Refuse(fileName, why);
-        ReplaceAtomically(fileName, BehindLinks(fileName), data, size);
-        return;
-    case os::TargetKind::Missing: ReplaceAtomically(fileName, BehindLinks(fileName), data, size); return;
+        return ReplaceAtomically(fileName, BehindLinks(fileName), data, size);
+    case os::TargetKind::Missing: return ReplaceAtomically(fileName, BehindLinks(fileName), data, size);
     case os::TargetKind::TooLong: Refuse(fileName, os::SaveFailure::TooLong);
     case os::TargetKind::Folder:
     case os::TargetKind::Loop:

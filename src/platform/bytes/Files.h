@@ -46,6 +46,12 @@ FileContent ReadWholeFile(const std::string& fileName);
 // `fileName` only serves the messages. The handle stays open.
 FileContent ReadWholeHandle(int handle, const std::string& fileName);
 
+// How a save that raised nothing ended. Durable: the new content is in place and on the disk.
+// FolderNotFlushed: the new content is in place, but the folder's flush after the rename failed,
+// so a power cut before the system writes the folder out may still bring the old file back; the
+// save happened, and the caller tells the user so as a warning.
+enum class SaveOutcome { Durable, FolderNotFlushed };
+
 // Writes `size` bytes as the new content of `fileName`, so that no failure, interruption,
 // crash or power cut leaves a half-written file:
 // - A regular file (or a missing one) is written as a temporary file of a fixed-length name in
@@ -67,8 +73,11 @@ FileContent ReadWholeHandle(int handle, const std::string& fileName);
 // Raises EFCreateError ("Cannot create file NAME", and where more is known the reason: held by
 // another program, the name too long, encryption or attributes that cannot be kept) when the
 // target is refused or cannot be created or replaced, EWriteError when writing or flushing
-// fails; in both cases the temporary file is removed and the target is as it was.
-void WriteFileReplacing(const std::string& fileName, const void* data, std::int64_t size);
+// fails; in both cases the temporary file is removed and the target is as it was. The flush of
+// the folder comes after the rename, when the new content is in place already: its failure
+// raises nothing and is told by the outcome, FolderNotFlushed (a folder the file system cannot
+// flush at all, as FAT, counts as flushed).
+SaveOutcome WriteFileReplacing(const std::string& fileName, const void* data, std::int64_t size);
 
 // Writes `size` bytes to an open handle (standard output, say). Raises EWriteError.
 void WriteToHandle(int handle, const void* data, std::int64_t size);

@@ -790,15 +790,23 @@ bool FlushFolder(const std::string& folder)
 {
     // The rename was written through already. Where the file system lets a folder be flushed
     // (NTFS does, for a user who may add files to it) its entries are flushed as well; FAT and
-    // network shares refuse, which is no failure of the save.
+    // network shares refuse to open it so, which is no failure of the save. A folder that opened
+    // but whose flush failed is told, as on other systems.
+    bool flushed = true;
     if (const std::optional<std::wstring> wide = SystemName(folder)) {
         const HANDLE h = OpenToLookAt(*wide, GENERIC_WRITE);
         if (h != INVALID_HANDLE_VALUE) {
-            FlushFileBuffers(h);
+            if (!FlushFileBuffers(h)) {
+                // What says the file system has no such flush, as against a disk that failed it.
+                const DWORD error = GetLastError();
+                flushed = error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
+                          error == ERROR_ACCESS_DENIED || error == ERROR_INVALID_HANDLE ||
+                          error == ERROR_INVALID_PARAMETER;
+            }
             CloseHandle(h);
         }
     }
-    return true;
+    return flushed;
 }
 
 void RemoveFile(const std::string& name)

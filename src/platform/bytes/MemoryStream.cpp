@@ -24,9 +24,9 @@ void TMemoryStream::LoadFromHandle(int handle, const std::string& fileName)
     FCapacity = content.size;
 }
 
-void TMemoryStream::SaveToFile(const std::string& fileName) const
+SaveOutcome TMemoryStream::SaveToFile(const std::string& fileName) const
 {
-    WriteFileReplacing(fileName, FMemory.get(), FSize);
+    return WriteFileReplacing(fileName, FMemory.get(), FSize);
 }
 
 std::int64_t TMemoryStream::Read(void* buffer, std::int64_t count)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "Files.h"
 #include "Memory.h"
 
 namespace loamgraft {
@@ -33,7 +34,7 @@ public:
 
     // Writes every byte from offset 0, whatever the position, replacing the file without ever
     // leaving it half-written. Raises EFCreateError or EWriteError.
-    void SaveToFile(const std::string& fileName) const;
+    SaveOutcome SaveToFile(const std::string& fileName) const;
 
     // Copies min(count, Size - Position) bytes (none when the position is outside the data),
     // advances the position by that many and returns the count.

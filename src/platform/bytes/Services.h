@@ -34,6 +34,9 @@ struct Services {
     long long maxBlockBytes = kMaxBlockBytes;
     // Called by every save after each of its steps; none when null. Tests interrupt a save here.
     SaveStepHook saveStep = nullptr;
+    // The flush of a folder after a save's rename (true when it succeeded); the system's when
+    // null. Tests play a disk whose flush fails, which no real folder can be made to do.
+    bool (*flushFolder)(const std::string& folder) = nullptr;
     // On Windows, the system calls through which the file helper reaches files by name
     // (platform/bytes/FileCallsWin32.h); the system's own when null. Tests replace some, to see
     // the names handed to the system and to play what wine cannot. Unused elsewhere.

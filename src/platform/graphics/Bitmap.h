@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Color.h"
+#include "platform/bytes/Files.h"
 #include "platform/bytes/Memory.h"
 
 namespace loamgraft {
@@ -121,7 +122,7 @@ public:
     std::vector<std::uint8_t> SaveToBytes() const;
     // Writes the BMP image at the stream's position.
     void SaveToStream(TMemoryStream& stream) const;
-    void SaveToFile(const std::string& fileName) const;
+    SaveOutcome SaveToFile(const std::string& fileName) const;
 
     // The bit count of the BMP image last loaded (1, 4, 8, 16, 24 or 32), 0 if none was.
     int LoadedBitCount() const { return FLoadedBitCount; }

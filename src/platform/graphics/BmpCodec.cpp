@@ -319,11 +319,11 @@ void TBitmap::SaveToStream(TMemoryStream& stream) const
     stream.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
 }
 
-void TBitmap::SaveToFile(const std::string& fileName) const
+SaveOutcome TBitmap::SaveToFile(const std::string& fileName) const
 {
     TMemoryStream stream;
     SaveToStream(stream);
-    stream.SaveToFile(fileName);
+    return stream.SaveToFile(fileName);
 }
 
 }  // namespace loamgraft
