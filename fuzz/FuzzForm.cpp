@@ -178,8 +178,11 @@ void MakeFiles(const std::filesystem::path& folder)
     test::WritePng(at(File::PngMap, "terrain.png"), 257, 257, test::PngKind::Grey, 16, heights);
     WriteTarga(at(File::SmallMap, "small.tga"), 256);
     test::WriteFileBytes(at(File::BadMap, "bad.tga"), test::Bytes(100, 0xEE));
-    test::WritePng(at(File::ColourPng, "colour.png"), 257, 257, test::PngKind::Rgb, 8,
-                   std::vector<std::uint16_t>(257 * 257 * 3, 9));
+    // Red, green and blue apart: a PNG whose colours are all grey is read as a grey one.
+    std::vector<std::uint16_t> colours(257 * 257 * 3);
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        colours[i] = static_cast<std::uint16_t>(i % 3 * 60);
+    test::WritePng(at(File::ColourPng, "colour.png"), 257, 257, test::PngKind::Rgb, 8, colours);
     test::TgaWriter().Size(65535, 65535).PixelDepth(24).WriteTo(at(File::HugeMap, "huge.tga"));
     test::WriteFileBytes(at(File::Notes, "notes.txt"), test::Bytes(10, 'x'));
     WriteTarga(at(File::UpperCaseMap, "TERRAIN2.TGA"), 257);
@@ -213,7 +216,7 @@ void MakeFiles(const std::filesystem::path& folder)
                                                                                              : MapOutcome::Accepted;
                 if (facts.map == MapOutcome::Accepted)
                     MapHeightsOfField(std::move(field), {}, {}, facts.path, report);
-            } catch (const Exception&) {
+            } catch (const EBadInput&) {
                 facts.map = MapOutcome::Refused;
             } catch (...) {
                 facts.map = MapOutcome::Raises;
@@ -242,7 +245,7 @@ void MakeFiles(const std::filesystem::path& folder)
     // A header that claims more than its bytes hold is refused as a bad file, before any memory
     // is asked for.
     for (const File map : {File::SmallMap, File::BadMap, File::ColourPng, File::HugeMap})
-        Require(FactsOf(map).map == MapOutcome::Refused, "fixture: refused map");
+        Require(FactsOf(map).map == MapOutcome::Refused, ("fixture: refused map " + FactsOf(map).path).c_str());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -138,6 +138,16 @@ std::vector<std::pair<std::string, Bytes>> HeightFields()
     named("hf2", hf2.Data(), 7);
     // HFZ, the same gzipped, is told by its name: the target's slot 7 is "map.hfz".
     named("hfz", Gzipped(hf2.Data()), 7);
+    // OpenEXR, 2 x 2 halves of one channel, uncompressed: header, offset table, two lines.
+    ByteWriter exr;
+    exr.U8(0x76).U8(0x2F).U8(0x31).U8(0x01).U32(2);
+    exr.Raw("channels").U8(0).Raw("chlist").U8(0).U32(19).Raw("Y").U8(0).U32(1).U32(0).U32(1).U32(1).U8(0);
+    exr.Raw("compression").U8(0).Raw("compression").U8(0).U32(1).U8(0);
+    exr.Raw("dataWindow").U8(0).Raw("box2i").U8(0).U32(16).U32(0).U32(0).U32(1).U32(1).U8(0);
+    const auto lines = static_cast<std::uint32_t>(exr.Size() + 16);
+    exr.U32(lines).U32(0).U32(lines + 12).U32(0);
+    exr.U32(0).U32(4).U16(0x3C00).U16(0x3800).U32(1).U32(4).U16(0).U16(0x4000);
+    named("exr", exr.Data(), 7);
     return out;
 }
 
@@ -175,7 +185,8 @@ std::vector<std::pair<std::string, Bytes>> FitSeeds()
         std::uint16_t width, height, cropX, cropY, cropSize, low, high;
     };
     // Filters 0 box, 1 linear, 2 cubic; 4 stretch, 8 flip, 16 mirror, 32 crop; kinds 0, 64, 128.
-    // Rules 0 default, 1 keep, 2 stretch, 3 between ((v / 4) - 8192 for low and high).
+    // Rules 0 default, 1 keep, 2 stretch, 3 between ((v / 4) - 8192 for low and high); turns of
+    // 90, 180 and 270 degrees 4, 8 and 12.
     const Seed seeds[] = {
         {"enlarge-box", 0, 0, 4, 4, 0, 0, 0, 0, 0},
         {"enlarge-linear", 1 | 64, 2, 9, 9, 0, 0, 0, 0, 0},
@@ -184,6 +195,9 @@ std::vector<std::pair<std::string, Bytes>> FitSeeds()
         {"shrink-box", 0 | 16, 3, 300, 300, 0, 0, 0, 32768, 32772},
         {"shrink-linear", 1 | 128, 2, 600, 600, 0, 0, 0, 0, 0},
         {"stretch", 2 | 4, 0, 3, 11, 0, 0, 0, 0, 0},
+        {"turned", 1 | 8, 4 | 2, 20, 20, 0, 0, 0, 0, 0},
+        {"turned-twice", 2 | 16, 8, 400, 400, 0, 0, 0, 0, 0},
+        {"turned-back", 0 | 4 | 32, 12 | 1, 40, 100, 0, 0, 30, 0, 0},
         {"crop", 1 | 32, 0, 400, 400, 10, 20, 300, 0, 0},
         {"everything", 0 | 4 | 8 | 16 | 32 | 64, 3, 120, 90, 1, 2, 60, 32000, 33000},
         {"exact", 2, 1, 257, 257, 0, 0, 0, 0, 0},
@@ -563,6 +577,7 @@ int main(int argc, char** argv)
         Put(out / "heightfield", name, bytes);
     // Files of other tools, where the tests' build made them.
     CopyFiles(source / "build/tests/heightfield/fixtures", ".tif", out / "heightfield");
+    CopyFiles(source / "build/tests/heightfield/fixtures", ".exr", out / "heightfield");
     for (const auto& [name, bytes] : Targas())
         Put(out / "targa", name, bytes);
     CopyFiles(source / "examples", ".tga", out / "targa");

@@ -103,6 +103,12 @@ void AddHeightFieldOptions(CLI::App& command, HeightFieldOptions& options, bool 
             "A headerless height field's byte order: little (the default) or big (the default for .hgt)")
         ->type_name("ORDER")
         ->check(CLI::IsMember({"little", "big"}));
+    command
+        .add_option_function<std::string>(
+            "--channel", [&raw](const std::string& text) { raw.channel = text; },
+            "The channel of an OpenEXR file to take, by name; without it the only one, else Y, else R where G and B "
+            "are missing or the same")
+        ->type_name("NAME");
     if (!range)
         return;
     RangeRule& rule = options.range;

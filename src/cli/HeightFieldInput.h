@@ -24,7 +24,7 @@ struct HeightFieldOptions {
     FitOptions fit;
 };
 
-// --raw-size, --raw-type, --byte-order; with `range` also --range. Values are checked as the
+// --raw-size, --raw-type, --byte-order, --channel; with `range` also --range. Values are checked as the
 // command line is parsed: a wrong one is a usage error.
 void AddHeightFieldOptions(CLI::App& command, HeightFieldOptions& options, bool range);
 

@@ -32,7 +32,7 @@ void AddInjectCommand(CLI::App& app)
         ->add_option(
             "HEIGHTMAP", options->heightMap,
             "The height map: a Targa image, or a height field (PNG, TIFF, RAW .r16/.raw/.r32/.f32, PGM, PFM, SRTM "
-            ".hgt, ESRI ASCII grid .asc, Terragen .ter, HF2/HFZ); - reads it from standard input")
+            ".hgt, ESRI ASCII grid .asc, OpenEXR, Terragen .ter, HF2/HFZ); - reads it from standard input")
         ->required();
     command
         ->add_option("-o,--output", options->output,

@@ -42,6 +42,8 @@ std::optional<HeightFormat> RecogniseHeightField(const std::uint8_t* data, std::
         return HeightFormat::Netpbm;
     if (HasAsciiGridHeader(data, size))
         return HeightFormat::AsciiGrid;
+    if (HasExrSignature(data, size))
+        return HeightFormat::Exr;
     if (HasTerragenSignature(data, size))
         return HeightFormat::Terragen;
     if (HasHf2Signature(data, size) || (HasGzipSignature(data, size) && IsHfzName(name)))
@@ -66,6 +68,8 @@ std::optional<HeightFormat> RecogniseHeightField(const std::uint8_t* data, std::
         return HeightFormat::Netpbm;
     if (HasExtension(name, "asc"))
         return HeightFormat::AsciiGrid;
+    if (HasExtension(name, "exr"))
+        return HeightFormat::Exr;
     if (HasExtension(name, "ter"))
         return HeightFormat::Terragen;
     if (HasExtension(name, "hf2") || IsHfzName(name))
@@ -90,7 +94,8 @@ HeightField ReadHeightFieldAs(std::optional<HeightFormat> format, const std::uin
     try {
         if (!format)
             Refuse(
-                "its format is none of PNG, TIFF, PGM, PFM, BMP, grey Targa, ESRI ASCII grid, Terragen or HF2/HFZ, "
+                "its format is none of PNG, TIFF, PGM, PFM, BMP, grey Targa, ESRI ASCII grid, OpenEXR, Terragen or "
+                "HF2/HFZ, "
                 "and its name does not end in .r16, .raw, .r32, .f32 or .hgt (loamgraft-cli reads another headerless "
                 "file with "
                 "--raw-type)");
@@ -103,6 +108,7 @@ HeightField ReadHeightFieldAs(std::optional<HeightFormat> format, const std::uin
         case HeightFormat::Hgt: return ReadRaw(data, size, name, raw, true);
         case HeightFormat::Terragen: return ReadTerragen(data, size);
         case HeightFormat::Hf2: return ReadHf2(data, size);
+        case HeightFormat::Exr: return ReadExr(data, size, raw.channel);
         case HeightFormat::Bmp: return ReadBmp(data, size);
         case HeightFormat::GreyTarga: return ReadGreyTarga(data, size);
         case HeightFormat::RefusedPicture: Refuse(*RefusedPictureKind(data, size) + "; " + kExportGrey);

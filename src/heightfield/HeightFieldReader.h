@@ -1,7 +1,7 @@
 #pragma once
 
 // Reading a height field of any format the program knows. A file is told by its contents where
-// its format has a signature (PNG, TIFF, PGM and PFM, an ASCII grid's header, Terragen, HF2; a
+// its format has a signature (PNG, TIFF, PGM and PFM, an ASCII grid's header, OpenEXR, Terragen, HF2; a
 // gzipped file named .hfz or .hf2.gz is HFZ), else by its name
 // (.r16, .raw, .r32, .f32, .hgt); a headerless file of another name is read as RAW when the user
 // describes it. Everything else (a Targa file, as a rule) is no height field.
@@ -22,11 +22,14 @@ struct RawOptions {
     std::optional<int> width, height;
     std::optional<RawType> type;
     std::optional<ByteOrder> byteOrder;
+    // Not of headerless files: the channel to take of a picture of several (OpenEXR), by name.
+    std::optional<std::string> channel;
 
+    // Whether the file is to be read as RAW whatever its name.
     bool Given() const { return width || type || byteOrder; }
 };
 
-enum class HeightFormat { Png, Tiff, Netpbm, AsciiGrid, Raw, Hgt, Terragen, Hf2, Bmp, GreyTarga, RefusedPicture };
+enum class HeightFormat { Png, Tiff, Netpbm, AsciiGrid, Raw, Hgt, Terragen, Hf2, Bmp, GreyTarga, RefusedPicture, Exr };
 
 // The format `data` is read as, or nothing when it is no height field. `name` is the file's
 // name (its extension counts) or any text without one ("standard input").
@@ -74,6 +77,6 @@ std::string TargaOriginText(const TargaHeader& header);
 // whose grey ones are height fields too): the one list that the window's dialog filters and its
 // drops take, and the names recognition knows.
 inline constexpr const char* kHeightFieldExtensions[] = {"png", "tif", "tiff", "r16", "raw", "r32", "f32", "pgm",
-                                                         "pfm", "hgt", "asc",  "ter", "hf2", "hfz", "bmp"};
+                                                         "pfm", "hgt", "asc",  "ter", "hf2", "hfz", "bmp", "exr"};
 
 }  // namespace loamgraft

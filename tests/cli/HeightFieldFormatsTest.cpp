@@ -71,6 +71,15 @@ std::vector<FormatCase> FormatCases()
         {"gdal-u16-rgb.tif", "u16", 65535},
         {"gdal-u8-rgba.tif", "u8", 255},
         {"magick-u16-rgb.png", "u16", 65535, {}, false, true},
+        // Terrain generators' formats: OpenEXR of each kind, HF2 and HFZ.
+        // Halves within 0..1 are heights already; Y beside alpha; G of a colour picture, named.
+        {"exr-half-noise-piz.exr", "halfnoise", 1},
+        {"exr-float-tiled-pxr24-mipmap.exr", "f32", 0},
+        {"exr-uint-zip.exr", "u16", 0, {"--range", "stretch"}},
+        {"exr-y-a.exr", "f32", 0},
+        {"exr-rgb-colour.exr", "halfnoise", 1, {"--channel", "G"}},
+        {"gdal-f32.hf2", "f32", 0},
+        {"gdal-f32.hfz", "f32", 0},
     };
 }
 

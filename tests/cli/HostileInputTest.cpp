@@ -108,6 +108,14 @@ std::vector<Crafted> CraftedHeaders()
         {"huge.asc", Text("ncols 65535\nnrows 65535\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2 3\n")},
         {"huge.r16", Bytes(8, 0), {"--raw-size", "65535x65535"}},
     };
+    // A project whose texture is a BMP header of 16000 x 16000 pixels and no pixels.
+    test::ByteWriter bmp;
+    bmp.U8(0x42).U8(0x4D).U32(54).U32(0).U32(54);             // file header: size, reserved, offset
+    bmp.U32(40).I32(16000).I32(16000).U16(1).U16(24).U32(0);  // info header: size, planes, bits, BI_RGB
+    bmp.U32(0).I32(0).I32(0).U32(0).U32(0);                   // image size, resolution, colours
+    test::ProjectBuilder project = test::TypicalProject();
+    project.Texture(bmp.Data());
+    files.push_back({"huge-texture.MVAproject", project.Data()});
     EXPECT_EQ(files[0].bytes.size(), 41u);
     EXPECT_EQ(files[2].bytes.size(), 18u);
     return files;
@@ -150,6 +158,8 @@ TEST(HostileInput, MemoryFollowsTheBytesNotTheHeader)
             {"inject", project, path, "-o", out},
             {"preview", path, "-o", out},
         };
+        if (file.name.ends_with(".MVAproject"))
+            commands = {{"info", path}, {"extract", path, "-o", out}, {"preview", path, "-o", out}};
         if (targa) {
             for (const char* mode : {"0", "1", "2"})
                 commands.push_back({"decode", path, "-o", out, "--mode", mode});
@@ -161,9 +171,13 @@ TEST(HostileInput, MemoryFollowsTheBytesNotTheHeader)
             const long peak = PeakKib(command, exitCode);
             EXPECT_GT(peak, 0);
             EXPECT_LE(peak, limit) << "KiB at the peak; an info run takes " << baseline;
-            // Refused, with nothing written.
-            EXPECT_NE(exitCode, 0);
-            EXPECT_FALSE(fs::exists(out));
+            // Refused, with nothing written; a project's texture is not what its commands read,
+            // and they go on.
+            if (!file.name.ends_with(".MVAproject")) {
+                EXPECT_NE(exitCode, 0);
+                EXPECT_FALSE(fs::exists(out));
+            }
+            fs::remove(out);
         }
     }
 }

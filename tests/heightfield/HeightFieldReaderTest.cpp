@@ -44,6 +44,9 @@ std::vector<ToolCase> ToolCases()
     big.byteOrder = O::Big;
     RawOptions signed16;
     signed16.type = RawType::S16;
+    RawOptions green, alpha;
+    green.channel = "G";
+    alpha.channel = "A";
     return {
         {"gdal-u8.tif", "u8", "TIFF", K::Unsigned, 8, O::None},
         {"gdal-u16.tif", "u16", "TIFF", K::Unsigned, 16, O::Little},
@@ -98,6 +101,35 @@ std::vector<ToolCase> ToolCases()
         {"gdal-f32.hf2", "f32", "HF2", K::Float, 32, O::Little},
         {"gdal-f32-precision.hf2", "f32", "HF2", K::Float, 32, O::Little, {}, false, 257, 0.01 / 2 + 1e-4},
         {"gdal-f32.hfz", "f32", "HFZ", K::Float, 32, O::Little},
+        // OpenEXR: each compression, half, float and uint channels, scan lines and tiles.
+        {"exr-half-none.exr", "unit", "OpenEXR", K::Float, 16, O::Little},
+        {"exr-half-rle.exr", "unit", "OpenEXR", K::Float, 16, O::Little},
+        {"exr-half-zips.exr", "unit", "OpenEXR", K::Float, 16, O::Little},
+        {"exr-half-zip.exr", "unit", "OpenEXR", K::Float, 16, O::Little},
+        {"exr-half-piz.exr", "unit", "OpenEXR", K::Float, 16, O::Little},
+        {"exr-half-pxr24.exr", "unit", "OpenEXR", K::Float, 16, O::Little},
+        {"exr-float-none.exr", "f32", "OpenEXR", K::Float, 32, O::Little},
+        {"exr-float-rle.exr", "f32", "OpenEXR", K::Float, 32, O::Little},
+        {"exr-float-zips.exr", "f32", "OpenEXR", K::Float, 32, O::Little},
+        {"exr-float-zip.exr", "f32", "OpenEXR", K::Float, 32, O::Little},
+        {"exr-float-piz.exr", "f32", "OpenEXR", K::Float, 32, O::Little},
+        {"exr-float-pxr24.exr", "f32", "OpenEXR", K::Float, 32, O::Little},
+        {"exr-half-noise-piz.exr", "halfnoise", "OpenEXR", K::Float, 16, O::Little},
+        {"exr-float-noise-piz.exr", "floatnoise", "OpenEXR", K::Float, 32, O::Little},
+        {"exr-uint-noise-piz.exr", "noise", "OpenEXR", K::Unsigned, 32, O::Little},
+        {"exr-uint-zip.exr", "u16", "OpenEXR", K::Unsigned, 32, O::Little},
+        {"exr-uint-pxr24.exr", "u16", "OpenEXR", K::Unsigned, 32, O::Little},
+        {"exr-half-tiled-piz.exr", "unit", "OpenEXR", K::Float, 16, O::Little},
+        {"exr-float-tiled-zip.exr", "f32", "OpenEXR", K::Float, 32, O::Little},
+        {"exr-half-tiled-rle.exr", "unit", "OpenEXR", K::Float, 16, O::Little},
+        {"exr-float-tiled-pxr24-mipmap.exr", "f32", "OpenEXR", K::Float, 32, O::Little},
+        {"exr-float-zip-decreasing.exr", "f32", "OpenEXR", K::Float, 32, O::Little},
+        {"exr-half-piz-window.exr", "unit", "OpenEXR", K::Float, 16, O::Little},
+        // R where G and B equal it; Y beside another channel; a channel named.
+        {"exr-rgba-grey.exr", "unit", "OpenEXR", K::Float, 16, O::Little},
+        {"exr-y-a.exr", "f32", "OpenEXR", K::Float, 32, O::Little},
+        {"exr-rgb-colour.exr", "halfnoise", "OpenEXR", K::Float, 16, O::Little, green},
+        {"exr-y-a.exr", "floatnoise", "OpenEXR", K::Float, 32, O::Little, alpha},
     };
 }
 
@@ -161,8 +193,9 @@ std::string CaseName(const std::string& file)
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, ReadsFilesOfOtherTools, ::testing::ValuesIn(ToolCases()),
-                         [](const auto& info) { return CaseName(info.param.file); });
+INSTANTIATE_TEST_SUITE_P(Fixtures, ReadsFilesOfOtherTools, ::testing::ValuesIn(ToolCases()), [](const auto& info) {
+    return CaseName(info.param.file + info.param.raw.channel.value_or(""));
+});
 
 // Each of those files cut short just past its middle is refused, whatever piece is cut.
 TEST(HeightFieldReader, FilesOfOtherToolsCutShortAreRefused)
@@ -307,6 +340,76 @@ Bytes StoredGzip(const Bytes& bytes)
     return w.Data();
 }
 
+// An OpenEXR header attribute: name, type and value.
+struct ExrAttribute {
+    std::string name, type;
+    Bytes value;
+};
+
+Bytes ExrChannels(const std::vector<std::pair<std::string, int>>& channels, int sampling = 1)
+{
+    test::ByteWriter w;
+    for (const auto& [name, type] : channels)
+        w.Raw(name).U8(0).I32(type).U8(0).Fill(3).I32(sampling).I32(sampling);
+    return w.U8(0).Data();
+}
+
+Bytes Cut(Bytes bytes, std::size_t size)
+{
+    bytes.resize(size);
+    return bytes;
+}
+
+Bytes ExrBox(int x0, int y0, int x1, int y1) { return test::ByteWriter().I32(x0).I32(y0).I32(x1).I32(y1).Data(); }
+
+// The attributes of a scan-line file of one half channel Y, `width` x `height`, with `change`
+// replacing or adding attributes.
+std::vector<ExrAttribute> ExrAttributes(int width, int height, const std::vector<ExrAttribute>& change = {})
+{
+    std::vector<ExrAttribute> attributes = {
+        {"channels", "chlist", ExrChannels({{"Y", 1}})},
+        {"compression", "compression", Bytes{0}},
+        {"dataWindow", "box2i", ExrBox(0, 0, width - 1, height - 1)},
+        {"lineOrder", "lineOrder", Bytes{0}},
+    };
+    for (const ExrAttribute& c : change) {
+        const auto same =
+            std::find_if(attributes.begin(), attributes.end(), [&](const auto& a) { return a.name == c.name; });
+        if (same != attributes.end())
+            *same = c;
+        else
+            attributes.push_back(c);
+    }
+    return attributes;
+}
+
+// The magic number, the version word, the attributes and the end of the header.
+Bytes ExrHeader(const std::vector<ExrAttribute>& attributes, std::uint32_t version = 2)
+{
+    test::ByteWriter w;
+    w.U8(0x76).U8(0x2F).U8(0x31).U8(0x01).U32(version);
+    for (const ExrAttribute& a : attributes)
+        w.Raw(a.name).U8(0).Raw(a.type).U8(0).U32(static_cast<std::uint32_t>(a.value.size())).Raw(a.value);
+    return w.U8(0).Data();
+}
+
+// A whole scan-line file: the header, the offset table, and one block a line of `lineBytes`
+// bytes each (y, size, data), with `blockY` giving each block's stated line.
+Bytes ExrFile(
+    const std::vector<ExrAttribute>& attributes, int lines, const Bytes& lineData,
+    const std::function<int(int)>& blockY = [](int y) { return y; })
+{
+    Bytes file = ExrHeader(attributes);
+    std::uint64_t at = file.size() + 8 * static_cast<std::uint64_t>(lines);
+    test::ByteWriter table, blocks;
+    for (int y = 0; y < lines; ++y) {
+        table.U32(static_cast<std::uint32_t>(at)).U32(0);
+        blocks.I32(blockY(y)).U32(static_cast<std::uint32_t>(lineData.size())).Raw(lineData);
+        at += 8 + lineData.size();
+    }
+    return Concat(Concat(file, table.Data()), blocks.Data());
+}
+
 struct Refusal {
     std::string name;  // the file's name, whose extension counts
     Bytes bytes;
@@ -319,6 +422,8 @@ std::vector<Refusal> Refusals()
     RawOptions fourByFour;
     fourByFour.width = 4;
     fourByFour.height = 4;
+    RawOptions quarry;
+    quarry.channel = "Q";
     return {
         // Headerless files: the length must fit the size.
         {"a.r16", Bytes(3),
@@ -457,6 +562,67 @@ std::vector<Refusal> Refusals()
         {"a.hfz", StoredGzip(Hf2Header(60000, 60000, 256)),
          "its 51 gzipped bytes cannot hold the 3656841800 bytes of its tiles"},
         {"a.hfz", StoredGzip(Bytes{'H', 'F', '2', 0, 0, 0}), "it ends inside its header"},
+        // OpenEXR: headers cut short or lying, kinds not read, blocks outside or damaged.
+        {"a.exr", Bytes{0x76, 0x2F, 0x31, 0x01, 1, 0, 0, 0}, "it is of OpenEXR version 1; version 2 is read"},
+        {"a.exr", ExrHeader(ExrAttributes(2, 2), 2 | 0x1000),
+         "it holds several parts; an OpenEXR file of one part is read"},
+        {"a.exr", ExrHeader(ExrAttributes(2, 2), 2 | 0x800),
+         "it holds deep data; an OpenEXR file of flat images is read"},
+        {"a.exr", Concat(Bytes{0x76, 0x2F, 0x31, 0x01, 2, 0, 0, 0}, Text("channels")),
+         "its header ends inside an attribute's name"},
+        {"a.exr", Cut(ExrHeader(ExrAttributes(2, 2)), 30), "its header ends inside its attribute channels"},
+        {"a.exr",
+         Concat(Bytes{0x76, 0x2F, 0x31, 0x01, 2, 0, 0, 0},
+                Concat(Text("big"), test::ByteWriter().U8(0).Raw("int").U8(0).U32(1000).U32(0).Data())),
+         "its header ends inside its attribute big"},
+        {"a.exr", ExrHeader(ExrAttributes(2, 2, {{"compression", "compression", Bytes{8}}})),
+         "it is compressed with DWAA, which is not read (uncompressed, RLE, ZIPS, ZIP, PIZ and PXR24 are); export it "
+         "with ZIP or PIZ"},
+        {"a.exr", ExrHeader(ExrAttributes(2, 2, {{"compression", "compression", Bytes{6}}})),
+         "it is compressed with B44, which is not read"},
+        {"a.exr", ExrHeader({{"compression", "compression", Bytes{0}}, {"dataWindow", "box2i", ExrBox(0, 0, 1, 1)}}),
+         "its header names no channels"},
+        {"a.exr",
+         ExrHeader({{"channels", "chlist", ExrChannels({{"Y", 1}})}, {"compression", "compression", Bytes{0}}}),
+         "its header has no data window"},
+        {"a.exr", ExrHeader(ExrAttributes(100000, 2)), "its size, 100000 x 2, is beyond 65535 samples a side"},
+        {"a.exr", ExrHeader(ExrAttributes(2, 2, {{"dataWindow", "box2i", ExrBox(0, 0, -1, 5)}})),
+         "it holds no samples (0 x 6)"},
+        {"a.exr", ExrHeader(ExrAttributes(60000, 60000)), "its offset table runs past the end of the file"},
+        {"a.exr", Concat(ExrHeader(ExrAttributes(2, 1)), test::ByteWriter().U32(5000).U32(0).Fill(12).Data()),
+         "its block of lines 0 lies outside the file"},
+        {"a.exr", ExrFile(ExrAttributes(2, 2), 2, Bytes(4), [](int y) { return 5 * y; }),
+         "its block of lines 1 starts at line 5, where line 1 was expected"},
+        {"a.exr",
+         Concat(ExrHeader(ExrAttributes(2, 1)),
+                test::ByteWriter()
+                    .U32(static_cast<std::uint32_t>(ExrHeader(ExrAttributes(2, 1)).size()) + 8)
+                    .U32(0)
+                    .I32(0)
+                    .U32(1000)
+                    .Fill(4)
+                    .Data()),
+         "its block of lines 0 runs past the end of the file"},
+        {"a.exr", ExrFile(ExrAttributes(2, 2), 2, Bytes(3)),
+         "its block of lines 0 does not hold its 4 bytes of samples (uncompressed)"},
+        {"a.exr", ExrFile(ExrAttributes(2, 1, {{"compression", "compression", Bytes{1}}}), 1, Bytes{0x05, 1}),
+         "its block of lines 0 does not hold its 4 bytes of samples (RLE)"},
+        {"a.exr", ExrFile(ExrAttributes(2, 2, {{"compression", "compression", Bytes{3}}}), 1, Bytes(6, 0x55)),
+         "its block of lines 0 does not hold its 8 bytes of samples (ZIP)"},
+        {"a.exr",
+         ExrFile(ExrAttributes(2, 2, {{"compression", "compression", Bytes{4}}}), 1, Bytes{0, 0, 0xFF, 0xFF, 0, 0}),
+         "its block of lines 0 does not hold its 8 bytes of samples (PIZ)"},
+        {"a.exr", ExrFile(ExrAttributes(2, 2, {{"compression", "compression", Bytes{5}}}), 1, Bytes(5, 0x55)),
+         "its block of lines 0 does not hold its 8 bytes of samples (PXR24)"},
+        {"a.exr", ExrFile(ExrAttributes(2, 2), 2, Bytes(4)), "it has no channel Q (its channels: Y)", quarry},
+        {"a.exr", ExrHeader(ExrAttributes(2, 2, {{"channels", "chlist", ExrChannels({{"A", 1}, {"B", 1}})}})),
+         "it holds the channels A, B and none is Y or R; loamgraft-cli takes one with --channel NAME"},
+        {"a.exr", ExrHeader(ExrAttributes(2, 2, {{"channels", "chlist", ExrChannels({{"Y", 1}}, 2)}})),
+         "its channel Y is subsampled (2 x 2), which is not read"},
+        {"a.exr", ExrHeader(ExrAttributes(2, 2, {{"channels", "chlist", ExrChannels({{"Y", 7}})}})),
+         "its channel Y has the pixel type 7, which is none of uint, half and float"},
+        {"a.exr", ExrHeader(ExrAttributes(2, 2, {{"tiles", "tiledesc", Bytes(9, 0)}}), 2 | 0x200),
+         "its tiles have no size"},
     };
 }
 
@@ -469,6 +635,31 @@ TEST(HeightFieldReader, RefusesTruncatedAndLyingFilesWithTheReason)
             ADD_FAILURE() << "read";
         } catch (const EHeightFieldError& e) {
             const std::string expected = c.name + " is not a height field: " + c.reason;
+            EXPECT_EQ(e.Message().substr(0, expected.size()), expected);
+        }
+    }
+}
+
+// What OpenEXR writes and is not read is refused by name: B44 and DWA, and colour.
+TEST(HeightFieldReader, RefusesOpenExrFilesOfOtherToolsByWhatTheyAre)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"exr-half-b44.exr", "it is compressed with B44, which is not read"},
+        {"exr-half-dwaa.exr", "it is compressed with DWAA, which is not read"},
+        {"exr-rgb-colour.exr",
+         "its channels B, G, R hold a colour picture (R, G and B differ); export the heights as one grey channel (Y), "
+         "or loamgraft-cli takes one with --channel NAME"},
+    };
+    for (const auto& [file, reason] : cases) {
+        SCOPED_TRACE(file);
+        if (const std::string missing = test::FixtureMissing(kFixtures, file); !missing.empty())
+            GTEST_SKIP() << missing;
+        const Bytes bytes = test::ReadFileBytes(kFixtures / file);
+        try {
+            (void)ReadHeightField(bytes.data(), bytes.size(), file);
+            ADD_FAILURE() << "read";
+        } catch (const EHeightFieldError& e) {
+            const std::string expected = file + " is not a height field: " + reason;
             EXPECT_EQ(e.Message().substr(0, expected.size()), expected);
         }
     }
@@ -499,6 +690,8 @@ TEST(HeightFieldReader, RecognisesFilesByContentsThenByName)
         {"map.hf2.gz", Bytes{0x1F, 0x8B, 8, 0}, HeightFormat::Hf2},
         {"map.HFZ", Bytes{0x1F, 0x8B, 8, 0}, HeightFormat::Hf2},
         {"map.ter", Bytes(4), HeightFormat::Terragen},
+        {"map.dat", Bytes{0x76, 0x2F, 0x31, 0x01}, HeightFormat::Exr},
+        {"map.EXR", Bytes(4), HeightFormat::Exr},
         {"map.gz", Bytes{0x1F, 0x8B, 8, 0}, std::nullopt},
         {"map.tga", Bytes{0, 0, 2, 0}, std::nullopt},
         // Grey Targa files by their header; colour ones stay the decoder's pictures.
@@ -621,6 +814,8 @@ TEST(HeightFieldReader, HeadersInAnyOrderAndMarkedVoids)
                                         .Data()),
          {98, 598, 599, 105, 105.5f, 104},
          3},
+        // OpenEXR: halves 1 and 0.5 in each of two lines, stored as they are.
+        {"a.exr", ExrFile(ExrAttributes(2, 2), 2, Bytes{0x00, 0x3C, 0x00, 0x38}), {1, 0.5f, 1, 0.5f}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

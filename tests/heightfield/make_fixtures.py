@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Height fields written by tools no one here wrote: GDAL, ImageMagick, netpbm, and numpy for
-the formats that are plain arrays. Each sample is a formula of its row and column, which the
+"""Height fields written by tools no one here wrote: GDAL, ImageMagick, netpbm, the OpenEXR
+library, and numpy for the formats that are plain arrays. Each sample is a formula of its row and column, which the
 tests compute on their own (HeightFieldFixtures.h keeps the same formulas).
 
     make_fixtures.py OUTPUT_FOLDER
@@ -343,6 +343,36 @@ if os.path.exists(povray):
 else:
     for name, _ in POV_RENDERS:
         skip(name, "POV-Ray (Debian's povray) is not installed")
+
+# OpenEXR, as the OpenEXR library writes it: make_exr.cpp built with the host's g++ over
+# libopenexr-dev (its own folder, so that only the pictures lie among the fixtures).
+EXR_FILES = ["exr-%s-%s.exr" % (t, c) for t in ("half", "float") for c in ("none", "rle", "zips", "zip", "piz", "pxr24")] + [
+    "exr-half-noise-piz.exr", "exr-float-noise-piz.exr", "exr-uint-noise-piz.exr", "exr-uint-zip.exr",
+    "exr-uint-pxr24.exr", "exr-half-tiled-piz.exr", "exr-float-tiled-zip.exr", "exr-half-tiled-rle.exr",
+    "exr-float-tiled-pxr24-mipmap.exr", "exr-float-zip-decreasing.exr", "exr-half-piz-window.exr",
+    "exr-rgba-grey.exr", "exr-y-a.exr", "exr-rgb-colour.exr", "exr-half-b44.exr", "exr-half-dwaa.exr"]
+
+
+def make_exr():
+    import tempfile
+    gxx = shutil.which("g++", path="/usr/bin")
+    if not gxx:
+        return "the host's g++ is not installed"
+    flags = subprocess.run(["pkg-config", "--cflags", "--libs", "OpenEXR"], capture_output=True, text=True)
+    if flags.returncode != 0:
+        return "libopenexr-dev is not installed"
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "make_exr.cpp")
+    with tempfile.TemporaryDirectory() as tools:
+        program = os.path.join(tools, "make_exr")
+        subprocess.run([gxx, "-std=c++17", "-O1", source, "-o", program] + flags.stdout.split(), check=True)
+        subprocess.run([program, out], check=True)
+    return None
+
+
+reason = make_exr()
+if reason:
+    for name in EXR_FILES:
+        skip(name, reason)
 
 with open(os.path.join(out, "skipped.txt"), "w") as f:
     f.write("".join(line + "\n" for line in skipped))
