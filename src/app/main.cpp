@@ -310,13 +310,17 @@ void TForm1::OpenHeightMapFile(const std::string& fileName)
         return;
     }
     SetStatus(StepFailedText(fileName));
+    // Only a picture of the map's size is decoded: another is refused from its header, before
+    // the decoder asks for the picture's memory.
+    const auto declared = TQuorlTarga::DeclaredSizeOfFile(fileName);
+    const bool mapSized = !declared || *declared == std::pair<int, int>{kMapSide, kMapSide};
     // The decoder does all its work in its constructor and is gone at the end of the block,
     // also when an error passes.
-    {
+    if (mapSized) {
         const TQuorlTarga decoder(fileName, *FBitmap, kTargaTrueColour);
     }
     SavePRJbtn->SetEnabled(false);
-    if (FBitmap->Width() == kMapSide && FBitmap->Height() == kMapSide) {
+    if (mapSized && FBitmap->Width() == kMapSide && FBitmap->Height() == kMapSide) {
         ShowMap(*FBitmap, fileName, true);
         SetStatus(TargaReadText(fileName, FBitmap->Width(), FBitmap->Height()));
     } else {

@@ -1206,16 +1206,32 @@ TEST_F(MainWindow, OneOpenDialogKeepsTheLastNameChosenForBothSteps)
     EXPECT_EQ(backend.dialogs[2].options.fileName, map);
 }
 
+// A Targa header of another size is refused as a picture of the wrong size, before the decoder
+// asks for the memory it declares: the 18 bytes of a 16000 x 16000 picture with nothing behind.
+TEST_F(MainWindow, ATargaPictureOfAnotherSizeIsRefusedFromItsHeader)
+{
+    OpenProject(project);
+    OpenMap(map);
+    const std::string header = (folder / "header.tga").string();
+    TgaWriter().Size(16000, 16000).PixelDepth(24).WriteTo(header);
+    OpenMap(header, Then::Box);
+    EXPECT_EQ(LastBox().caption, kWrongSizeCaption);
+    EXPECT_EQ(LastBox().text, kWrongSizeText);
+    EXPECT_FALSE(form->SavePRJbtn->Enabled());
+    // Not decoded: the bitmap still holds the map before.
+    EXPECT_EQ(form->HeightMap()->Width(), 257);
+}
+
 TEST_F(MainWindow, ErrorsOfTheDecoderAreReportedAndTheWindowKeepsItsState)
 {
     OpenProject(project);
     OpenMap(map);
     const State before = StateNow();
-    // 20000 x 18000 pixels, which run-length packets of its bytes could fill: more memory than
-    // a picture may take.
-    const std::string huge = (folder / "huge.tga").string();
-    TgaWriter().ImageType(9).Size(20000, 18000).PixelDepth(8).Fill(3 << 20).WriteTo(huge);
-    OpenMap(huge, Then::Box);
+    {
+        // A map's picture takes more memory than a block may hold.
+        const ServicesScope smallBlocks([](Services& s) { s.maxBlockBytes = 1000; });
+        OpenMap(map, Then::Box);
+    }
     EXPECT_EQ(LastBox().caption, "Loamgraft");
     EXPECT_EQ(LastBox().text, "Out of memory.");
     EXPECT_EQ(StateNow(), before);
