@@ -537,6 +537,29 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> FormFlows()
                                  .Put(Event::Paint)
                                  .Put(Event::CloseRequested)
                                  .Bytes());
+    // The three steps by the keyboard alone: Tab to the project button and Space, Enter on the
+    // height-map button, Ctrl+S; then the shortcuts again and Enter on Exit.
+    out.emplace_back("keyboard", EventWriter(kStamps)
+                                     .Tap(Key::ShiftTab)
+                                     .Tap(Key::Space)
+                                     .Answer(File::Project)
+                                     .Tap(Key::Tab)
+                                     .Tap(Key::Tab)
+                                     .Key(Event::KeyDown, Key::Return)
+                                     .Answer(File::Map)
+                                     .Key(Event::KeyUp, Key::Return)
+                                     .Tap(Key::CtrlS)
+                                     .Answer(File::Output)
+                                     .Tap(Key::CtrlM)
+                                     .Answer(File::SmallMap)
+                                     .Answer(Answer::Cancel)
+                                     .Tap(Key::CtrlS)
+                                     .Tap(Key::CtrlO)
+                                     .Answer(Answer::Cancel)
+                                     .Tap(Key::ShiftTab)
+                                     .Tap(Key::ShiftTab)
+                                     .Tap(Key::Return)
+                                     .Bytes());
     // Save held down while a dropped map of the wrong size disables it; the box over the window
     // takes the pointer. The button comes up without a click.
     out.emplace_back("disabled-while-held", EventWriter(kStamps | kStartProjectAndMap)
