@@ -38,6 +38,30 @@ void CopyFiles(const fs::path& from, const std::string& extension, const fs::pat
             fs::copy_file(entry.path(), to / entry.path().filename(), fs::copy_options::overwrite_existing);
 }
 
+// The height fields other tools wrote for the tests (GDAL, ImageMagick, netpbm, the OpenEXR
+// library), each padded to the slot of the height-field target that names it as its kind;
+// kinds told by their signatures serve in any slot. Files beyond the targets' input limit are
+// left out.
+void CopyHeightFixtures(const fs::path& from, const fs::path& to)
+{
+    const std::pair<const char*, int> kinds[] = {{".tif", 0}, {".r16", 1},  {".r32", 2},  {".hgt", 3},
+                                                 {".pgm", 4}, {".pfm", 4},  {".asc", 5},  {".png", 6},
+                                                 {".hfz", 7}, {".ter", -1}, {".hf2", -1}, {".exr", -1}};
+    std::error_code ec;
+    if (!fs::is_directory(from, ec))
+        return;
+    for (const auto& entry : fs::directory_iterator(from)) {
+        for (const auto& [extension, slot] : kinds) {
+            if (entry.path().extension() != extension || entry.file_size() > (2u << 20) - 8)
+                continue;
+            Bytes bytes = ReadFileBytes(entry.path());
+            while (slot >= 0 && static_cast<int>(bytes.size() % 8) != slot)
+                bytes.push_back(0);
+            Put(to, entry.path().filename().string(), bytes);
+        }
+    }
+}
+
 std::vector<std::pair<std::string, Bytes>> Bitmaps()
 {
     using K = BmpBuilder::HeaderKind;
@@ -503,6 +527,29 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> FormFlows()
                                  .Put(Event::Paint)
                                  .Put(Event::CloseRequested)
                                  .Bytes());
+    // The three steps by the keyboard alone: Tab to the project button and Space, Enter on the
+    // height-map button, Ctrl+S; then the shortcuts again and Enter on Exit.
+    out.emplace_back("keyboard", EventWriter(kStamps)
+                                     .Tap(Key::ShiftTab)
+                                     .Tap(Key::Space)
+                                     .Answer(File::Project)
+                                     .Tap(Key::Tab)
+                                     .Tap(Key::Tab)
+                                     .Key(Event::KeyDown, Key::Return)
+                                     .Answer(File::Map)
+                                     .Key(Event::KeyUp, Key::Return)
+                                     .Tap(Key::CtrlS)
+                                     .Answer(File::Output)
+                                     .Tap(Key::CtrlM)
+                                     .Answer(File::SmallMap)
+                                     .Answer(Answer::Cancel)
+                                     .Tap(Key::CtrlS)
+                                     .Tap(Key::CtrlO)
+                                     .Answer(Answer::Cancel)
+                                     .Tap(Key::ShiftTab)
+                                     .Tap(Key::ShiftTab)
+                                     .Tap(Key::Return)
+                                     .Bytes());
     // Save held down while a dropped map of the wrong size disables it; the box over the window
     // takes the pointer. The button comes up without a click.
     out.emplace_back("disabled-while-held", EventWriter(kStamps | kStartProjectAndMap)
@@ -553,8 +600,7 @@ int main(int argc, char** argv)
     for (const auto& [name, bytes] : HeightFields())
         Put(out / "heightfield", name, bytes);
     // Files of other tools, where the tests' build made them.
-    CopyFiles(source / "build/tests/heightfield/fixtures", ".tif", out / "heightfield");
-    CopyFiles(source / "build/tests/heightfield/fixtures", ".exr", out / "heightfield");
+    CopyHeightFixtures(source / "build/tests/heightfield/fixtures", out / "heightfield");
     for (const auto& [name, bytes] : Targas())
         Put(out / "targa", name, bytes);
     CopyFiles(source / "examples", ".tga", out / "targa");
