@@ -83,6 +83,9 @@ enum class Key : std::uint8_t {
     LetterX,  // a plain letter
     Alt,
     F10,
+    CtrlO,  // the steps' shortcuts
+    CtrlM,
+    CtrlS,
     Count
 };
 
@@ -95,7 +98,7 @@ enum class File : std::uint8_t {
     PngMap,          // a 257 x 257 greyscale PNG
     SmallMap,        // 256 x 256
     BadMap,          // no Targa file at all
-    ColourPng,       // a PNG the window refuses with an error
+    ColourPng,       // a PNG in colour, which the window refuses with an error
     HugeMap,         // a header claiming far more pixels than its bytes hold
     Notes,           // neither a project nor a map
     UpperCaseMap,    // a map named *.TGA

@@ -55,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fit.crop = FitCrop{Word(data + 6) % 800, Word(data + 8) % 800, Word(data + 10) % 800};
     RangeRule rule;
     rule.kind = static_cast<RangeRule::Kind>(data[1] & 3);
+    fit.rotation = 90 * ((data[1] >> 2) & 3);
     rule.low = Word(data + 12) / 4.0 - 8192;
     rule.high = Word(data + 14) / 4.0 - 8192;
     const int width = 1 + Word(data + 2) % 600;

@@ -38,6 +38,30 @@ void CopyFiles(const fs::path& from, const std::string& extension, const fs::pat
             fs::copy_file(entry.path(), to / entry.path().filename(), fs::copy_options::overwrite_existing);
 }
 
+// The height fields other tools wrote for the tests (GDAL, ImageMagick, netpbm, the OpenEXR
+// library), each padded to the slot of the height-field target that names it as its kind;
+// kinds told by their signatures serve in any slot. Files beyond the targets' input limit are
+// left out.
+void CopyHeightFixtures(const fs::path& from, const fs::path& to)
+{
+    const std::pair<const char*, int> kinds[] = {{".tif", 0}, {".r16", 1},  {".r32", 2},  {".hgt", 3},
+                                                 {".pgm", 4}, {".pfm", 4},  {".asc", 5},  {".png", 6},
+                                                 {".hfz", 7}, {".ter", -1}, {".hf2", -1}, {".exr", -1}};
+    std::error_code ec;
+    if (!fs::is_directory(from, ec))
+        return;
+    for (const auto& entry : fs::directory_iterator(from)) {
+        for (const auto& [extension, slot] : kinds) {
+            if (entry.path().extension() != extension || entry.file_size() > (2u << 20) - 8)
+                continue;
+            Bytes bytes = ReadFileBytes(entry.path());
+            while (slot >= 0 && static_cast<int>(bytes.size() % 8) != slot)
+                bytes.push_back(0);
+            Put(to, entry.path().filename().string(), bytes);
+        }
+    }
+}
+
 std::vector<std::pair<std::string, Bytes>> Bitmaps()
 {
     using K = BmpBuilder::HeaderKind;
@@ -138,6 +162,16 @@ std::vector<std::pair<std::string, Bytes>> HeightFields()
     named("hf2", hf2.Data(), 7);
     // HFZ, the same gzipped, is told by its name: the target's slot 7 is "map.hfz".
     named("hfz", Gzipped(hf2.Data()), 7);
+    // OpenEXR, 2 x 2 halves of one channel, uncompressed: header, offset table, two lines.
+    ByteWriter exr;
+    exr.U8(0x76).U8(0x2F).U8(0x31).U8(0x01).U32(2);
+    exr.Raw("channels").U8(0).Raw("chlist").U8(0).U32(19).Raw("Y").U8(0).U32(1).U32(0).U32(1).U32(1).U8(0);
+    exr.Raw("compression").U8(0).Raw("compression").U8(0).U32(1).U8(0);
+    exr.Raw("dataWindow").U8(0).Raw("box2i").U8(0).U32(16).U32(0).U32(0).U32(1).U32(1).U8(0);
+    const auto lines = static_cast<std::uint32_t>(exr.Size() + 16);
+    exr.U32(lines).U32(0).U32(lines + 12).U32(0);
+    exr.U32(0).U32(4).U16(0x3C00).U16(0x3800).U32(1).U32(4).U16(0).U16(0x4000);
+    named("exr", exr.Data(), 7);
     return out;
 }
 
@@ -175,7 +209,8 @@ std::vector<std::pair<std::string, Bytes>> FitSeeds()
         std::uint16_t width, height, cropX, cropY, cropSize, low, high;
     };
     // Filters 0 box, 1 linear, 2 cubic; 4 stretch, 8 flip, 16 mirror, 32 crop; kinds 0, 64, 128.
-    // Rules 0 default, 1 keep, 2 stretch, 3 between ((v / 4) - 8192 for low and high).
+    // Rules 0 default, 1 keep, 2 stretch, 3 between ((v / 4) - 8192 for low and high); turns of
+    // 90, 180 and 270 degrees 4, 8 and 12.
     const Seed seeds[] = {
         {"enlarge-box", 0, 0, 4, 4, 0, 0, 0, 0, 0},
         {"enlarge-linear", 1 | 64, 2, 9, 9, 0, 0, 0, 0, 0},
@@ -184,6 +219,9 @@ std::vector<std::pair<std::string, Bytes>> FitSeeds()
         {"shrink-box", 0 | 16, 3, 300, 300, 0, 0, 0, 32768, 32772},
         {"shrink-linear", 1 | 128, 2, 600, 600, 0, 0, 0, 0, 0},
         {"stretch", 2 | 4, 0, 3, 11, 0, 0, 0, 0, 0},
+        {"turned", 1 | 8, 4 | 2, 20, 20, 0, 0, 0, 0, 0},
+        {"turned-twice", 2 | 16, 8, 400, 400, 0, 0, 0, 0, 0},
+        {"turned-back", 0 | 4 | 32, 12 | 1, 40, 100, 0, 0, 30, 0, 0},
         {"crop", 1 | 32, 0, 400, 400, 10, 20, 300, 0, 0},
         {"everything", 0 | 4 | 8 | 16 | 32 | 64, 3, 120, 90, 1, 2, 60, 32000, 33000},
         {"exact", 2, 1, 257, 257, 0, 0, 0, 0, 0},
@@ -348,8 +386,18 @@ std::vector<std::pair<std::string, Bytes>> CliSeeds()
         {"probe", {"probe", "map.asc"}, {"map.asc"}, ""},
         {"probe-json", {"probe", "--json", "map.pgm"}, {"map.pgm"}, ""},
         {"heightmap-voids", {"heightmap", "map.asc", "--range", "keep", "-o", "out.tga"}, {"map.asc"}, ""},
+        {"heightmap-turned", {"heightmap", "map.png", "--rotate", "90", "--decode-gamma", "-o", "-"}, {"map.png"}, ""},
+        {"heightmap-hf2", {"heightmap", "map.hf2", "--stretch", "-o", "out.tga"}, {"map.hf2"}, ""},
+        {"heightmap-ter", {"heightmap", "map.ter", "--filter", "box", "-o", "-"}, {"map.ter"}, ""},
+        {"probe-exr", {"probe", "map.exr", "--channel", "Y"}, {"map.exr"}, ""},
+        {"probe-hfz", {"probe", "--json", "map.hfz"}, {"map.hfz"}, ""},
+        {"extract-tif", {"extract", "p.MVAproject", "-o", "out.tif"}, {"p.MVAproject"}, ""},
+        {"extract-png", {"extract", "p.MVAproject", "--perimeter", "-o", "out.png"}, {"p.MVAproject"}, ""},
+        {"extract-r16", {"extract", "p.MVAproject", "-o", "out.r16"}, {"p.MVAproject"}, ""},
+        {"extract-pgm", {"extract", "-", "-o", "out.pgm"}, {}, "p.MVAproject"},
+        {"no-command", {}, {}, ""},
         {"heightmap-pfm",
-         {"heightmap", "map.pfm", "--range", "stretch", "--filter", "cubic", "-o", "-"},
+         {"heightmap", "map.pfm", "--range", "stretch", "--stretch", "--filter", "cubic", "-o", "-"},
          {"map.pfm"},
          ""},
         {"probe-targa", {"probe", "map.tga"}, {"map.tga"}, ""},
@@ -489,6 +537,29 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> FormFlows()
                                  .Put(Event::Paint)
                                  .Put(Event::CloseRequested)
                                  .Bytes());
+    // The three steps by the keyboard alone: Tab to the project button and Space, Enter on the
+    // height-map button, Ctrl+S; then the shortcuts again and Enter on Exit.
+    out.emplace_back("keyboard", EventWriter(kStamps)
+                                     .Tap(Key::ShiftTab)
+                                     .Tap(Key::Space)
+                                     .Answer(File::Project)
+                                     .Tap(Key::Tab)
+                                     .Tap(Key::Tab)
+                                     .Key(Event::KeyDown, Key::Return)
+                                     .Answer(File::Map)
+                                     .Key(Event::KeyUp, Key::Return)
+                                     .Tap(Key::CtrlS)
+                                     .Answer(File::Output)
+                                     .Tap(Key::CtrlM)
+                                     .Answer(File::SmallMap)
+                                     .Answer(Answer::Cancel)
+                                     .Tap(Key::CtrlS)
+                                     .Tap(Key::CtrlO)
+                                     .Answer(Answer::Cancel)
+                                     .Tap(Key::ShiftTab)
+                                     .Tap(Key::ShiftTab)
+                                     .Tap(Key::Return)
+                                     .Bytes());
     // Save held down while a dropped map of the wrong size disables it; the box over the window
     // takes the pointer. The button comes up without a click.
     out.emplace_back("disabled-while-held", EventWriter(kStamps | kStartProjectAndMap)
@@ -539,7 +610,7 @@ int main(int argc, char** argv)
     for (const auto& [name, bytes] : HeightFields())
         Put(out / "heightfield", name, bytes);
     // Files of other tools, where the tests' build made them.
-    CopyFiles(source / "build/tests/heightfield/fixtures", ".tif", out / "heightfield");
+    CopyHeightFixtures(source / "build/tests/heightfield/fixtures", out / "heightfield");
     for (const auto& [name, bytes] : Targas())
         Put(out / "targa", name, bytes);
     CopyFiles(source / "examples", ".tga", out / "targa");

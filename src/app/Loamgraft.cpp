@@ -22,7 +22,8 @@ constexpr char kUsage[] =
     "Opens the window that writes a 257x257 height map into a track project.\n"
     "PROJECT (*.MVAproject) is opened as the Project step opens it; HEIGHTMAP (a Targa\n"
     "file, or a height field: PNG, TIFF, RAW .r16/.raw/.r32/.f32, PGM, PFM, SRTM .hgt,\n"
-    "ESRI ASCII grid .asc) as the POVray step does, if the project opened cleanly.\n"
+    "ESRI ASCII grid .asc, OpenEXR, Terragen .ter, HF2/HFZ) as the POVray step does,\n"
+    "if the project opened cleanly.\n"
     "The steps that follow are the window's.\n"
     "\n"
     "--version shows the version, the copyright and the licence.\n";

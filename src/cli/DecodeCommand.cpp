@@ -28,8 +28,8 @@ void AddDecodeCommand(CLI::App& app)
         ->check(CLI::IsMember({0u, 1u, 2u}))
         ->capture_default_str();
     decode->callback([options] {
-        // An image that cannot be read is reported by the decoder, as an empty one would be.
-        const FileContent image = ReadInputOrNothing(options->image);
+        // A file that cannot be opened is named as such, as every command names it.
+        const FileContent image = ReadInput(options->image);
         TBitmap bitmap;
         const TQuorlTarga targa(image.bytes.get(), image.size, bitmap, static_cast<std::uint16_t>(options->mode));
         if (targa.Invalid)

@@ -103,6 +103,12 @@ void AddHeightFieldOptions(CLI::App& command, HeightFieldOptions& options, bool 
             "A headerless height field's byte order: little (the default) or big (the default for .hgt)")
         ->type_name("ORDER")
         ->check(CLI::IsMember({"little", "big"}));
+    command
+        .add_option_function<std::string>(
+            "--channel", [&raw](const std::string& text) { raw.channel = text; },
+            "The channel of an OpenEXR file to take, by name; without it the only one, else Y, else R where G and B "
+            "are missing or the same")
+        ->type_name("NAME");
     if (!range)
         return;
     RangeRule& rule = options.range;
@@ -110,13 +116,17 @@ void AddHeightFieldOptions(CLI::App& command, HeightFieldOptions& options, bool 
         .add_option_function<std::string>(
             "--range", [&rule](const std::string& text) { ParseRange(text, rule); },
             "How a height field's samples become heights from 0 to 1: keep (the sample over its type's full scale, "
-            "v / 65535 for 16 bits; the default for unsigned integers), stretch (lowest to 0, highest to 1; the "
-            "default for signed and float samples, elevations) or LOW:HIGH in the source's units (outside clamped)")
+            "v / 65535 for 16 bits; the default for unsigned integers and for floats all within 0..1), stretch "
+            "(lowest to 0, highest to 1; the default for signed integers and other floats, elevations) or "
+            "LOW:HIGH in the source's units, after the file's own scale and offset (outside clamped)")
         ->type_name("RULE")
         ->check([](const std::string& text) {
             RangeRule scratch;
             return ParseRange(text, scratch);
         });
+    command.add_flag("--decode-gamma", rule.decodeGamma,
+                     "Decode the samples of a PNG that says they are gamma-encoded (gAMA, sRGB or iCCP, as POV-Ray "
+                     "writes unless File_Gamma=1.0) to linear heights; without it they are taken as stored");
 }
 
 void AddFitOptions(CLI::App& command, FitOptions& fit)
@@ -163,17 +173,6 @@ void RefuseFitOptionsForTarga(const FitOptions& fit, const std::string& name)
                       " is read as a Targa picture, which must be 257 x 257 and goes in as it is");
 }
 
-FileContent ReadHeightMapInput(const std::string& path, const RawOptions& raw)
-{
-    try {
-        return ReadInput(path);
-    } catch (const EFOpenError&) {
-        if (RecogniseHeightField(nullptr, 0, InputName(path), raw))
-            throw;
-        return FileContent{};
-    }
-}
-
 void TellHeightsReport(const HeightsReport& report)
 {
     for (const std::string& warning : ReportWarnings(report))
@@ -202,7 +201,9 @@ PreparedMap PrepareHeightMap(std::optional<HeightFormat> format, const std::uint
             throw Failure(kWrongSizeText);
         return map;
     }
-    if (!povMap)
+    // A grey Targa file is a height field whose levels are its heights with the option or
+    // without: v / 255 is what its blue byte alone would give.
+    if (!povMap && format != HeightFormat::GreyTarga)
         throw Failure("--no-pov reads a Targa picture's first (blue) byte alone; " + name +
                       " is a height field, whose heights go in at 16 bits as they are");
     PreparedMap map(format, data, size, name, options.raw);

@@ -24,7 +24,7 @@ struct HeightFieldOptions {
     FitOptions fit;
 };
 
-// --raw-size, --raw-type, --byte-order; with `range` also --range. Values are checked as the
+// --raw-size, --raw-type, --byte-order, --channel; with `range` also --range. Values are checked as the
 // command line is parsed: a wrong one is a usage error.
 void AddHeightFieldOptions(CLI::App& command, HeightFieldOptions& options, bool range);
 
@@ -34,11 +34,6 @@ void AddFitOptions(CLI::App& command, FitOptions& fit);
 // A Targa picture is injected as it is, so it takes none of the fit's options; raises Failure
 // naming the file when any was given.
 void RefuseFitOptionsForTarga(const FitOptions& fit, const std::string& name);
-
-// The input's bytes for a command that takes a Targa file or a height field: a file that cannot
-// be opened gives no bytes (the Targa decoder reports it as it reports an empty file), unless
-// its name says it is a height field, whose reading would only report it less clearly.
-FileContent ReadHeightMapInput(const std::string& path, const RawOptions& raw);
 
 // Tells the user what was done on the way to a height field's heights: what the fit did, and
 // warnings of the voids filled and the samples clamped.

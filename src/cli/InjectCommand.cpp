@@ -31,8 +31,9 @@ void AddInjectCommand(CLI::App& app)
     command
         ->add_option(
             "HEIGHTMAP", options->heightMap,
-            "The height map: a Targa image, or a height field (PNG, TIFF, RAW .r16/.raw/.r32/.f32, PGM, PFM, SRTM "
-            ".hgt, ESRI ASCII grid .asc, Terragen .ter, HF2/HFZ); - reads it from standard input")
+            "The height map: a Targa image (a grey one is a height field), or a height field (PNG, TIFF, RAW "
+            ".r16/.raw/.r32/.f32, PGM, PFM, SRTM .hgt, ESRI ASCII grid .asc, OpenEXR, Terragen .ter, HF2/HFZ, grey "
+            "BMP); - reads it from standard input")
         ->required();
     command
         ->add_option("-o,--output", options->output,
@@ -49,8 +50,7 @@ void AddInjectCommand(CLI::App& app)
         // The project is read once; the map is written into those same bytes, which are saved.
         TMemoryStream data;
         const auto project = LoadProjectForCommand(options->project, data);
-        // A Targa input that cannot be read is reported by its decoder, as an empty one would be.
-        const FileContent input = ReadHeightMapInput(options->heightMap, options->heightField.raw);
+        const FileContent input = ReadInput(options->heightMap);
         const std::string name = InputName(options->heightMap);
         const auto size = static_cast<std::size_t>(input.size);
         const std::optional<HeightFormat> format =

@@ -19,8 +19,9 @@ namespace loamgraft::cli {
 namespace {
 
 // The options that say how a height map is read and fitted; a project's map takes none.
-constexpr const char* kHeightMapOnly[] = {"--no-pov", "--raw-size", "--raw-type", "--byte-order", "--range", "--filter",
-                                          "--crop",   "--stretch",  "--flip",     "--mirror",     "--rotate"};
+constexpr const char* kHeightMapOnly[] = {"--no-pov", "--raw-size",     "--raw-type", "--byte-order", "--channel",
+                                          "--range",  "--decode-gamma", "--filter",   "--crop",       "--stretch",
+                                          "--flip",   "--mirror",       "--rotate"};
 
 // A project by its name, or by the blocks its reader finds; a height map has none of them.
 bool IsProject(const std::string& name, const TMVAProject& project)

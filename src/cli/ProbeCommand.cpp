@@ -41,12 +41,25 @@ std::string SampleText(const HeightSource& source)
     return text;
 }
 
-// What the default range rule makes of the samples.
+// What the default range rule makes of the samples, and why it is the default.
 std::string RangeText(const HeightSource& source)
 {
     const RangeRule::Kind kind = RuleFor(source, {});
-    return kind == RangeRule::Kind::Keep ? RangeRuleText(kind, 0, source.fullScale)
-                                         : RangeRuleText(kind, source.min, source.max);
+    const std::string why = "; " + DefaultRuleReason(source);
+    return (kind == RangeRule::Kind::Keep ? RangeRuleText(kind, 0, source.fullScale)
+                                          : RangeRuleText(kind, source.min, source.max)) +
+           why;
+}
+
+const char* EncodingText(SampleEncoding encoding)
+{
+    switch (encoding) {
+    case SampleEncoding::Linear: return "linear";
+    case SampleEncoding::Gamma: return "gamma";
+    case SampleEncoding::Srgb: return "sRGB";
+    case SampleEncoding::IccProfile: return "ICC profile";
+    }
+    return "";
 }
 
 nlohmann::ordered_json FieldJson(const std::string& name, const HeightField& field)
@@ -69,6 +82,13 @@ nlohmann::ordered_json FieldJson(const std::string& name, const HeightField& fie
         {"no_data_value",
          source.noDataValue ? nlohmann::ordered_json(*source.noDataValue) : nlohmann::ordered_json(nullptr)},
         {"default_range", RuleFor(source, {}) == RangeRule::Kind::Keep ? "keep" : "stretch"},
+        {"default_range_reason", DefaultRuleReason(source)},
+        {"scale",
+         source.valueScale ? nlohmann::ordered_json(source.valueScale->scale) : nlohmann::ordered_json(nullptr)},
+        {"offset",
+         source.valueScale ? nlohmann::ordered_json(source.valueScale->offset) : nlohmann::ordered_json(nullptr)},
+        {"encoding", EncodingText(source.encoding)},
+        {"warnings", SourceWarnings(field, {})},
     };
 }
 
@@ -87,28 +107,43 @@ std::string FieldSummary(const std::string& name, const HeightField& field)
     text += "  no-data:    " + std::to_string(source.noDataCount) + " samples" +
             (source.noDataValue ? " (marked " + NumberText(*source.noDataValue) + ")" : "") +
             (source.noDataCount ? ", filled from their neighbours" : "") + "\n";
+    if (source.valueScale)
+        text += "  units:      scale " + NumberText(source.valueScale->scale) + ", offset " +
+                NumberText(source.valueScale->offset) + " applied: the values above are the file's real units\n";
     text += "  range:      " + RangeText(source) + " (--range keep|stretch|LOW:HIGH)\n";
+    if (source.encoding != SampleEncoding::Linear)
+        text += std::string("  encoding:   ") + EncodingText(source.encoding) +
+                ": gamma-encoded samples, taken as stored (--decode-gamma decodes them to linear heights)\n";
+    for (const std::string& warning : SourceWarnings(field, {}))
+        text += "  warning:    " + warning + "\n";
     return text;
 }
 
-// A file that is no height field is probed as the Targa decoder sees it.
+// A file that is no height field is probed as the Targa decoder sees it, with what its header
+// says of its pixels: which of them the window reads as heights, and how.
 void ProbeTarga(const std::string& name, const FileContent& input, bool json)
 {
     TBitmap bitmap;
     const TQuorlTarga targa(input.bytes.get(), input.size, bitmap, 0);
     if (targa.Invalid)
         (void)ReadHeightField(input.bytes.get(), static_cast<std::size_t>(input.size), name);  // says why not
+    const TargaHeader header = *ReadTargaHeader(input.bytes.get(), static_cast<std::size_t>(input.size));
     if (json) {
         const nlohmann::ordered_json out = {{"file", name},
                                             {"format", "Targa"},
                                             {"width", bitmap.Width()},
                                             {"height", bitmap.Height()},
-                                            {"bits_per_pixel", bitmap.BitsPerPixel()}};
+                                            {"image_type", header.imageType},
+                                            {"bits_per_pixel", header.bits},
+                                            {"attribute_bits", header.attributeBits},
+                                            {"origin", TargaOriginText(header)}};
         std::cout << out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
         return;
     }
-    std::cout << name << "\n  format:     Targa\n  size:       " << bitmap.Width() << " x " << bitmap.Height()
-              << " pixels\n";
+    std::cout << name << "\n  format:     Targa (" << TargaHeaderText(header) << ")\n  size:       " << bitmap.Width()
+              << " x " << bitmap.Height()
+              << " pixels\n  heights:    a picture: with \"POV Ray map\" (the default of inject) 16 bits from green + "
+                 "256 x red, else 8 bits from blue\n";
 }
 
 }  // namespace

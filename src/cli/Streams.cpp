@@ -47,15 +47,6 @@ FileContent ReadInput(const std::string& path)
     return ReadWholeFile(path);
 }
 
-FileContent ReadInputOrNothing(const std::string& path)
-{
-    try {
-        return ReadInput(path);
-    } catch (const EFOpenError&) {
-        return FileContent{};
-    }
-}
-
 void LoadInput(const std::string& path, TMemoryStream& stream)
 {
     if (IsStandardStream(path) && gMemoryStreams) {

@@ -26,10 +26,6 @@ std::string InputName(const std::string& path);
 // The whole input. Raises EFOpenError or EFileTooLarge.
 FileContent ReadInput(const std::string& path);
 
-// The whole input, or no bytes when it cannot be opened or read: for inputs whose decoder
-// reports such a file itself, as it would report an empty one.
-FileContent ReadInputOrNothing(const std::string& path);
-
 // The whole input as a stream.
 void LoadInput(const std::string& path, TMemoryStream& stream);
 

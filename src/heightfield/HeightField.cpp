@@ -5,6 +5,7 @@
 #include "platform/graphics/Bitmap.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <exception>
 
@@ -92,22 +93,85 @@ private:
 
 }  // namespace
 
+namespace {
+
+// What the chunks before the pixel data say: the colour type, and how the samples are encoded.
+// The decoders of both platforms take the samples as stored; this is read the same on both.
+struct PngInfo {
+    int colourType = 0;
+    bool hasGamma = false, hasSrgb = false, hasIcc = false;
+    double gamma = 1;
+};
+
+PngInfo ReadPngInfo(const std::uint8_t* data, std::size_t size)
+{
+    PngInfo info;
+    if (size >= 26)
+        info.colourType = data[25];
+    std::size_t at = sizeof kPngSignature;
+    while (size >= 8 && at <= size - 8) {
+        const std::uint32_t length = reading::LoadBigDword(data + at);
+        const std::uint8_t* type = data + at + 4;
+        if (std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0)
+            break;
+        if (length > size - at - 8)
+            break;
+        if (std::memcmp(type, "gAMA", 4) == 0 && length == 4) {
+            const std::uint32_t stored = reading::LoadBigDword(data + at + 8);
+            if (stored > 0) {
+                info.hasGamma = true;
+                info.gamma = stored / 100000.0;
+            }
+        }
+        info.hasSrgb = info.hasSrgb || std::memcmp(type, "sRGB", 4) == 0;
+        info.hasIcc = info.hasIcc || std::memcmp(type, "iCCP", 4) == 0;
+        if (size - at - 8 - length < 4)
+            break;
+        at += 12 + std::size_t{length};
+    }
+    return info;
+}
+
+// A gAMA this close to 1 says the samples are linear.
+constexpr double kLinearGammaTolerance = 0.01;
+
+void SetEncoding(const PngInfo& info, HeightSource& source)
+{
+    if (info.hasSrgb)
+        source.encoding = SampleEncoding::Srgb;
+    else if (info.hasIcc)
+        source.encoding = SampleEncoding::IccProfile;
+    else if (info.hasGamma && std::abs(info.gamma - 1) > kLinearGammaTolerance)
+        source.encoding = SampleEncoding::Gamma;
+    source.fileGamma = info.hasGamma ? info.gamma : 1;
+}
+
+}  // namespace
+
 HeightField DecodePngHeightField(const std::uint8_t* data, std::size_t size, const std::string& name)
 {
     FieldRows rows(size);
     const png::Result result = png::DecodeGreyRows(data, size, rows);
     rows.RaiseFailure(name);
+    const PngInfo info = ReadPngInfo(data, size);
     switch (result) {
     case png::Result::Ok: break;
     case png::Result::Broken: throw EHeightFieldError(name + " is not a readable PNG file");
     case png::Result::NotGrey:
-        throw EHeightFieldError(name + " is a colour PNG; a height field must be a greyscale PNG of 8 or 16 bits");
+        throw EHeightFieldError(name + " is a colour PNG" +
+                                (info.colourType == 3 ? std::string(" of a palette") : " whose channels differ") +
+                                "; a height field is grey: " + reading::kExportGrey);
     case png::Result::TooLarge: throw EHeightFieldError(name + " is too large for a height field");
     case png::Result::Short:
         throw EHeightFieldError(name + " is not a height field: its header claims more samples than its " +
                                 std::to_string(size) + " bytes can hold");
     }
-    return std::move(rows).Field();
+    HeightField field = std::move(rows).Field();
+    if (info.colourType == 2 || info.colourType == 6)
+        field.source.layout =
+            std::string(info.colourType == 2 ? "RGB" : "RGBA") + ", three equal channels read as grey";
+    SetEncoding(info, field.source);
+    return field;
 }
 
 void StoreHeightPixel(std::uint8_t* pixel, std::uint16_t v)

@@ -22,6 +22,16 @@ enum class SampleKind { Unsigned, Signed, Float };
 // How a file stores its multi-byte numbers; None for single bytes and for text.
 enum class ByteOrder { None, Little, Big };
 
+// What a picture says of the relation of its samples to the values they stand for: Linear (the
+// samples are the values), Gamma (stored = linear ^ fileGamma, a PNG's gAMA), Srgb (the sRGB
+// curve), IccProfile (a colour profile, taken as its gAMA when the file has one, else as sRGB).
+enum class SampleEncoding { Linear, Gamma, Srgb, IccProfile };
+
+// GDAL's scale and offset of a band: the real value is scale x stored + offset.
+struct ValueScale {
+    double scale = 1, offset = 0;
+};
+
 // What the file held, before any of it was turned into heights.
 struct HeightSource {
     std::string format;  // "PNG", "TIFF", "RAW", "SRTM HGT", "PGM", "PFM", "ESRI ASCII grid"
@@ -36,6 +46,11 @@ struct HeightSource {
     double max = 0;
     std::int64_t noDataCount = 0;
     std::optional<double> noDataValue;  // the value the file marks no-data with, if it names one
+    SampleEncoding encoding = SampleEncoding::Linear;
+    double fileGamma = 1;  // for Gamma, and IccProfile beside a gAMA chunk
+    // The scale and offset the file gave, already applied to the samples, min, max and no-data
+    // value: they are in the file's real units.
+    std::optional<ValueScale> valueScale;
 };
 
 // The widest side a height field may have: its red/green Targa file stores sides in 16 bits.
@@ -80,8 +95,9 @@ std::string NumberText(double value);
 bool HasPngSignature(const std::uint8_t* data, std::size_t size);
 
 // Decodes an 8- or 16-bit greyscale PNG held in memory (alpha is ignored; fewer bits are widened
-// to 8). `name` only serves the messages. Raises EHeightFieldError when the bytes are no readable
-// greyscale PNG.
+// to 8), also one stored as RGB or RGBA whose channels are equal in every pixel. `name` only
+// serves the messages. Raises EHeightFieldError when the bytes are no readable greyscale PNG,
+// or a picture in colour.
 HeightField DecodePngHeightField(const std::uint8_t* data, std::size_t size, const std::string& name);
 
 // The pixel bytes (blue, green, red) that carry height v: red the high byte, green the low byte,

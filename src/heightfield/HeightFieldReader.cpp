@@ -42,10 +42,16 @@ std::optional<HeightFormat> RecogniseHeightField(const std::uint8_t* data, std::
         return HeightFormat::Netpbm;
     if (HasAsciiGridHeader(data, size))
         return HeightFormat::AsciiGrid;
+    if (HasExrSignature(data, size))
+        return HeightFormat::Exr;
     if (HasTerragenSignature(data, size))
         return HeightFormat::Terragen;
     if (HasHf2Signature(data, size) || (HasGzipSignature(data, size) && IsHfzName(name)))
         return HeightFormat::Hf2;
+    if (HasBmpSignature(data, size))
+        return HeightFormat::Bmp;
+    if (RefusedPictureKind(data, size))
+        return HeightFormat::RefusedPicture;
     if (HasExtension(name, "hgt"))
         return HeightFormat::Hgt;
     if (raw.Given())
@@ -62,10 +68,18 @@ std::optional<HeightFormat> RecogniseHeightField(const std::uint8_t* data, std::
         return HeightFormat::Netpbm;
     if (HasExtension(name, "asc"))
         return HeightFormat::AsciiGrid;
+    if (HasExtension(name, "exr"))
+        return HeightFormat::Exr;
     if (HasExtension(name, "ter"))
         return HeightFormat::Terragen;
     if (HasExtension(name, "hf2") || IsHfzName(name))
         return HeightFormat::Hf2;
+    if (HasExtension(name, "bmp"))
+        return HeightFormat::Bmp;
+    // Targa files have no signature: a grey one is told by its header, after every name that
+    // says the file is of another kind. Colour ones stay pictures for the Targa decoder.
+    if (HasGreyTargaHeader(data, size))
+        return HeightFormat::GreyTarga;
     return std::nullopt;
 }
 
@@ -80,8 +94,10 @@ HeightField ReadHeightFieldAs(std::optional<HeightFormat> format, const std::uin
     try {
         if (!format)
             Refuse(
-                "its format is none of PNG, TIFF, PGM, PFM, ESRI ASCII grid, Terragen or HF2/HFZ, and its name does "
-                "not end in .r16, .raw, .r32, .f32 or .hgt (loamgraft-cli reads another headerless file with "
+                "its format is none of PNG, TIFF, PGM, PFM, BMP, grey Targa, ESRI ASCII grid, OpenEXR, Terragen or "
+                "HF2/HFZ, "
+                "and its name does not end in .r16, .raw, .r32, .f32 or .hgt (loamgraft-cli reads another headerless "
+                "file with "
                 "--raw-type)");
         switch (*format) {
         case HeightFormat::Png: return DecodePngHeightField(data, size, name);
@@ -92,6 +108,10 @@ HeightField ReadHeightFieldAs(std::optional<HeightFormat> format, const std::uin
         case HeightFormat::Hgt: return ReadRaw(data, size, name, raw, true);
         case HeightFormat::Terragen: return ReadTerragen(data, size);
         case HeightFormat::Hf2: return ReadHf2(data, size);
+        case HeightFormat::Exr: return ReadExr(data, size, raw.channel);
+        case HeightFormat::Bmp: return ReadBmp(data, size);
+        case HeightFormat::GreyTarga: return ReadGreyTarga(data, size);
+        case HeightFormat::RefusedPicture: Refuse(*RefusedPictureKind(data, size) + "; " + kExportGrey);
         }
     } catch (const NotAHeightField& refused) {
         throw EHeightFieldError(name + " is not a height field: " + refused.Reason());

@@ -135,11 +135,123 @@ std::int64_t FillVoids(HeightField& field, const std::string& name)
     return voids;
 }
 
+namespace {
+
+// Samples that are values of the world, not steps of a sample type: floats, and integers a
+// scale and offset turned into real units.
+bool InRealUnits(const HeightSource& source) { return source.kind == SampleKind::Float || source.valueScale; }
+
+bool WithinUnit(const HeightSource& source) { return source.min >= 0 && source.max <= 1; }
+
+}  // namespace
+
 RangeRule::Kind RuleFor(const HeightSource& source, RangeRule rule)
 {
     if (rule.kind != RangeRule::Kind::Default)
         return rule.kind;
+    // Floats already within 0..1 are heights as a generator normalised them: stretching them
+    // would change the terrain's relief against its neighbours.
+    if (InRealUnits(source))
+        return WithinUnit(source) ? RangeRule::Kind::Keep : RangeRule::Kind::Stretch;
     return source.kind == SampleKind::Unsigned ? RangeRule::Kind::Keep : RangeRule::Kind::Stretch;
+}
+
+std::string DefaultRuleReason(const HeightSource& source)
+{
+    const std::string what = source.valueScale ? "the scaled samples" : "float samples";
+    if (InRealUnits(source))
+        return WithinUnit(source) ? what + " all lie within 0..1: heights already"
+                                  : what + " reach outside 0..1: elevations";
+    return source.kind == SampleKind::Unsigned ? "unsigned integers are heights over their full scale"
+                                               : "signed integers are elevations";
+}
+
+std::int64_t CountLevels(const HeightField& field, std::int64_t limit)
+{
+    // Sorted; the levels are few where the count matters, and a sample mostly repeats the one
+    // before it.
+    std::vector<float> seen;
+    seen.reserve(static_cast<std::size_t>(limit) + 1);
+    bool any = false;
+    float previous = 0;
+    for (std::size_t i = 0; i < field.samples.size(); ++i) {
+        const float v = field.samples[i];
+        if (field.IsVoid(i) || (any && v == previous))
+            continue;
+        any = true;
+        previous = v;
+        const auto at = std::lower_bound(seen.begin(), seen.end(), v);
+        if (at != seen.end() && *at == v)
+            continue;
+        if (static_cast<std::int64_t>(seen.size()) == limit)
+            return limit + 1;
+        seen.insert(at, v);
+    }
+    return static_cast<std::int64_t>(seen.size());
+}
+
+namespace {
+
+const char* EncodingName(const HeightSource& source)
+{
+    switch (source.encoding) {
+    case SampleEncoding::Srgb: return "sRGB";
+    case SampleEncoding::IccProfile: return "an ICC profile";
+    default: return "gamma";
+    }
+}
+
+// The sRGB curve's inverse: the linear value of an encoded one, both within 0..1.
+double LinearOfSrgb(double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); }
+
+}  // namespace
+
+std::optional<std::string> LevelsWarning(const HeightField& field)
+{
+    // Terraces are levels that each cover many samples: a small field of few samples has few
+    // levels without any.
+    const std::int64_t levels = CountLevels(field, kFewLevels);
+    const auto valid = static_cast<std::int64_t>(field.samples.size()) - field.source.noDataCount;
+    if (levels > 1 && levels <= kFewLevels && levels * kSamplesALevel <= valid)
+        return std::to_string(levels) + " levels: the terrain will show terraces; export 16 bits";
+    return std::nullopt;
+}
+
+std::string GammaWarning(const HeightSource& source)
+{
+    return std::string("its samples are gamma-encoded (") + EncodingName(source) + "), taken as stored";
+}
+
+std::vector<std::string> SourceWarnings(const HeightField& field, const RangeRule& rule)
+{
+    std::vector<std::string> warnings;
+    if (std::optional<std::string> levels = LevelsWarning(field))
+        warnings.push_back(std::move(*levels));
+    if (field.source.encoding != SampleEncoding::Linear && !rule.decodeGamma)
+        warnings.push_back(GammaWarning(field.source));
+    return warnings;
+}
+
+void DecodeGamma(HeightField& field)
+{
+    HeightSource& source = field.source;
+    if (source.encoding == SampleEncoding::Linear)
+        return;
+    // A profile is taken as its gAMA where the file gives one, else as sRGB, which nearly all are.
+    const bool srgb = source.encoding == SampleEncoding::Srgb ||
+                      (source.encoding == SampleEncoding::IccProfile && source.fileGamma == 1);
+    const double full = source.fullScale, exponent = 1 / source.fileGamma;
+    const auto linear = [&](double v) {
+        const double unit = std::clamp(v / full, 0.0, 1.0);
+        return full * (srgb ? LinearOfSrgb(unit) : std::pow(unit, exponent));
+    };
+    for (float& v : field.samples)
+        v = static_cast<float>(linear(v));
+    // The curves rise, so the ends stay the ends.
+    source.min = linear(source.min);
+    source.max = linear(source.max);
+    source.encoding = SampleEncoding::Linear;
+    source.layout += srgb ? ", decoded from sRGB" : ", decoded from gamma " + NumberText(source.fileGamma);
 }
 
 void SetRangeEnds(const HeightSource& source, const RangeRule& rule, HeightsReport& report)
@@ -203,6 +315,9 @@ Heights16 QuantiseHeights(const std::vector<float>& unit, int width, int height)
 
 Heights16 HeightsOfField(HeightField field, const RangeRule& rule, const std::string& name, HeightsReport& report)
 {
+    report.warnings = SourceWarnings(field, rule);
+    if (rule.decodeGamma)
+        DecodeGamma(field);
     report.filled = FillVoids(field, name);
     const std::vector<float> unit = ApplyRange(field, rule, report);
     // NOTE: a field of another size than the map's is handed on as it is; the caller refuses it.

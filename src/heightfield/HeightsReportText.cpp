@@ -4,7 +4,8 @@ namespace loamgraft {
 
 std::vector<std::string> ReportWarnings(const HeightsReport& report)
 {
-    std::vector<std::string> warnings;
+    // What the source itself is first: few levels, gamma-encoded samples.
+    std::vector<std::string> warnings = report.warnings;
     if (report.filled)
         warnings.push_back("filled " + std::to_string(report.filled) + " no-data samples from their neighbours");
     if (report.clamped)

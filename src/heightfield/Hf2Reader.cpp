@@ -147,7 +147,7 @@ HeightField ReadHf2Bytes(const std::uint8_t* data, std::size_t size, const char*
     source.byteOrder = ByteOrder::Little;
     source.fullScale = 1;
     source.layout = note + "tiles " + SizeText(header.tile, header.tile) + ", vertical precision " +
-                    NumberText(header.precision) + ", points " + NumberText(header.spacing) + " apart";
+                    NumberText(header.precision) + ", points " + NumberText(header.spacing) + " m apart";
     Summarise(field);
     return field;
 }

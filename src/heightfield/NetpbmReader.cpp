@@ -1,5 +1,5 @@
-// netpbm's binary greyscale pictures: PGM (P5: 8- or 16-bit big-endian samples up to a maxval)
-// and PFM (Pf: 32-bit floats, their byte order told by the sign of the scale, rows stored
+// netpbm's greyscale pictures: PGM (P5: 8- or 16-bit big-endian samples up to a maxval; P2: the
+// same as decimal text, as World Machine writes it) and PFM (Pf: 32-bit floats, their byte order told by the sign of the scale, rows stored
 // bottom to top). The header is text: the magic, then numbers separated by white space, with
 // comments from # to the end of a line; one white-space byte ends it.
 
@@ -83,7 +83,25 @@ void CheckLength(std::size_t size, std::size_t start, std::int64_t width, std::i
                " samples take " + std::to_string(needed));
 }
 
-HeightField ReadPgm(const std::uint8_t* data, std::size_t size)
+// The samples of an ASCII PGM (P2): decimal numbers separated by white space (and comments,
+// which netpbm's own reader also skips there), each at most the maxval.
+void ReadPlainSamples(HeaderText& text, std::int64_t maxval, HeightField& field)
+{
+    for (std::size_t i = 0; i < field.samples.size(); ++i) {
+        const std::string word = text.Word();
+        std::int64_t value = 0;
+        const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+        if (word.empty())
+            Refuse("it ends after " + std::to_string(i) + " of its " + std::to_string(field.samples.size()) +
+                   " samples");
+        if (error != std::errc() || end != word.data() + word.size() || value < 0 || value > maxval)
+            Refuse("its sample " + std::to_string(i) + " (\"" + word + "\") is no number from 0 to its maxval " +
+                   std::to_string(maxval));
+        field.samples[i] = static_cast<float>(value);
+    }
+}
+
+HeightField ReadPgm(const std::uint8_t* data, std::size_t size, bool plain)
 {
     HeaderText header(data, size);
     const std::int64_t width = header.Whole("width");
@@ -91,8 +109,21 @@ HeightField ReadPgm(const std::uint8_t* data, std::size_t size)
     const std::int64_t maxval = header.Whole("maxval");
     if (maxval < 1 || maxval > 65535)
         Refuse("its maxval, " + std::to_string(maxval) + ", is outside 1 to 65535");
-    const std::size_t start = header.EndOfHeader();
     const int bytes = maxval > 255 ? 2 : 1;
+    if (plain) {
+        // Each sample and the white space before it: two bytes at the least.
+        const std::size_t start = header.EndOfHeader() - 1;
+        CheckLength(size, start, width, height, 2);
+        HeightField field = NewField(width, height, "PGM", {static_cast<std::int64_t>(size - start), 2});
+        ReadPlainSamples(header, maxval, field);
+        HeightSource& source = field.source;
+        source.layout = "ASCII (P2), maxval " + std::to_string(maxval);
+        source.bits = 8 * bytes;
+        source.fullScale = static_cast<double>(maxval);
+        Summarise(field);
+        return field;
+    }
+    const std::size_t start = header.EndOfHeader();
     CheckLength(size, start, width, height, bytes);
     HeightField field =
         NewField(width, height, "PGM", {static_cast<std::int64_t>(size - start), static_cast<double>(bytes)});
@@ -149,16 +180,17 @@ bool HasNetpbmSignature(const std::uint8_t* data, std::size_t size)
 HeightField ReadNetpbm(const std::uint8_t* data, std::size_t size)
 {
     if (!HasNetpbmSignature(data, size))
-        Refuse("it does not start as a PGM (P5) or PFM (Pf) file does");
+        Refuse("it does not start as a PGM (P5, P2) or PFM (Pf) file does");
     switch (data[1]) {
-    case '5': return ReadPgm(data, size);
+    case '2': return ReadPgm(data, size, true);
+    case '5': return ReadPgm(data, size, false);
     case 'f': return ReadPfm(data, size);
     case 'F': Refuse("it is a colour PFM (PF); a height field is a grey one (Pf)");
     case '3':
-    case '6': Refuse("it is a colour netpbm picture (P3/P6); a height field is a greyscale PGM (P5)");
+    case '6': Refuse("it is a colour netpbm picture (P3/P6); a height field is a greyscale PGM (P5 or P2)");
     default:
         Refuse(std::string("it is a netpbm picture of kind P") + static_cast<char>(data[1]) +
-               "; only binary greyscale PGM (P5) and grey PFM (Pf) are read");
+               "; only greyscale PGM (P5, P2) and grey PFM (Pf) are read");
     }
 }
 

@@ -10,11 +10,14 @@
 
 namespace loamgraft::png {
 
-// Short: the header claims a picture that the file's bytes, unpacked at deflate's best ratio,
-// cannot fill; refused before memory is asked for it.
+// NotGrey: a picture in colour, or of a palette. Short: the header claims a picture that the
+// file's bytes, unpacked at deflate's best ratio, cannot fill; refused before memory is asked
+// for it.
 enum class Result { Ok, Broken, NotGrey, TooLarge, Short };
 
-// A greyscale picture of 8 or 16 bits a sample, alpha dropped, rows top to bottom.
+// A greyscale picture of 8 or 16 bits a sample, alpha dropped, rows top to bottom. A picture
+// stored as colour (RGB or RGBA) whose three channels are equal in every pixel, as POV-Ray's +FN
+// writes a height field, is such a picture: its samples are the channels' common value.
 struct GreyImage {
     std::uint32_t width = 0;
     std::uint32_t height = 0;

@@ -24,6 +24,7 @@ struct Reading {
     std::vector<png_byte> pixels;        // one row, or all of an interlaced picture
     std::vector<png_bytep> rows;         // into `pixels`, for an interlaced picture
     std::vector<std::uint16_t> samples;  // one row as it is handed on
+    int channels = 1;                    // 3 for colour, whose channels must agree
 };
 
 void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -39,9 +40,27 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t count)
     reading->position += count;
 }
 
-// Row y of the decoded bytes as samples: 16-bit ones are already in the host's order.
+// Row y of the decoded bytes as samples: 16-bit ones are already in the host's order. Of a
+// colour row, nothing when a pixel's channels differ.
 const std::uint16_t* SamplesOf(Reading* reading, const png_byte* row, png_uint_32 width, int bitDepth)
 {
+    if (reading->channels == 3) {
+        std::uint16_t* out = reading->samples.data();
+        for (png_uint_32 x = 0; x < width; ++x) {
+            std::uint16_t c[3];
+            for (int k = 0; k < 3; ++k) {
+                const std::size_t at = static_cast<std::size_t>(x) * 3 + k;
+                if (bitDepth == 16)
+                    std::memcpy(&c[k], row + 2 * at, 2);
+                else
+                    c[k] = row[at];
+            }
+            if (c[0] != c[1] || c[1] != c[2])
+                return nullptr;
+            out[x] = c[0];
+        }
+        return out;
+    }
     if (bitDepth == 16)
         std::memcpy(reading->samples.data(), row, static_cast<std::size_t>(width) * 2);
     else
@@ -80,7 +99,7 @@ Result Decode(Reading* reading, GreyRows* out)
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
     const int colorType = png_get_color_type(png, info);
-    if (colorType != PNG_COLOR_TYPE_GRAY && colorType != PNG_COLOR_TYPE_GRAY_ALPHA) {
+    if (colorType == PNG_COLOR_TYPE_PALETTE) {
         png_destroy_read_struct(&png, &info, nullptr);
         return Result::NotGrey;
     }
@@ -88,9 +107,10 @@ Result Decode(Reading* reading, GreyRows* out)
         png_destroy_read_struct(&png, &info, nullptr);
         return Result::Short;
     }
+    reading->channels = (colorType & PNG_COLOR_MASK_COLOR) ? 3 : 1;
     if (png_get_bit_depth(png, info) < 8)
         png_set_expand_gray_1_2_4_to_8(png);
-    if (colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+    if (colorType & PNG_COLOR_MASK_ALPHA)
         png_set_strip_alpha(png);
     // 16-bit samples come in the host's byte order.
     if constexpr (std::endian::native == std::endian::little)
@@ -109,9 +129,21 @@ Result Decode(Reading* reading, GreyRows* out)
     if (passes == 1) {
         // Row by row through one row's bytes: the picture is held only where the caller keeps it.
         reading->pixels.resize(rowBytes);
+        // A picture in colour is read on to its end all the same: a broken file is broken
+        // whatever its pixels, as the Windows reader sees it.
+        bool colour = false;
         for (png_uint_32 y = 0; y < height; ++y) {
             png_read_row(png, reading->pixels.data(), nullptr);
-            out->Row(y, SamplesOf(reading, reading->pixels.data(), width, bitDepth));
+            const std::uint16_t* samples =
+                colour ? nullptr : SamplesOf(reading, reading->pixels.data(), width, bitDepth);
+            colour = colour || !samples;
+            if (!colour)
+                out->Row(y, samples);
+        }
+        if (colour) {
+            png_read_end(png, nullptr);
+            png_destroy_read_struct(&png, &info, nullptr);
+            return Result::NotGrey;
         }
     } else {
         ReserveLarge(reading->pixels, rowBytes * height);
@@ -120,8 +152,17 @@ Result Decode(Reading* reading, GreyRows* out)
         for (png_uint_32 y = 0; y < height; ++y)
             reading->rows[y] = reading->pixels.data() + y * rowBytes;
         png_read_image(png, reading->rows.data());
-        for (png_uint_32 y = 0; y < height; ++y)
-            out->Row(y, SamplesOf(reading, reading->rows[y], width, bitDepth));
+        png_read_end(png, nullptr);
+        for (png_uint_32 y = 0; y < height; ++y) {
+            const std::uint16_t* samples = SamplesOf(reading, reading->rows[y], width, bitDepth);
+            if (!samples) {
+                png_destroy_read_struct(&png, &info, nullptr);
+                return Result::NotGrey;
+            }
+            out->Row(y, samples);
+        }
+        png_destroy_read_struct(&png, &info, nullptr);
+        return Result::Ok;
     }
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);

@@ -23,8 +23,7 @@ namespace loamgraft::png {
 namespace {
 
 constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr std::uint8_t kColourGrey = 0;
-constexpr std::uint8_t kColourGreyAlpha = 4;
+constexpr std::uint8_t kColourPalette = 3;
 // A Targa picture holds at most 65535 x 65535 pixels; the Linux reader sets the same limit.
 constexpr UINT kMaxSide = 65535;
 
@@ -115,7 +114,8 @@ private:
 };
 
 // How the codec's pixels carry the grey sample: the sample's bits, the bits of one whole pixel,
-// and the offset of the sample in it. Grey with alpha arrives as colour (red = green = blue).
+// and the offset of the sample in it. Grey with alpha arrives as colour (red = green = blue), as
+// does a colour picture, whose channels must then agree.
 struct Layout {
     int sampleBits = 0;
     int pixelBits = 0;
@@ -155,6 +155,17 @@ std::uint16_t SampleAt(const BYTE* row, std::uint32_t x, const Layout& layout)
     return p[0];
 }
 
+// Whether a pixel of a colour layout has three equal channels; grey layouts always have.
+bool ChannelsAgree(const BYTE* row, std::uint32_t x, const Layout& layout)
+{
+    if (layout.pixelBits < 24)
+        return true;
+    const BYTE* p = row + static_cast<std::size_t>(x) * (layout.pixelBits / 8);
+    if (layout.sampleBits == 16)
+        return p[0] == p[2] && p[1] == p[3] && p[2] == p[4] && p[3] == p[5];
+    return p[0] == p[1] && p[1] == p[2];
+}
+
 Result Decode(const std::uint8_t* data, std::size_t size, GreyRows& out)
 {
     // What the file says of itself is checked first, in the Linux reader's order, so that both
@@ -165,11 +176,13 @@ Result Decode(const std::uint8_t* data, std::size_t size, GreyRows& out)
         return Result::Broken;
     if (header.width == 0 || header.height == 0 || header.width > kMaxSide || header.height > kMaxSide)
         return Result::Broken;
-    if (header.colourType != kColourGrey && header.colourType != kColourGreyAlpha)
+    if (header.colourType == kColourPalette)
         return Result::NotGrey;
     if (chunks != Chunks::Whole)
         return Result::Broken;
-    const int channels = header.colourType == kColourGreyAlpha ? 2 : 1;
+    // The samples of a pixel as stored, as the Linux reader counts them: grey, grey and alpha,
+    // RGB, RGBA.
+    const int channels = header.colourType == 4 ? 2 : header.colourType == 2 ? 3 : header.colourType == 6 ? 4 : 1;
     if (!PngDataCanHold(header.width, header.height, header.bitDepth * channels, size))
         return Result::Short;
     if (size > 0xFFFFFFFFu)
@@ -216,8 +229,11 @@ Result Decode(const std::uint8_t* data, std::size_t size, GreyRows& out)
     std::vector<std::uint16_t> samples(width);
     for (UINT y = 0; y < height; ++y) {
         const BYTE* row = pixels.data() + static_cast<std::size_t>(y) * stride;
-        for (UINT x = 0; x < width; ++x)
+        for (UINT x = 0; x < width; ++x) {
+            if (!ChannelsAgree(row, x, layout))
+                return Result::NotGrey;
             samples[x] = SampleAt(row, x, layout);
+        }
         out.Row(y, samples.data());
     }
     return Result::Ok;

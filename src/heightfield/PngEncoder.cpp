@@ -28,11 +28,10 @@ void PutChunk(std::vector<std::uint8_t>& out, const char (&type)[5], const std::
     PutBigEndian32(out, static_cast<std::uint32_t>(crc));
 }
 
-// Each row gets the "Up" filter (the difference from the row above), which turns the smooth
-// shading of a relief into runs of small numbers that deflate packs well.
-std::vector<std::uint8_t> FilteredRows(const std::uint8_t* pixels, int width, int height)
+// Each row gets the "Up" filter (the difference from the row above, byte by byte), which turns
+// the smooth shading of a relief into runs of small numbers that deflate packs well.
+std::vector<std::uint8_t> FilteredRows(const std::uint8_t* pixels, std::size_t w, int height)
 {
-    const auto w = static_cast<std::size_t>(width);
     std::vector<std::uint8_t> rows;
     rows.reserve((w + 1) * static_cast<std::size_t>(height));
     for (int r = 0; r < height; ++r) {
@@ -47,11 +46,11 @@ std::vector<std::uint8_t> FilteredRows(const std::uint8_t* pixels, int width, in
     return rows;
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> EncodeGreyPng(const std::uint8_t* pixels, int width, int height)
+// A grey PNG of rows of `rowBytes` bytes, samples of `bitDepth` bits (big-endian for 16).
+std::vector<std::uint8_t> EncodeRows(const std::uint8_t* pixels, std::size_t rowBytes, int width, int height,
+                                     std::uint8_t bitDepth)
 {
-    const std::vector<std::uint8_t> rows = FilteredRows(pixels, width, height);
+    const std::vector<std::uint8_t> rows = FilteredRows(pixels, rowBytes, height);
     uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
     std::vector<std::uint8_t> packed(packedSize);
     if (compress2(packed.data(), &packedSize, rows.data(), static_cast<uLong>(rows.size()), Z_BEST_COMPRESSION) != Z_OK)
@@ -61,13 +60,31 @@ std::vector<std::uint8_t> EncodeGreyPng(const std::uint8_t* pixels, int width, i
     std::vector<std::uint8_t> header;
     PutBigEndian32(header, static_cast<std::uint32_t>(width));
     PutBigEndian32(header, static_cast<std::uint32_t>(height));
-    header.insert(header.end(), {8, 0, 0, 0, 0});  // 8 bits, grey, deflate, adaptive filters, not interlaced
+    header.insert(header.end(), {bitDepth, 0, 0, 0, 0});  // grey, deflate, adaptive filters, not interlaced
 
     std::vector<std::uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     PutChunk(file, "IHDR", header);
     PutChunk(file, "IDAT", packed);
     PutChunk(file, "IEND", {});
     return file;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeGreyPng(const std::uint8_t* pixels, int width, int height)
+{
+    return EncodeRows(pixels, static_cast<std::size_t>(width), width, height, 8);
+}
+
+std::vector<std::uint8_t> EncodeGreyPng16(const std::uint16_t* samples, int width, int height)
+{
+    const std::size_t count = static_cast<std::size_t>(width) * height;
+    std::vector<std::uint8_t> bytes(2 * count);
+    for (std::size_t i = 0; i < count; ++i) {
+        bytes[2 * i] = static_cast<std::uint8_t>(samples[i] >> 8);
+        bytes[2 * i + 1] = static_cast<std::uint8_t>(samples[i]);
+    }
+    return EncodeRows(bytes.data(), 2 * static_cast<std::size_t>(width), width, height, 16);
 }
 
 }  // namespace loamgraft

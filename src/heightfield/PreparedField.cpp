@@ -9,7 +9,11 @@ bool PreparedField::FitKey::operator==(const FitKey& other) const
     return range == other.range && filter == other.filter && crop == other.crop && stretch == other.stretch;
 }
 
-PreparedField::PreparedField(HeightField field, std::string name) : FName(std::move(name)), FField(std::move(field)) {}
+PreparedField::PreparedField(HeightField field, std::string name) : FName(std::move(name)), FField(std::move(field))
+{
+    FLevelsWarning = LevelsWarning(FField);
+    FGammaEncoded = FField.source.encoding != SampleEncoding::Linear;
+}
 
 void PreparedField::SetOptions(const MapOptions& options) { FOptions = options; }
 
@@ -31,7 +35,29 @@ void PreparedField::Fill()
 const std::vector<float>& PreparedField::FilledSamples()
 {
     Fill();
+    DecodeGammaIfNeeded();
     return FField.samples;
+}
+
+// Decoded in place after the voids are filled, so that the samples as read (kept meanwhile)
+// come back whole when the option is turned off again.
+void PreparedField::DecodeGammaIfNeeded()
+{
+    const bool decode = FGammaEncoded && FOptions.range.decodeGamma;
+    if (decode == FDecoded)
+        return;
+    if (decode) {
+        FStoredSamples = FField.samples;
+        FStoredSource = FField.source;
+        DecodeGamma(FField);
+    } else {
+        FField.samples = std::move(FStoredSamples);
+        FField.source = FStoredSource;
+        std::vector<float>().swap(FStoredSamples);
+    }
+    FDecoded = decode;
+    FRange.reset();
+    FFit.reset();
 }
 
 // The whole field is brought into 0..1 only when the rule clamps samples. Otherwise the fit,
@@ -78,10 +104,15 @@ const Heights16& PreparedField::Heights()
     if (const FitProblem problem = Problem(); problem != FitProblem::None)
         throw EHeightFieldError(ProblemText());
     Fill();
+    DecodeGammaIfNeeded();
     ApplyRangeIfNeeded();
     FitIfNeeded();
 
     HeightsReport report;
+    if (FLevelsWarning)
+        report.warnings.push_back(*FLevelsWarning);
+    if (FGammaEncoded && !FOptions.range.decodeGamma)
+        report.warnings.push_back(GammaWarning(FField.source));  // as read: not decoded
     report.filled = FFilledCount;
     report.fitted = DescribeFit(FField.width, FField.height, FOptions.fit);
     report.low = FLow;

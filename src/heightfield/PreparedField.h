@@ -71,6 +71,7 @@ private:
     };
 
     void Fill();
+    void DecodeGammaIfNeeded();
     void ApplyRangeIfNeeded();
     void FitIfNeeded();
 
@@ -79,6 +80,13 @@ private:
     MapOptions FOptions;
     bool FFilled = false;
     std::int64_t FFilledCount = 0;
+    // The warning of few levels, of the samples as read; whether they are gamma-encoded, and
+    // while they are decoded to linear values, the samples and source as read.
+    std::optional<std::string> FLevelsWarning;
+    bool FGammaEncoded = false;
+    bool FDecoded = false;
+    std::vector<float> FStoredSamples;
+    HeightSource FStoredSource;
     // The range in force and, when it clamps samples, the whole field brought into 0..1.
     std::optional<RangeKey> FRange;
     bool FClamps = false;

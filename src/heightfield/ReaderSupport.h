@@ -23,6 +23,10 @@ private:
     std::string FReason;
 };
 
+// What a refusal of a picture that is no height field tells the user to do instead.
+inline const std::string kExportGrey =
+    "export the heights as a greyscale PNG of 16 bits (POV-Ray: +FNg) or as a TIFF of 16 bits or floats";
+
 [[noreturn]] inline void Refuse(const std::string& reason) { throw NotAHeightField(reason); }
 
 inline constexpr std::int64_t kMaxSide = kMaxFieldSide;

@@ -167,35 +167,40 @@ bool DecodeDeflate(const std::uint8_t* in, std::size_t size, std::uint8_t* out, 
     return done == outSize;
 }
 
-void UndoHorizontalDifferences(std::uint8_t* row, std::size_t count, int bytes, bool bigEndian)
+void UndoHorizontalDifferences(std::uint8_t* row, std::size_t count, int bytes, bool bigEndian, int channels)
 {
     // Each sample is read as an unsigned number of its width, in the file's order, the
-    // previous one added with wrap-around, and written back in the same order.
-    std::uint64_t previous = 0;
-    for (std::size_t i = 0; i < count; ++i) {
+    // previous one of its channel added with wrap-around, and written back in the same order.
+    std::uint64_t previous[8] = {};
+    const auto samples = count * static_cast<std::size_t>(channels);
+    for (std::size_t i = 0; i < samples; ++i) {
         std::uint8_t* p = row + i * bytes;
         std::uint64_t v = 0;
         for (int k = 0; k < bytes; ++k)
             v |= std::uint64_t{p[bigEndian ? k : bytes - 1 - k]} << (8 * (bytes - 1 - k));
-        if (i > 0)
-            v += previous;
+        const std::size_t channel = i % static_cast<std::size_t>(channels);
+        if (i >= static_cast<std::size_t>(channels))
+            v += previous[channel];
         if (bytes < 8)
             v &= (std::uint64_t{1} << (8 * bytes)) - 1;
         for (int k = 0; k < bytes; ++k)
             p[bigEndian ? k : bytes - 1 - k] = static_cast<std::uint8_t>(v >> (8 * (bytes - 1 - k)));
-        previous = v;
+        previous[channel] = v;
     }
 }
 
-void UndoFloatingPointDifferences(std::uint8_t* row, std::size_t count, int bytes)
+void UndoFloatingPointDifferences(std::uint8_t* row, std::size_t count, int bytes, int channels)
 {
-    const std::size_t total = count * bytes;
-    for (std::size_t i = 1; i < total; ++i)
-        row[i] = static_cast<std::uint8_t>(row[i] + row[i - 1]);
+    // The bytes differ from those one pixel before; the planes hold every sample of the row.
+    const std::size_t samples = count * static_cast<std::size_t>(channels);
+    const std::size_t total = samples * bytes;
+    const auto stride = static_cast<std::size_t>(channels);
+    for (std::size_t i = stride; i < total; ++i)
+        row[i] = static_cast<std::uint8_t>(row[i] + row[i - stride]);
     std::vector<std::uint8_t> planes(row, row + total);
-    for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < samples; ++i)
         for (int k = 0; k < bytes; ++k)
-            row[i * bytes + k] = planes[k * count + i];
+            row[i * bytes + k] = planes[k * samples + i];
 }
 
 }  // namespace loamgraft::tiff

@@ -35,7 +35,10 @@ enum Tag : std::uint16_t {
     kTileLength = 323,
     kTileOffsets = 324,
     kTileByteCounts = 325,
+    kPlanarConfiguration = 284,
+    kExtraSamples = 338,
     kSampleFormat = 339,
+    kGdalMetadata = 42112,
     kGdalNoData = 42113,
 };
 
@@ -45,6 +48,13 @@ enum Compression : std::uint32_t {
     kDeflate = 8,
     kPackBits = 32773,
     kOldDeflate = 32946,
+    // Not read, but named when refused.
+    kOldJpeg = 6,
+    kJpeg = 7,
+    kLerc = 34887,
+    kLzma = 34925,
+    kZstd = 50000,
+    kWebp = 50001,
 };
 
 // One entry of the image file directory, its value or values left where they lie.
@@ -85,7 +95,10 @@ public:
     void ReadDirectory()
     {
         if (Word(2) != 42)
-            Refuse(Word(2) == 43 ? "it is a BigTIFF file, which is not read" : "its header is not that of a TIFF file");
+            Refuse(Word(2) == 43 ? "it is a BigTIFF file, which is not read; save it as a plain TIFF (GDAL: "
+                                   "-co BIGTIFF=NO), or " +
+                                       kExportGrey
+                                 : "its header is not that of a TIFF file");
         const std::uint32_t at = Dword(4);
         if (at < 8 || FSize < 2 || at > FSize - 2)
             Refuse("its image directory lies outside the file");
@@ -156,7 +169,9 @@ private:
 // How the samples are stored, checked once before any is decoded.
 struct Layout {
     std::uint32_t width = 0, height = 0;
-    int bytes = 0;  // a sample's
+    int bytes = 0;     // a sample's
+    int channels = 1;  // samples a pixel: grey, grey and alpha, RGB, RGBA (the first taken)
+    bool rgb = false;  // whose three colour channels must agree
     SampleKind kind = SampleKind::Unsigned;
     std::uint64_t compression = kNone;
     std::uint64_t predictor = 1;
@@ -187,6 +202,12 @@ std::string CompressionText(std::uint64_t compression)
     case kDeflate:
     case kOldDeflate: return "Deflate";
     case kPackBits: return "PackBits";
+    case kOldJpeg:
+    case kJpeg: return "JPEG compression";
+    case kLerc: return "LERC compression";
+    case kLzma: return "LZMA compression";
+    case kZstd: return "ZSTD compression";
+    case kWebp: return "WebP compression";
     default: return "compression " + std::to_string(compression);
     }
 }
@@ -194,13 +215,19 @@ std::string CompressionText(std::uint64_t compression)
 void ReadSampleType(const TiffFile& file, Layout& layout)
 {
     const std::uint64_t samples = file.Number(kSamplesPerPixel, 1);
-    if (samples != 1)
-        Refuse("it holds " + std::to_string(samples) +
-               " samples a pixel (a colour picture?); a height field holds one");
     const std::uint64_t photometric = file.Number(kPhotometric, 1);
-    if (photometric > 1)
-        Refuse("it is a colour picture (photometric interpretation " + std::to_string(photometric) +
-               "); a height field is a greyscale one");
+    // Grey takes one sample and may carry alpha; RGB takes three, with or without alpha, and is
+    // a height field when its channels agree (checked as they are decoded).
+    layout.rgb = photometric == 2;
+    if (photometric > 2 || (photometric <= 1 && samples > 2) || (layout.rgb && (samples < 3 || samples > 4)) ||
+        samples == 0)
+        Refuse(photometric > 2 ? "it is a colour picture (photometric interpretation " + std::to_string(photometric) +
+                                     "); a height field is a greyscale one: " + kExportGrey
+                               : "it holds " + std::to_string(samples) + " samples a pixel, where " +
+                                     (layout.rgb ? "RGB takes 3 or 4" : "grey takes 1, or 2 with alpha"));
+    if (samples > 1 && file.Number(kPlanarConfiguration, 1) != 1)
+        Refuse("its " + std::to_string(samples) + " samples a pixel lie in separate planes, which are not read");
+    layout.channels = static_cast<int>(samples);
     layout.whiteIsZero = photometric == 0 && file.Has(kPhotometric);
     const auto bits = file.Number(kBitsPerSample, 1);
     const auto format = file.Number(kSampleFormat, 1);
@@ -242,7 +269,8 @@ void ReadPieces(const TiffFile& file, Layout& layout)
     if (layout.offsets.size() < pieces)
         Refuse("it names " + std::to_string(layout.offsets.size()) + " " + what + " where its size needs " +
                std::to_string(pieces));
-    const std::uint64_t pieceBytes = std::uint64_t{layout.pieceWidth} * layout.pieceHeight * layout.bytes;
+    const std::uint64_t pieceBytes =
+        std::uint64_t{layout.pieceWidth} * layout.pieceHeight * layout.bytes * layout.channels;
     // Without counts an uncompressed piece is as long as its samples.
     if (layout.byteCounts.empty() && layout.compression == kNone)
         layout.byteCounts.assign(pieces, pieceBytes);
@@ -263,7 +291,7 @@ void ReadPieces(const TiffFile& file, Layout& layout)
     // No compression gives more than so many bytes from one: a file whose header promises more
     // samples than its data can hold is refused before the memory for them is asked for.
     const std::uint64_t ratio = RatioOf(layout.compression);
-    const std::uint64_t needed = std::uint64_t{layout.width} * layout.height * layout.bytes;
+    const std::uint64_t needed = std::uint64_t{layout.width} * layout.height * layout.bytes * layout.channels;
     if (stored < (needed + ratio - 1) / ratio)
         Refuse("its data, " + std::to_string(stored) + " bytes, cannot hold " + SizeText(layout.width, layout.height) +
                " samples");
@@ -281,7 +309,12 @@ Layout ReadLayout(const TiffFile& file)
     layout.compression = file.Number(kCompression, kNone);
     if (layout.compression != kNone && layout.compression != kLzw && layout.compression != kDeflate &&
         layout.compression != kOldDeflate && layout.compression != kPackBits)
-        Refuse(CompressionText(layout.compression) + " is not read (uncompressed, LZW, Deflate and PackBits are)");
+        Refuse(CompressionText(layout.compression) +
+               " is not read (uncompressed, LZW, Deflate and PackBits are): save the TIFF with one of those (GDAL: "
+               "-co COMPRESS=DEFLATE)" +
+               (layout.compression == kJpeg || layout.compression == kOldJpeg
+                    ? "; JPEG's lossy compression leaves blocks and ripples in the terrain"
+                    : ""));
     layout.predictor = file.Number(kPredictor, 1);
     if (layout.predictor > 3 || (layout.predictor == 3 && layout.kind != SampleKind::Float))
         Refuse("predictor " + std::to_string(layout.predictor) + " is not read for these samples");
@@ -316,7 +349,8 @@ void DecodePiece(const TiffFile& file, const Layout& layout, std::uint32_t index
     const std::uint32_t top = (index / layout.across) * layout.pieceHeight;
     // A tile is always whole; the last strip holds only the rows that are left.
     const std::uint32_t rows = layout.tiled ? layout.pieceHeight : std::min(layout.pieceHeight, layout.height - top);
-    const std::size_t rowBytes = std::size_t{layout.pieceWidth} * layout.bytes;
+    const std::size_t pixelBytes = std::size_t{static_cast<unsigned>(layout.bytes)} * layout.channels;
+    const std::size_t rowBytes = std::size_t{layout.pieceWidth} * pixelBytes;
     const std::size_t size = rowBytes * rows;
     buffer.resize(size);
     const std::uint8_t* in = file.At(layout.offsets[index]);
@@ -339,9 +373,9 @@ void DecodePiece(const TiffFile& file, const Layout& layout, std::uint32_t index
     for (std::uint32_t r = 0; r < rows; ++r) {
         std::uint8_t* row = buffer.data() + r * rowBytes;
         if (layout.predictor == 2)
-            tiff::UndoHorizontalDifferences(row, layout.pieceWidth, layout.bytes, big);
+            tiff::UndoHorizontalDifferences(row, layout.pieceWidth, layout.bytes, big, layout.channels);
         else if (layout.predictor == 3)
-            tiff::UndoFloatingPointDifferences(row, layout.pieceWidth, layout.bytes);
+            tiff::UndoFloatingPointDifferences(row, layout.pieceWidth, layout.bytes, layout.channels);
     }
     // NOTE: the planes of floating-point differences run from the most significant byte of a
     // sample in the little-endian order of the machines that write them; a big-endian file's
@@ -352,8 +386,14 @@ void DecodePiece(const TiffFile& file, const Layout& layout, std::uint32_t index
     for (std::uint32_t r = 0; r < rows && top + r < layout.height; ++r) {
         const std::uint8_t* row = buffer.data() + r * rowBytes;
         float* out = field.samples.data() + field.Index(static_cast<int>(top + r), static_cast<int>(left));
-        for (std::uint32_t x = 0; x < columns; ++x)
-            out[x] = SampleOf(row + std::size_t{x} * layout.bytes, layout, big);
+        for (std::uint32_t x = 0; x < columns; ++x) {
+            const std::uint8_t* pixel = row + std::size_t{x} * pixelBytes;
+            out[x] = SampleOf(pixel, layout, big);
+            if (layout.rgb && (SampleOf(pixel + layout.bytes, layout, big) != out[x] ||
+                               SampleOf(pixel + 2 * layout.bytes, layout, big) != out[x]))
+                Refuse("it is a colour picture whose channels differ (row " + std::to_string(top + r) + ", column " +
+                       std::to_string(left + x) + "); a height field is grey: " + kExportGrey);
+        }
     }
 }
 
@@ -376,6 +416,55 @@ std::optional<double> NoDataOf(const TiffFile& file)
     if (parsed.ec != std::errc() || parsed.ptr != end)
         return std::nullopt;
     return value;
+}
+
+// GDAL's scale and offset of the first band, from its metadata tag: XML of the form
+// <GDALMetadata><Item name="SCALE" sample="0" role="scale">0.1</Item>...</GDALMetadata>.
+std::optional<ValueScale> ValueScaleOf(const TiffFile& file)
+{
+    const std::optional<std::string> xml = file.Text(kGdalMetadata);
+    if (!xml)
+        return std::nullopt;
+    std::optional<double> scale, offset;
+    for (std::size_t at = xml->find("<Item"); at != std::string::npos; at = xml->find("<Item", at + 5)) {
+        const std::size_t close = xml->find('>', at);
+        const std::size_t end = xml->find("</Item>", at);
+        if (close == std::string::npos || end == std::string::npos || end < close)
+            break;
+        const std::string attributes = xml->substr(at, close - at);
+        if (attributes.find("sample=\"0\"") == std::string::npos)
+            continue;
+        const std::string text = xml->substr(close + 1, end - close - 1);
+        double value = 0;
+        const char* begin = text.data() + (text.rfind('+', 0) == 0 ? 1 : 0);
+        const auto parsed = std::from_chars(begin, text.data() + text.size(), value);
+        if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || !std::isfinite(value))
+            continue;
+        if (attributes.find("role=\"scale\"") != std::string::npos)
+            scale = value;
+        else if (attributes.find("role=\"offset\"") != std::string::npos)
+            offset = value;
+    }
+    if ((!scale && !offset) || (scale.value_or(1) == 1 && offset.value_or(0) == 0) || scale.value_or(1) == 0)
+        return std::nullopt;
+    return ValueScale{scale.value_or(1), offset.value_or(0)};
+}
+
+// The samples in the file's real units: scale x stored + offset, voids left as they are.
+void ApplyValueScale(const ValueScale& scale, HeightField& field)
+{
+    HeightSource& source = field.source;
+    for (std::size_t i = 0; i < field.samples.size(); ++i)
+        if (!field.IsVoid(i))
+            field.samples[i] = static_cast<float>(scale.scale * field.samples[i] + scale.offset);
+    const double low = scale.scale * source.min + scale.offset, high = scale.scale * source.max + scale.offset;
+    source.min = std::min(low, high);
+    source.max = std::max(low, high);
+    if (source.noDataValue)
+        source.noDataValue = scale.scale * *source.noDataValue + scale.offset;
+    source.valueScale = scale;
+    source.fullScale = 1;
+    source.layout += ", scale " + NumberText(scale.scale) + ", offset " + NumberText(scale.offset);
 }
 
 double FullScaleOf(const Layout& layout)
@@ -424,8 +513,15 @@ HeightField ReadTiff(const std::uint8_t* data, std::size_t size)
             v = static_cast<float>(source.fullScale - v);
         source.layout += ", white is zero";
     }
+    if (layout.channels > 1)
+        source.layout +=
+            layout.rgb ? std::string(layout.channels == 4 ? ", RGBA" : ", RGB") + ": three equal channels read as grey"
+                       : ", grey and alpha: the grey taken";
     source.noDataValue = NoDataOf(file);
     Summarise(field);
+    // The no-data value is in stored units: the voids are marked before the samples are scaled.
+    if (const std::optional<ValueScale> scale = ValueScaleOf(file))
+        ApplyValueScale(*scale, field);
     return field;
 }
 

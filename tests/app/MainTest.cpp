@@ -518,6 +518,53 @@ TEST_F(MainWindow, TheDialogsGuardTheirNames)
 
 // The status line says after each step what it did, in the command-line tool's words; before
 // any step it is empty and draws nothing, and it lies within the lowest height the window takes.
+// A grey Targa file is a height field: every level of its 8 or 16 bits reaches the map (the
+// decoder's 6-bit table kept 64 of 256), its origin honoured, and a source of 8 bits is warned
+// of in the status line.
+TEST_F(MainWindow, GreyTargaFilesAreHeightFieldsOfEveryLevel)
+{
+    OpenProject(project);
+    struct Case {
+        const char* name;
+        int bits;
+        std::uint8_t descriptor;
+        std::function<unsigned(int x, int y)> value;  // y from the top
+        const char* status;
+    };
+    const Case cases[] = {
+        {"grey8.tga", 8, 0x00, [](int x, int y) { return static_cast<unsigned>((x + 3 * y) % 256); },
+         "Read grey8.tga: Targa, 257 x 257 samples; range keep: 0 to 255 become 0 to 1; warning: 256 levels: the "
+         "terrain will show terraces; export 16 bits."},
+        {"grey16.tga", 16, 0x20, [](int x, int y) { return static_cast<unsigned>(x * 251 + y); },
+         "Read grey16.tga: Targa, 257 x 257 samples; range keep: 0 to 65535 become 0 to 1."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes file = {0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, static_cast<std::uint8_t>(c.bits), c.descriptor};
+        for (int row = 0; row < kMapSide; ++row) {
+            const int y = c.descriptor & 0x20 ? row : kMapSide - 1 - row;
+            for (int x = 0; x < kMapSide; ++x) {
+                const unsigned v = c.value(x, y);
+                file.push_back(static_cast<std::uint8_t>(v));
+                if (c.bits == 16)
+                    file.push_back(static_cast<std::uint8_t>(v >> 8));
+            }
+        }
+        const std::string path = (folder / c.name).string();
+        test::WriteFileBytes(path, file);
+        OpenMap(path);
+        EXPECT_EQ(form->StatusLabel->Caption(), c.status);
+        ASSERT_TRUE(form->SavePRJbtn->Enabled());
+        const TBitmap& map = *form->HeightMap();
+        for (const auto& [x, y] :
+             {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}, std::pair{200, 37}, std::pair{256, 256}}) {
+            const std::uint8_t* pixel = map.ScanLine(y) + 3 * x;
+            const unsigned expected = c.bits == 8 ? c.value(x, y) * 257 : c.value(x, y);
+            EXPECT_EQ(pixel[1] + 256u * pixel[2], expected) << x << ", " << y;  // green + 256 x red
+        }
+    }
+}
+
 TEST_F(MainWindow, TheStatusLineSaysWhatEachStepDid)
 {
     TLabel& status = *form->StatusLabel;
@@ -585,6 +632,150 @@ TEST_F(MainWindow, TheStatusLineSaysWhatEachStepDid)
     EXPECT_EQ(status.Caption(), "missing.MVAproject: nothing done, see the message.");
     Answered(Step::Save, output, Then::Nothing);
     EXPECT_EQ(status.Caption(), "Nothing saved: no project is open.");
+}
+
+// The four buttons take the focus with the choices, in the steps' order round: Project, Track
+// or Perimeter, POVray, "POV Ray map", Save, Exit. The focus starts on Track; disabled buttons
+// and the check box out of sight are passed by.
+TEST_F(MainWindow, TabGoesRoundTheStepsInTheirOrder)
+{
+    using enum TShiftStateItem;
+    EXPECT_EQ(form->ActiveControl(), form->TrackSelect);
+    for (TQuorlButton* button : {form->OpenPRJBtn, form->OpenTGAbtn, form->SavePRJbtn, form->ExitBtn})
+        EXPECT_TRUE(button->TabStop());
+    const auto focused = [this]() -> const TControl* {
+        for (TQuorlButton* button : {form->OpenPRJBtn, form->OpenTGAbtn, form->SavePRJbtn, form->ExitBtn})
+            if (button->Focused())
+                return button;
+        return form->ActiveControl();
+    };
+    const auto round = [&](bool forward) {
+        std::vector<const TControl*> seen;
+        for (int i = 0; i < 8; ++i) {
+            window->PressKey(kKeyTab, forward ? TShiftState{} : TShiftState{ssShift});
+            seen.push_back(focused());
+        }
+        return seen;
+    };
+    const TControl* track = form->TrackSelect;
+    const TControl* projectStep = form->OpenPRJBtn;
+    const TControl* exit = form->ExitBtn;
+    EXPECT_EQ(round(true),
+              (std::vector<const TControl*>{exit, projectStep, track, exit, projectStep, track, exit, projectStep}));
+    EXPECT_EQ(round(false),
+              (std::vector<const TControl*>{exit, track, projectStep, exit, track, projectStep, exit, track}));
+
+    OpenProject(project);
+    OpenMap(map);
+    ASSERT_EQ(form->ClientHeight(), 547);
+    form->TrackSelect->SetFocus();
+    const TControl* heightMap = form->OpenTGAbtn;
+    const TControl* povMap = form->POVChk;
+    const TControl* save = form->SavePRJbtn;
+    EXPECT_EQ(round(true),
+              (std::vector<const TControl*>{heightMap, povMap, save, exit, projectStep, track, heightMap, povMap}));
+    // A refused map takes the preview, its choice and Save out of the round; a focus on the
+    // check box goes on.
+    OpenMap(map);
+    ASSERT_TRUE(form->POVChk->Focused());
+    const std::string small = (folder / "small.tga").string();
+    WriteMap(small, 256, 256);
+    OpenMap(small, Then::Box);
+    EXPECT_FALSE(form->POVChk->TabStop());
+    EXPECT_FALSE(form->POVChk->Focused());
+    EXPECT_FALSE(form->SavePRJbtn->Focused());
+    form->TrackSelect->SetFocus();
+    EXPECT_EQ(round(true),
+              (std::vector<const TControl*>{heightMap, exit, projectStep, track, heightMap, exit, projectStep, track}));
+}
+
+// With the focus, a button clicks at the release of Space (drawn down while it is held, and a
+// held Space clicks once) and at the press of Enter; Ctrl+O, Ctrl+M and Ctrl+S press the steps'
+// buttons wherever the focus is, but only while they are enabled. The focus shows as a dotted
+// frame inside the button's cell while the window is active, and nowhere else.
+TEST_F(MainWindow, TheKeysPressTheButtons)
+{
+    using enum TShiftStateItem;
+    // Project, by Space on it.
+    form->OpenPRJBtn->FocusStop()->SetFocus();
+    ASSERT_TRUE(form->OpenPRJBtn->Focused());
+    EXPECT_TRUE(window->events.KeyDown(kKeySpace, {}, 0));
+    EXPECT_TRUE(window->events.KeyDown(kKeySpace, {}, 0));  // Windows repeats the press
+    EXPECT_TRUE(form->OpenPRJBtn->Pressed());
+    EXPECT_TRUE(backend.dialogs.empty());
+    backend.AnswerFileDialog(project);
+    EXPECT_TRUE(window->events.KeyUp(kKeySpace, {}, 0));
+    EXPECT_FALSE(form->OpenPRJBtn->Pressed());
+    EXPECT_EQ(backend.dialogs.size(), 1u);
+    EXPECT_EQ(ShownTitle(), "Loamgraft [Test Level]");
+    // Space let go elsewhere clicks nothing.
+    EXPECT_TRUE(window->events.KeyDown(kKeySpace, {}, 0));
+    window->PressKey(kKeyTab);
+    window->events.KeyUp(kKeySpace, {}, 0);
+    EXPECT_FALSE(form->OpenPRJBtn->Pressed());
+    EXPECT_EQ(backend.dialogs.size(), 1u);
+
+    // The shortcuts of disabled steps do nothing; those of enabled ones press them.
+    form->TrackSelect->SetFocus();
+    EXPECT_FALSE(window->PressKey('S', {ssCtrl}));
+    EXPECT_EQ(backend.dialogs.size(), 1u);
+    backend.AnswerFileDialog(map);
+    EXPECT_TRUE(window->PressKey('M', {ssCtrl}));
+    EXPECT_EQ(LastDialog().options.title, "Inject Displacement map");
+    EXPECT_TRUE(form->SavePRJbtn->Enabled());
+    const std::string output = (folder / "keys.MVAproject").string();
+    backend.AnswerFileDialog(output);
+    EXPECT_TRUE(window->PressKey('S', {ssCtrl}));
+    EXPECT_TRUE(LastDialog().options.forSaving);
+    EXPECT_FLOAT_EQ(MapOf(output, true)[0], ExpectedHeight(0, 0, true));
+    backend.AnswerFileDialog(std::nullopt);
+    EXPECT_TRUE(window->PressKey('O', {ssCtrl}));
+    EXPECT_EQ(LastDialog().options.title, "Open Mva Project file");
+    // Enter on Exit ends the run.
+    form->ExitBtn->FocusStop()->SetFocus();
+    EXPECT_TRUE(window->PressKey(kKeyReturn));
+    EXPECT_FALSE(form->Visible());
+}
+
+TEST_F(MainWindow, TheFocusShowsAsADottedFrameInsideTheButtonsCell)
+{
+    TQuorlButton& button = *form->OpenPRJBtn;
+    const TRect cell = Bounds(button.FormOrigin().X, button.FormOrigin().Y, button.Width(), button.Height());
+    window->Paint();
+    TBitmap before;
+    before.Assign(form->BackBuffer());
+    button.FocusStop()->SetFocus();
+    window->Paint();
+    const TColor ink = ColorToRGB(clInfoBk);
+    int dots = 0;
+    for (int y = cell.Top; y < cell.Bottom; ++y)
+        for (int x = cell.Left; x < cell.Right; ++x) {
+            const TColor was = before.Canvas()->Pixels(x, y);
+            const TColor now = const_cast<TBitmap&>(form->BackBuffer()).Canvas()->Pixels(x, y);
+            if (was == now)
+                continue;
+            // Only the frame two pixels inside the cell changes, dot by dot, to the panel's ink.
+            const int fx = x - cell.Left, fy = y - cell.Top;
+            const bool onFrame = (fx == 2 || fx == button.Width() - 3 || fy == 2 || fy == button.Height() - 3) &&
+                                 fx >= 2 && fx <= button.Width() - 3 && fy >= 2 && fy <= button.Height() - 3;
+            ASSERT_TRUE(onFrame) << x << ", " << y;
+            EXPECT_EQ(now, ink);
+            ++dots;
+        }
+    EXPECT_GT(dots, 60);
+    // Not in a window that is not the active one, nor once the focus is gone.
+    window->events.ActiveChanged(false);
+    window->Paint();
+    for (int y = cell.Top; y < cell.Bottom; ++y)
+        for (int x = cell.Left; x < cell.Right; ++x)
+            ASSERT_EQ(const_cast<TBitmap&>(form->BackBuffer()).Canvas()->Pixels(x, y), before.Canvas()->Pixels(x, y))
+                << x << ", " << y;
+    window->events.ActiveChanged(true);
+    form->TrackSelect->SetFocus();
+    window->Paint();
+    EXPECT_FALSE(button.Focused());
+    EXPECT_EQ(const_cast<TBitmap&>(form->BackBuffer()).Canvas()->Pixels(cell.Left + 2, cell.Top + 2),
+              before.Canvas()->Pixels(cell.Left + 2, cell.Top + 2));
 }
 
 TEST_F(MainWindow, AMapAcceptedEarlierIsSavedIntoTheProjectOpenedNext)
@@ -747,8 +938,8 @@ void WriteHeightField(const std::filesystem::path& path, int width, int height, 
     std::vector<std::uint16_t> samples;
     for (int row = 0; row < height; ++row)
         for (int column = 0; column < width; ++column)
-            for (int c = 0; c < channels; ++c)
-                samples.push_back(static_cast<std::uint16_t>(value(row, column)));
+            for (int c = 0; c < channels; ++c)  // colour: each channel one above the one before
+                samples.push_back(static_cast<std::uint16_t>(value(row, column) + c));
     test::WritePng(path, width, height, kind, bits, samples);
 }
 
@@ -1015,16 +1206,32 @@ TEST_F(MainWindow, OneOpenDialogKeepsTheLastNameChosenForBothSteps)
     EXPECT_EQ(backend.dialogs[2].options.fileName, map);
 }
 
+// A Targa header of another size is refused as a picture of the wrong size, before the decoder
+// asks for the memory it declares: the 18 bytes of a 16000 x 16000 picture with nothing behind.
+TEST_F(MainWindow, ATargaPictureOfAnotherSizeIsRefusedFromItsHeader)
+{
+    OpenProject(project);
+    OpenMap(map);
+    const std::string header = (folder / "header.tga").string();
+    TgaWriter().Size(16000, 16000).PixelDepth(24).WriteTo(header);
+    OpenMap(header, Then::Box);
+    EXPECT_EQ(LastBox().caption, kWrongSizeCaption);
+    EXPECT_EQ(LastBox().text, kWrongSizeText);
+    EXPECT_FALSE(form->SavePRJbtn->Enabled());
+    // Not decoded: the bitmap still holds the map before.
+    EXPECT_EQ(form->HeightMap()->Width(), 257);
+}
+
 TEST_F(MainWindow, ErrorsOfTheDecoderAreReportedAndTheWindowKeepsItsState)
 {
     OpenProject(project);
     OpenMap(map);
     const State before = StateNow();
-    // 20000 x 18000 pixels, which run-length packets of its bytes could fill: more memory than
-    // a picture may take.
-    const std::string huge = (folder / "huge.tga").string();
-    TgaWriter().ImageType(9).Size(20000, 18000).PixelDepth(8).Fill(3 << 20).WriteTo(huge);
-    OpenMap(huge, Then::Box);
+    {
+        // A map's picture takes more memory than a block may hold.
+        const ServicesScope smallBlocks([](Services& s) { s.maxBlockBytes = 1000; });
+        OpenMap(map, Then::Box);
+    }
     EXPECT_EQ(LastBox().caption, "Loamgraft");
     EXPECT_EQ(LastBox().text, "Out of memory.");
     EXPECT_EQ(StateNow(), before);

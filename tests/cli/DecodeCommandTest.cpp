@@ -153,7 +153,7 @@ TEST(DecodeCommand, FailuresWriteNothing)
     test::TempDir dir;
     const auto missing = Cli({"decode", (dir / "missing.tga").string(), "-o", (dir / "out.bmp").string()});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.err, "loamgraft-cli: Invalid TGA file!\n");
+    EXPECT_EQ(missing.err, "loamgraft-cli: Cannot open file " + (dir / "missing.tga").string() + "\n");
     EXPECT_EQ(Cli({"decode", (dir / "missing.tga").string()}).exitCode, 2);
     EXPECT_TRUE(dir.Entries().empty());
 }

@@ -71,9 +71,9 @@ TEST_F(FileFaultsOnWindows, AnInputAnotherProgramHoldsIsReportedAtOnce)
         {{"info", Path("p.MVAproject")}, "p.MVAproject", cannotOpen},
         {{"extract", Path("p.MVAproject")}, "p.MVAproject", cannotOpen},
         {{"inject", Path("p.MVAproject"), Path("map.tga")}, "p.MVAproject", cannotOpen},
-        // A map that cannot be read is one that is not 257 x 257, as in the window.
-        {{"inject", Path("p.MVAproject"), Path("map.tga")}, "map.tga", "The displacement map isn't 257x257."},
-        {{"decode", Path("map.tga")}, "map.tga", "Invalid TGA file!"},
+        // A map that cannot be opened is named as such by every command.
+        {{"inject", Path("p.MVAproject"), Path("map.tga")}, "map.tga", "Cannot open file " + Path("map.tga")},
+        {{"decode", Path("map.tga")}, "map.tga", "Cannot open file " + Path("map.tga")},
         // heightmap reads height fields only, and names one it cannot open as such.
         {{"heightmap", Path("map.png")}, "map.png", "Cannot open file " + Path("map.png")},
     };

@@ -1,6 +1,7 @@
 // heightmap and extract: PNG height fields in, displacement maps out.
 
 #include "CliRunner.h"
+#include "heightfield/HeightFieldReader.h"
 #include "PngWriter.h"
 #include "ProjectBuilder.h"
 #include "TempDir.h"
@@ -44,7 +45,8 @@ TEST(HeightmapCommand, SixteenBitHeightsGoToRedAndGreenWithBlueTheHighByte)
     test::WritePng(dir / "h.png", 257, 257, test::PngKind::Grey, 16, samples);
     const auto r = Cli({"heightmap", (dir / "h.png").string(), "-o", (dir / "h.tga").string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.err, "");  // nothing to fit
+    // Nothing to fit; the 12 levels of a flat field with a few spikes are terraces.
+    EXPECT_EQ(r.err, "loamgraft-cli: warning: 12 levels: the terrain will show terraces; export 16 bits\n");
     const Bytes tga = test::ReadFileBytes(dir / "h.tga");
     ASSERT_EQ(tga.size(), 18u + 257 * 257 * 3);
     EXPECT_EQ(tga[2], 2);
@@ -81,7 +83,7 @@ TEST(HeightmapCommand, EightBitAndAlphaPngsAreWidened)
 TEST(HeightmapCommand, RefusesWhatIsNoGreyscalePng)
 {
     test::TempDir dir;
-    test::WritePng(dir / "rgb.png", 2, 2, test::PngKind::Rgb, 8, std::vector<std::uint16_t>(12, 9));
+    test::WritePng(dir / "rgb.png", 2, 2, test::PngKind::Rgb, 8, {9, 9, 9, 9, 9, 9, 9, 8, 9, 9, 9, 9});
     test::WritePng(dir / "pal.png", 2, 2, test::PngKind::Palette, 8, std::vector<std::uint16_t>(4, 9));
     test::WriteFileBytes(dir / "not.png", Bytes{'G', 'I', 'F', '8'});
     Bytes cut = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13};
@@ -91,8 +93,10 @@ TEST(HeightmapCommand, RefusesWhatIsNoGreyscalePng)
         std::string message;
     };
     const Case cases[] = {
-        {"rgb.png", "is a colour PNG; a height field must be a greyscale PNG of 8 or 16 bits"},
-        {"pal.png", "is a colour PNG; a height field must be a greyscale PNG of 8 or 16 bits"},
+        {"rgb.png",
+         "is a colour PNG whose channels differ; a height field is grey: export the heights as a greyscale PNG of 16 "
+         "bits (POV-Ray: +FNg)"},
+        {"pal.png", "is a colour PNG of a palette; a height field is grey: export"},
         {"not.png", "is not a readable PNG file"},
         {"cut.png", "is not a readable PNG file"},
     };
@@ -170,6 +174,58 @@ TEST_F(ExtractCommand, ClampsHeightsOutsideZeroToOneAndSaysHowMany)
     EXPECT_EQ(PixelOf(test::ReadFileBytes(FDir / "t.tga"), 0, 0).height, 0u);
     r = Cli({"extract", project, "--perimeter", "-o", (FDir / "p.tga").string()});
     EXPECT_EQ(r.err, "loamgraft-cli: warning: 66049 heights outside 0..1 were clamped\n");
+}
+
+// extract writes the format its output's name says, and inject takes each back to the map it
+// came from within one step of 16 bits; the TIFF holds the map's floats exactly.
+TEST_F(ExtractCommand, EachFormatComesBackThroughInject)
+{
+    const auto height = [](int row, int column) {
+        return static_cast<float>(0.5 + 0.45 * std::sin(row * 0.05) * std::cos(column * 0.031) + row * 1e-7);
+    };
+    test::ProjectBuilder b;
+    b.Header().Level("round trip");
+    b.Land(height);
+    b.WriteTo(FDir / "p.MVAproject");
+    const std::string project = (FDir / "p.MVAproject").string();
+    // The map's floats, read back from the TIFF that extract writes of a project.
+    const auto floatsOf = [&](const std::string& path) {
+        const fs::path tif = FDir / "floats.tif";
+        EXPECT_EQ(Cli({"extract", path, "-o", tif.string()}).exitCode, 0);
+        const Bytes bytes = test::ReadFileBytes(tif);
+        return ReadHeightField(bytes.data(), bytes.size(), "floats.tif");
+    };
+    const HeightField original = floatsOf(project);
+    ASSERT_EQ(original.source.format, "TIFF");
+    ASSERT_EQ(original.source.kind, SampleKind::Float);
+    // Row 0 of the file is the north edge, the map's last row.
+    EXPECT_EQ(original.At(0, 7), height(256, 7));
+    EXPECT_EQ(original.At(256, 200), height(0, 200));
+    const std::pair<const char*, const char*> formats[] = {
+        {"map.png", "PNG"}, {"map.TIF", "TIFF"}, {"map.tiff", "TIFF"}, {"map.r16", "RAW"},
+        {"map.pgm", "PGM"}, {"map.tga", ""},     {"map.dat", ""},
+    };
+    for (const auto& [name, format] : formats) {
+        SCOPED_TRACE(name);
+        const auto extracted = Cli({"extract", project, "-o", (FDir / name).string()});
+        ASSERT_EQ(extracted.exitCode, 0) << extracted.err;
+        const Bytes file = test::ReadFileBytes(FDir / name);
+        if (*format) {
+            const HeightField field = ReadHeightField(file.data(), file.size(), name);
+            EXPECT_EQ(field.source.format, format);
+            EXPECT_EQ(field.source.bits, std::string(format) == "TIFF" ? 32 : 16);
+        } else {
+            EXPECT_EQ(file.size(), 18u + 257 * 257 * 3);  // the Targa file of old
+        }
+        const auto injected =
+            Cli({"inject", project, (FDir / name).string(), "-o", (FDir / "back.MVAproject").string()});
+        ASSERT_EQ(injected.exitCode, 0) << injected.err;
+        const HeightField back = floatsOf((FDir / "back.MVAproject").string());
+        double worst = 0;
+        for (std::size_t i = 0; i < back.samples.size(); ++i)
+            worst = std::max(worst, std::fabs(double{back.samples[i]} - original.samples[i]));
+        EXPECT_LE(worst, 1 / 65535.0);
+    }
 }
 
 TEST_F(ExtractCommand, AMapThatIsNotFoundWritesNothing)

@@ -27,6 +27,7 @@ struct FormatCase {
     double fullScale;  // kept at this scale; 0 for stretched
     std::vector<std::string> options = {};
     bool voids = false;
+    bool gammaEncoded = false;  // a PNG whose gAMA says so, as ImageMagick writes them
 };
 
 std::vector<FormatCase> FormatCases()
@@ -58,6 +59,27 @@ std::vector<FormatCase> FormatCases()
         // The rules given: the source's own scale, and a window of it with the rest clamped.
         {"gdal-u16.tif", "u16", 65535, {"--range", "keep"}},
         {"numpy-f32.pfm", "f32", 0, {"--range", "stretch"}},
+        // Grey Targa files are height fields, every level as stored; grey in colour files.
+        {"magick-u8.tga", "u8", 255},
+        {"magick-u8-rle.tga", "u8", 255},
+        {"numpy-u16.tga", "u16", 65535},
+        {"numpy-u16-flipped.tga", "u16", 65535},
+        {"numpy-u8-alpha.tga", "u8", 255},
+        {"magick-u8.bmp", "u8", 255},
+        {"magick-u8-p2.pgm", "u8", 255},
+        {"gdal-u16-alpha.tif", "u16", 65535},
+        {"gdal-u16-rgb.tif", "u16", 65535},
+        {"gdal-u8-rgba.tif", "u8", 255},
+        {"magick-u16-rgb.png", "u16", 65535, {}, false, true},
+        // Terrain generators' formats: OpenEXR of each kind, HF2 and HFZ.
+        // Halves within 0..1 are heights already; Y beside alpha; G of a colour picture, named.
+        {"exr-half-noise-piz.exr", "halfnoise", 1},
+        {"exr-float-tiled-pxr24-mipmap.exr", "f32", 0},
+        {"exr-uint-zip.exr", "u16", 0, {"--range", "stretch"}},
+        {"exr-y-a.exr", "f32", 0},
+        {"exr-rgb-colour.exr", "halfnoise", 1, {"--channel", "G"}},
+        {"gdal-f32.hf2", "f32", 0},
+        {"gdal-f32.hfz", "f32", 0},
     };
 }
 
@@ -75,7 +97,11 @@ TEST_P(InjectsEveryFormat, ExtractGivesTheHeightsOfTheRangeRule)
     args.insert(args.end(), c.options.begin(), c.options.end());
     const auto injected = Cli(args);
     ASSERT_EQ(injected.exitCode, 0) << injected.err;
-    EXPECT_EQ(injected.err, c.voids ? "loamgraft-cli: warning: filled 3 no-data samples from their neighbours\n" : "");
+    const std::string warning = "loamgraft-cli: warning: ";
+    EXPECT_EQ(injected.err,
+              (c.fullScale == 255 ? warning + "256 levels: the terrain will show terraces; export 16 bits\n" : "") +
+                  (c.gammaEncoded ? warning + "its samples are gamma-encoded (gamma), taken as stored\n" : "") +
+                  (c.voids ? "loamgraft-cli: warning: filled 3 no-data samples from their neighbours\n" : ""));
     const auto extracted = Cli({"extract", (dir / "out.MVAproject").string(), "-o", (dir / "map.tga").string()});
     ASSERT_EQ(extracted.exitCode, 0) << extracted.err;
     const Bytes tga = test::ReadFileBytes(dir / "map.tga");
@@ -241,7 +267,8 @@ TEST_F(HeightFieldCommands, ProbeSaysWhatAFileHolds)
                          "  samples:    16-bit signed integer, little-endian\n"
                          "  values:     -30000 to 29999\n"
                          "  no-data:    3 samples (marked -32768), filled from their neighbours\n"
-                         "  range:      stretch: -30000 becomes 0, 29999 becomes 1 (--range keep|stretch|LOW:HIGH)\n");
+                         "  range:      stretch: -30000 becomes 0, 29999 becomes 1; signed integers are elevations "
+                         "(--range keep|stretch|LOW:HIGH)\n");
     r = Cli({"probe", "--json", tif.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find(
@@ -254,6 +281,30 @@ TEST_F(HeightFieldCommands, ProbeSaysWhatAFileHolds)
     r = Cli({"probe", "--raw-size", "514x257", "--raw-type", "u8", map});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("  size:       514 x 257 samples\n  samples:    8-bit unsigned integer\n"), std::string::npos)
+        << r.out;
+    // A Targa file says its image type, depth, attribute bits and origin: a colour one as a
+    // picture, a grey one as the height field it is.
+    Bytes colour = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 32, 0x28, 0x81, 1, 2, 3, 4};
+    test::WriteFileBytes(FDir / "colour.tga", colour);
+    r = Cli({"probe", (FDir / "colour.tga").string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, (FDir / "colour.tga").string() +
+                         "\n  format:     Targa (image type 10 (true colour, run-length), 32 bits a pixel, 8 attribute "
+                         "bits, origin top left)\n  size:       2 x 1 pixels\n  heights:    a picture: with \"POV "
+                         "Ray map\" (the default of inject) 16 bits from green + 256 x red, else 8 bits from blue\n");
+    r = Cli({"probe", "--json", (FDir / "colour.tga").string()});
+    EXPECT_NE(r.out.find("\"image_type\": 10,\n  \"bits_per_pixel\": 32,\n  \"attribute_bits\": 8,\n  \"origin\": "
+                         "\"top left\""),
+              std::string::npos)
+        << r.out;
+    test::WriteFileBytes(FDir / "grey.tga",
+                         Bytes{0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 16, 0x18, 1, 2, 3, 4});
+    r = Cli({"probe", (FDir / "grey.tga").string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("  format:     Targa (image type 3 (grey), 16 bits a pixel, 8 attribute bits, origin bottom "
+                         "right, the grey byte taken)\n  size:       2 x 1 samples\n  samples:    8-bit unsigned "
+                         "integer\n  values:     1 to 3\n"),
+              std::string::npos)
         << r.out;
     test::WriteFileBytes(FDir / "notes.txt", Bytes(10, 'x'));
     r = Cli({"probe", (FDir / "notes.txt").string()});

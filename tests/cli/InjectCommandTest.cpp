@@ -217,7 +217,7 @@ TEST_F(InjectCommand, RefusalsWriteNothing)
         {{Path("p.MVAproject"), Path("small.tga")}, wrongSize},
         {{Path("p.MVAproject"), Path("tall.tga")}, wrongSize},
         {{Path("p.MVAproject"), Path("bad.tga")}, wrongSize},
-        {{Path("p.MVAproject"), Path("missing.tga")}, wrongSize},
+        {{Path("p.MVAproject"), Path("missing.tga")}, "loamgraft-cli: Cannot open file " + Path("missing.tga") + "\n"},
         {{Path("none.MVAproject"), Path("map.tga")},
          "loamgraft-cli: Couldn't find the Track Displacement map in the Project\n"},
         {{Path("none.MVAproject"), Path("map.tga"), "--perimeter"},

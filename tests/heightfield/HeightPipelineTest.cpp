@@ -122,6 +122,16 @@ TEST(ApplyRange, RulesBringSamplesIntoZeroToOne)
         {"a maxval is the full scale", SampleKind::Unsigned, 1000, {}, {0, 500, 1000, 1200}, {0, 0.5f, 1, 1}, 1},
         {"signed stretches", SampleKind::Signed, 32767, {}, {-100, 0, 300, 100}, {0, 0.25f, 1, 0.5f}, 0},
         {"float stretches", SampleKind::Float, 1, {}, {2.5f, 5, 7.5f, 12.5f}, {0, 0.25f, 0.5f, 1}, 0},
+        // Floats all within 0..1 are heights already: kept, not stretched to 0..1.
+        {"floats within 0..1 are kept",
+         SampleKind::Float,
+         1,
+         {},
+         {0.2f, 0.3f, 0.5f, 0.7f},
+         {0.2f, 0.3f, 0.5f, 0.7f},
+         0},
+        {"floats just past 1 stretch", SampleKind::Float, 1, {}, {0, 0.25f, 0.5f, 1.25f}, {0, 0.2f, 0.4f, 1}, 0},
+        {"floats just below 0 stretch", SampleKind::Float, 1, {}, {-0.25f, 0, 0.5f, 0.75f}, {0, 0.25f, 0.75f, 1}, 0},
         {"a flat field gives 0", SampleKind::Float, 1, {}, {812, 812, 812, 812}, {0, 0, 0, 0}, 0},
         {"keep on floats clamps outside 0..1",
          SampleKind::Float,
@@ -155,6 +165,94 @@ TEST(ApplyRange, RulesBringSamplesIntoZeroToOne)
         for (std::size_t i = 0; i < unit.size(); ++i)
             EXPECT_FLOAT_EQ(unit[i], c.expected[i]) << i;
         EXPECT_EQ(report.clamped, c.clamped);
+    }
+}
+
+// A scale and offset make samples real values: the rule looks at those, as at floats.
+TEST(RuleFor, ScaledSamplesAreJudgedInTheirRealUnits)
+{
+    HeightSource source;
+    source.kind = SampleKind::Unsigned;
+    source.min = 0.1, source.max = 0.9;
+    EXPECT_EQ(RuleFor(source, {}), RangeRule::Kind::Keep);
+    source.valueScale = ValueScale{0.1, -500};
+    source.min = -416, source.max = 448;
+    EXPECT_EQ(RuleFor(source, {}), RangeRule::Kind::Stretch);
+    EXPECT_EQ(DefaultRuleReason(source), "the scaled samples reach outside 0..1: elevations");
+    source.min = 0.25, source.max = 0.5;
+    EXPECT_EQ(RuleFor(source, {}), RangeRule::Kind::Keep);
+    source.kind = SampleKind::Signed;
+    source.valueScale.reset();
+    EXPECT_EQ(RuleFor(source, {}), RangeRule::Kind::Stretch);
+    EXPECT_EQ(DefaultRuleReason(source), "signed integers are elevations");
+    EXPECT_EQ(RuleFor(source, {RangeRule::Kind::Keep}), RangeRule::Kind::Keep);
+}
+
+// Few levels are terraces: warned of with their count, from 2 up to 256 levels each covering 16
+// samples or more on average, whatever the sample type; gamma-encoded samples are warned of unless they are decoded.
+TEST(SourceWarnings, FewLevelsAndGammaEncodedSamples)
+{
+    const std::string terraces = " levels: the terrain will show terraces; export 16 bits";
+    struct Case {
+        const char* what;
+        HeightField field;
+        std::vector<std::string> expected;
+    };
+    HeightField srgb = FieldOf(64, 64, [](int r, int c) { return static_cast<float>(r * 64 + c); });
+    srgb.source.encoding = SampleEncoding::Srgb;
+    HeightField voids = FieldOf(20, 20, [](int r, int) { return r < 10 ? 1.0f : 2.0f; });
+    voids.noData[0] = 1;
+    voids.samples[0] = 77;  // a void's value counts for nothing
+    const Case cases[] = {
+        {"256 levels of 8 bits",
+         FieldOf(
+             256, 16, [](int, int c) { return static_cast<float>(c); }, SampleKind::Unsigned, 255),
+         {"256" + terraces}},
+        // As many levels, but each covering few samples: a small field, no terraces.
+        {"256 levels of 4 samples each",
+         FieldOf(
+             256, 4, [](int, int c) { return static_cast<float>(c); }, SampleKind::Unsigned, 255),
+         {}},
+        {"257 levels", FieldOf(257, 2, [](int, int c) { return static_cast<float>(c) * 0.5f; }), {}},
+        {"a flat field", FieldOf(8, 8, [](int, int) { return 3.0f; }), {}},
+        {"two levels", voids, {"2" + terraces}},
+        {"sRGB", srgb, {"its samples are gamma-encoded (sRGB), taken as stored"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(SourceWarnings(c.field, {}), c.expected);
+    }
+    RangeRule decode;
+    decode.decodeGamma = true;
+    EXPECT_TRUE(SourceWarnings(srgb, decode).empty());
+}
+
+// Decoding to linear: sRGB by its curve, a gAMA by its exponent, within the source's scale.
+TEST(DecodeGamma, EncodedSamplesBecomeLinear)
+{
+    struct Case {
+        SampleEncoding encoding;
+        double fileGamma;
+        float stored, linear;
+    };
+    const Case cases[] = {
+        {SampleEncoding::Srgb, 1, 0, 0},
+        {SampleEncoding::Srgb, 0.45455, 65535, 65535},
+        {SampleEncoding::Srgb, 0.45455, 0.5f * 65535, 0.21404114f * 65535},
+        {SampleEncoding::Srgb, 1, 0.04f * 65535, 0.04f / 12.92f * 65535},
+        {SampleEncoding::Gamma, 0.5, 0.5f * 65535, 0.25f * 65535},
+        {SampleEncoding::IccProfile, 0.5, 0.5f * 65535, 0.25f * 65535},
+        {SampleEncoding::IccProfile, 1, 0.5f * 65535, 0.21404114f * 65535},
+        {SampleEncoding::Linear, 0.5, 0.5f * 65535, 0.5f * 65535},
+    };
+    for (const Case& c : cases) {
+        HeightField field = FieldOf(
+            1, 1, [&](int, int) { return c.stored; }, SampleKind::Unsigned, 65535);
+        field.source.encoding = c.encoding;
+        field.source.fileGamma = c.fileGamma;
+        DecodeGamma(field);
+        EXPECT_NEAR(field.samples[0], c.linear, 0.02) << c.stored;
+        EXPECT_NEAR(field.source.min, c.linear, 0.02);
     }
 }
 

@@ -112,32 +112,55 @@ TEST(PngDecoder, AFullSizeSixteenBitFieldComesBackExactly)
     EXPECT_EQ(image.values, samples);
 }
 
-TEST(PngDecoder, ColourPicturesAreNoHeightFields)
+// Colour pictures whose channels agree everywhere are grey (POV-Ray's +FN writes height fields
+// so); one pixel of colour, or a palette, makes a picture no height field.
+TEST(PngDecoder, ColourPicturesAreGreyOnlyWhereTheirChannelsAgree)
 {
-    struct Refused {
+    struct Case {
         const char* name;
         PngKind kind;
         int bitDepth;
         int channels;
+        int colourPixel;  // the pixel whose green differs, or -1
+        Result result;
     };
-    const Refused cases[] = {
-        {"rgb8", PngKind::Rgb, 8, 3},         {"rgb16", PngKind::Rgb, 16, 3},
-        {"rgba8", PngKind::RgbAlpha, 8, 4},   {"palette8", PngKind::Palette, 8, 1},  // even with a grey palette
-        {"palette2", PngKind::Palette, 2, 1},
+    const Case cases[] = {
+        {"rgb8", PngKind::Rgb, 8, 3, -1, Result::Ok},
+        {"rgb16", PngKind::Rgb, 16, 3, -1, Result::Ok},
+        {"rgba8", PngKind::RgbAlpha, 8, 4, -1, Result::Ok},
+        {"rgba16", PngKind::RgbAlpha, 16, 4, -1, Result::Ok},
+        {"rgb8, last pixel in colour", PngKind::Rgb, 8, 3, 3, Result::NotGrey},
+        {"rgb16, first pixel in colour", PngKind::Rgb, 16, 3, 0, Result::NotGrey},
+        {"rgba8, a pixel in colour", PngKind::RgbAlpha, 8, 4, 2, Result::NotGrey},
+        {"palette8", PngKind::Palette, 8, 1, -1, Result::NotGrey},  // even with a grey palette
+        {"palette2", PngKind::Palette, 2, 1, -1, Result::NotGrey},
     };
-    for (const Refused& c : cases) {
+    const std::uint16_t grey[4] = {0, 1000, 255, 65535};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes file = test::PngBytes(2, 2, c.kind, c.bitDepth, std::vector<std::uint16_t>(4 * c.channels, 1));
+        std::vector<std::uint16_t> samples;
+        for (int p = 0; p < 4; ++p) {
+            const std::uint16_t v = c.bitDepth == 8 ? grey[p] & 0xFF : grey[p];
+            for (int k = 0; k < c.channels; ++k)
+                samples.push_back(k == 1 && p == c.colourPixel ? static_cast<std::uint16_t>(v ^ 1) : k == 3 ? 7 : v);
+        }
+        const Bytes file = test::PngBytes(2, 2, c.kind, c.bitDepth,
+                                          c.kind == PngKind::Palette ? std::vector<std::uint16_t>(4, 1) : samples);
         png::GreyImage image;
-        EXPECT_EQ(png::DecodeGrey(file.data(), file.size(), image), Result::NotGrey);
-        EXPECT_TRUE(image.values.empty());
+        EXPECT_EQ(png::DecodeGrey(file.data(), file.size(), image), c.result);
+        if (c.result == Result::Ok) {
+            for (int p = 0; p < 4; ++p)
+                EXPECT_EQ(image.values[p], c.bitDepth == 8 ? grey[p] & 0xFF : grey[p]) << p;
+            EXPECT_EQ(image.bitDepth, c.bitDepth);
+        } else {
+            EXPECT_TRUE(image.values.empty());
+        }
     }
-    // The colour type is known before the pixels are read: a colour file cut in its pixel data
-    // is still a colour file.
+    // A colour file cut in its pixel data is broken, on every platform, whatever its pixels.
     const Bytes rgb = test::PngBytes(8, 8, PngKind::Rgb, 8, Counting(8 * 8 * 3, 7, 256));
     const Bytes cut(rgb.begin(), rgb.end() - 30);
     png::GreyImage image;
-    EXPECT_EQ(png::DecodeGrey(cut.data(), cut.size(), image), Result::NotGrey);
+    EXPECT_EQ(png::DecodeGrey(cut.data(), cut.size(), image), Result::Broken);
 }
 
 TEST(PngDecoder, BrokenFilesAreRefusedWithoutValues)
@@ -166,6 +189,45 @@ TEST(PngDecoder, BrokenFilesAreRefusedWithoutValues)
         EXPECT_EQ(png::DecodeGrey(c.file.data(), c.file.size(), image), Result::Broken);
         EXPECT_TRUE(image.values.empty());
         EXPECT_EQ(image.width, 0u);
+    }
+}
+
+// A header that claims more than the file holds is refused before the memory for the claim is
+// asked for, on each platform's decoder: a chunk longer than the bytes left, a picture larger
+// than its pixel data can unpack to.
+TEST(PngDecoder, ClaimsBeyondTheFileAreRefusedBeforeTheirMemory)
+{
+    const Bytes good = test::PngBytes(257, 257, PngKind::Grey, 16, Counting(257 * 257, 7, 65536));
+    // The 41 bytes: signature, header chunk, and a text chunk that claims 0x5391E824 bytes.
+    Bytes text(good.begin(), good.begin() + 33);
+    test::PutBig32(text, 0x5391E824u);
+    text.insert(text.end(), {'t', 'E', 'X', 't'});
+    ASSERT_EQ(text.size(), 41u);
+    // The same chunk after the pixel data.
+    Bytes late(good.begin(), good.end() - 12);
+    test::PutBig32(late, 0x5391E824u);
+    late.insert(late.end(), {'t', 'E', 'X', 't'});
+    // 65535 x 65535 16-bit samples from a few bytes of pixel data.
+    Bytes huge(good.begin(), good.begin() + 8);
+    Bytes header;
+    test::PutBig32(header, 65535);
+    test::PutBig32(header, 65535);
+    header.insert(header.end(), {16, 0, 0, 0, 0});
+    test::PutPngChunk(huge, "IHDR", header);
+    test::PutPngChunk(huge, "IDAT", {0x78, 0x9C, 0x63, 0, 0, 0, 1, 0, 1});
+    test::PutPngChunk(huge, "IEND", {});
+    const struct {
+        const char* name;
+        const Bytes& file;
+        Result result;
+    } cases[] = {{"text chunk of 1.4 GB", text, Result::Broken},
+                 {"text chunk of 1.4 GB after the pixels", late, Result::Broken},
+                 {"65535 x 65535 from 9 bytes", huge, Result::Short}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        png::GreyImage image;
+        EXPECT_EQ(png::DecodeGrey(c.file.data(), c.file.size(), image), c.result);
+        EXPECT_TRUE(image.values.empty());
     }
 }
 

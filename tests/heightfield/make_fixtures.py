@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Height fields written by tools no one here wrote: GDAL, ImageMagick, netpbm, and numpy for
-the formats that are plain arrays. Each sample is a formula of its row and column, which the
+"""Height fields written by tools no one here wrote: GDAL, ImageMagick, netpbm, the OpenEXR
+library, and numpy for the formats that are plain arrays. Each sample is a formula of its row and column, which the
 tests compute on their own (HeightFieldFixtures.h keeps the same formulas).
 
     make_fixtures.py OUTPUT_FOLDER
@@ -214,6 +214,166 @@ def gdal_hills(name, driver, width, height):
 gdal_hills("gdal-hills-4097.png", "PNG", 4097, 4097)
 gdal_hills("gdal-hills-1025x513.tif", "GTiff", 1025, 513)
 gdal_hills("gdal-hills-65.png", "PNG", 65, 65)
+
+# Grey in colour files and pictures of kinds that are refused, as ImageMagick writes them from
+# the 8-bit formula: grey Targa files (raw and run-length, bottom-left origin as it writes them),
+# an 8-bit BMP with a grey palette, an ASCII PGM (P2); a 24-bit BMP, JPEG, GIF, WebP, PSD and
+# JPEG 2000 of the same samples, each to be refused by its kind; colour PNGs of equal channels.
+MAGICK = [
+    # ImageMagick 6 stores a Targa file's rows top first while its header says the origin is at
+    # the bottom left: flipped first, the file holds the formula as the format (and the window's
+    # decoder) reads it.
+    ("magick-u8.tga", ["-flip", "-type", "Grayscale"]),
+    ("magick-u8-rle.tga", ["-flip", "-type", "Grayscale", "-compress", "RLE"]),
+    ("magick-u8.bmp", ["+dither", "-type", "Palette", "-compress", "none", "bmp3:magick-u8.bmp"]),
+    ("magick-u8-rle8.bmp", ["+dither", "-type", "Palette"]),
+    ("magick-u8-p2.pgm", ["-compress", "none", "magick-u8-p2.pgm"]),
+    ("magick-rgb.bmp", ["-type", "TrueColor", "bmp3:magick-rgb.bmp"]),
+    ("magick-u8.jpg", []),
+    ("magick-u8.gif", []),
+    ("magick-u8.webp", []),
+    ("magick-u8.psd", []),
+    ("magick-u8.jp2", []),
+    ("magick-u8-rgb.png", ["-type", "TrueColor", "-define", "png:color-type=2", "magick-u8-rgb.png"]),
+    ("magick-u8-rgba.png", ["-type", "TrueColorAlpha", "-define", "png:color-type=6", "magick-u8-rgba.png"]),
+]
+for name, options in MAGICK:
+    if np is None or not os.path.exists(convert):
+        skip(name, "ImageMagick (/usr/bin/convert) or python3-numpy is not installed")
+        continue
+    target = [] if options and options[-1].endswith(name) else [name]
+    subprocess.run([convert, "-size", "257x257", "-depth", "8", "gray:grey8.gray"] + options + target,
+                   check=False, cwd=out, stderr=subprocess.DEVNULL)
+    if not os.path.exists(os.path.join(out, name)):
+        skip(name, "this ImageMagick cannot write it")
+if np is not None and os.path.exists(convert):
+    subprocess.run([convert, "-size", "257x257", "-depth", "16", "-endian", "MSB", "gray:grey16.gray", "-type",
+                    "TrueColor", "-define", "png:color-type=2", "PNG48:magick-u16-rgb.png"], check=True, cwd=out)
+    # A colour picture: the 8-bit formula in red, its inverse in blue.
+    subprocess.run([convert, "-size", "257x257", "-depth", "8", "gray:grey8.gray", "(", "+clone", "-negate", ")",
+                    "(", "-clone", "0", ")", "-swap", "1,2", "-combine", "magick-colour.png"], check=True, cwd=out)
+else:
+    for name in ("magick-u16-rgb.png", "magick-colour.png"):
+        skip(name, "ImageMagick (/usr/bin/convert) or python3-numpy is not installed")
+
+# Grey Targa files of 16 bits and of 8 grey + 8 alpha bits, which ImageMagick does not write:
+# the header is the format's 18 bytes, the samples numpy's. The 16-bit one is stored top to
+# bottom and right to left, the grey-and-alpha one bottom to top.
+def targa_header(image_type, bits, descriptor):
+    return bytes([0, 0, image_type, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, bits, descriptor])
+
+
+if np is not None:
+    numpy_raw("numpy-u16.tga", "u16", "<u2", header=targa_header(3, 16, 0x20))
+    a = formula("u8")[::-1]
+    pairs = np.stack([a, (255 - a).astype(np.uint8)], axis=-1)
+    with open(os.path.join(out, "numpy-u8-alpha.tga"), "wb") as f:
+        f.write(targa_header(3, 16, 0x08))
+        f.write(pairs.tobytes())
+    with open(os.path.join(out, "numpy-u16-flipped.tga"), "wb") as f:
+        f.write(targa_header(3, 16, 0x30))
+        f.write(formula("u16")[:, ::-1].astype("<u2").tobytes())
+else:
+    for name in ("numpy-u16.tga", "numpy-u8-alpha.tga", "numpy-u16-flipped.tga"):
+        skip(name, "python3-numpy is not installed")
+
+# TIFF as GDAL writes grey with alpha, grey in RGB and RGBA bands, colour, the compressions
+# this program does not read, BigTIFF, elevations with a scale and offset (decimetres over
+# -500 m), whose real values are the f32 formula's to a decimetre, and floats within 0..1.
+def gdal_bands(name, bands, options, gdal_type=None, scale=None):
+    if not (gdal and np is not None):
+        return skip(name, "python3-gdal or python3-numpy is not installed")
+    try:
+        ds = gdal.GetDriverByName("GTiff").Create(os.path.join(out, name), SIDE, SIDE, len(bands),
+                                                  gdal_type or gdal.GDT_UInt16, options)
+    except RuntimeError as error:
+        return skip(name, f"this GDAL cannot write it ({error})")
+    for i, a in enumerate(bands):
+        band = ds.GetRasterBand(i + 1)
+        band.WriteArray(a)
+        if scale:
+            band.SetScale(scale[0])
+            band.SetOffset(scale[1])
+    ds = None
+
+
+if gdal and np is not None:
+    u16, u8 = formula("u16"), formula("u8")
+    gdal_bands("gdal-u16-alpha.tif", [u16, 65535 - u16], ["ALPHA=YES"])
+    gdal_bands("gdal-u16-rgb.tif", [u16, u16, u16], ["PHOTOMETRIC=RGB", "COMPRESS=LZW"])
+    gdal_bands("gdal-u8-rgba.tif", [u8, u8, u8, 255 - u8], ["PHOTOMETRIC=RGB", "ALPHA=YES"], gdal.GDT_Byte)
+    gdal_bands("gdal-colour.tif", [u8, 255 - u8, u8], ["PHOTOMETRIC=RGB"], gdal.GDT_Byte)
+    for compression in ("ZSTD", "LZMA", "LERC", "JPEG"):
+        gdal_bands(f"gdal-u8-{compression.lower()}.tif", [u8], [f"COMPRESS={compression}"], gdal.GDT_Byte)
+    gdal_bands("gdal-u16-bigtiff.tif", [u16], ["BIGTIFF=YES"])
+    decimetres = np.round((formula("f32") + 500) * 10).astype(np.uint16)
+    gdal_bands("gdal-u16-scaled.tif", [decimetres], [], scale=(0.1, -500))
+    unit = (0.2 + 0.5 * formula("u8") / 255).astype(np.float32)
+    gdal_bands("gdal-f32-unit.tif", [unit], [], gdal.GDT_Float32)
+else:
+    for name in ("gdal-u16-alpha.tif", "gdal-u16-rgb.tif", "gdal-u8-rgba.tif", "gdal-colour.tif", "gdal-u8-zstd.tif",
+                 "gdal-u8-lzma.tif", "gdal-u8-lerc.tif", "gdal-u8-jpeg.tif", "gdal-u16-bigtiff.tif",
+                 "gdal-u16-scaled.tif", "gdal-f32-unit.tif"):
+        skip(name, "python3-gdal or python3-numpy is not installed")
+
+# POV-Ray's own PNG output: a ramp whose linear value at column c is (c + 0.5) / 257, rendered
+# with +FN (RGB, three equal channels, 8 and 16 bits) and grey (+FNg, which POV-Ray writes with
+# 16 bits whatever the depth asked), gamma-encoded as POV-Ray writes by default (sRGB) and
+# linear with File_Gamma=1.0.
+POV_SCENE = """#version 3.7;
+global_settings { assumed_gamma 1.0 }
+camera { orthographic location <0.5, 0.5, -1> look_at <0.5, 0.5, 0> right <1, 0, 0> up <0, 1, 0> }
+plane { z, 0 pigment { gradient x color_map { [0 rgb 0] [1 rgb 1] } } finish { ambient 1 diffuse 0 } }
+"""
+POV_RENDERS = [
+    ("povray-rgb16.png", ["+FN16"]),
+    ("povray-rgb8.png", ["+FN8"]),
+    ("povray-grey16.png", ["+FN16", "Grayscale_Output=on"]),
+    ("povray-rgb16-linear.png", ["+FN16", "File_Gamma=1.0"]),
+    ("povray-grey16-linear.png", ["+FN16", "Grayscale_Output=on", "File_Gamma=1.0"]),
+]
+povray = "/usr/bin/povray"
+if os.path.exists(povray):
+    with open(os.path.join(out, "ramp.pov"), "w") as f:
+        f.write(POV_SCENE)
+    for name, options in POV_RENDERS:
+        subprocess.run([povray, "+Iramp.pov", "+O" + name, "+W257", "+H257", "-A", "-D", "-V", "-GA"] + options,
+                       check=False, cwd=out, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if not os.path.exists(os.path.join(out, name)):
+            skip(name, "POV-Ray did not render it")
+else:
+    for name, _ in POV_RENDERS:
+        skip(name, "POV-Ray (Debian's povray) is not installed")
+
+# OpenEXR, as the OpenEXR library writes it: make_exr.cpp built with the host's g++ over
+# libopenexr-dev (its own folder, so that only the pictures lie among the fixtures).
+EXR_FILES = ["exr-%s-%s.exr" % (t, c) for t in ("half", "float") for c in ("none", "rle", "zips", "zip", "piz", "pxr24")] + [
+    "exr-half-noise-piz.exr", "exr-float-noise-piz.exr", "exr-uint-noise-piz.exr", "exr-uint-zip.exr",
+    "exr-uint-pxr24.exr", "exr-half-tiled-piz.exr", "exr-float-tiled-zip.exr", "exr-half-tiled-rle.exr",
+    "exr-float-tiled-pxr24-mipmap.exr", "exr-float-zip-decreasing.exr", "exr-half-piz-window.exr",
+    "exr-rgba-grey.exr", "exr-y-a.exr", "exr-rgb-colour.exr", "exr-half-b44.exr", "exr-half-dwaa.exr"]
+
+
+def make_exr():
+    import tempfile
+    gxx = shutil.which("g++", path="/usr/bin")
+    if not gxx:
+        return "the host's g++ is not installed"
+    flags = subprocess.run(["pkg-config", "--cflags", "--libs", "OpenEXR"], capture_output=True, text=True)
+    if flags.returncode != 0:
+        return "libopenexr-dev is not installed"
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "make_exr.cpp")
+    with tempfile.TemporaryDirectory() as tools:
+        program = os.path.join(tools, "make_exr")
+        subprocess.run([gxx, "-std=c++17", "-O1", source, "-o", program] + flags.stdout.split(), check=True)
+        subprocess.run([program, out], check=True)
+    return None
+
+
+reason = make_exr()
+if reason:
+    for name in EXR_FILES:
+        skip(name, reason)
 
 with open(os.path.join(out, "skipped.txt"), "w") as f:
     f.write("".join(line + "\n" for line in skipped))

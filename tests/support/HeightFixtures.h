@@ -27,6 +27,19 @@ inline double FixtureSample(const std::string& formula, int r, int c)
         return static_cast<double>((R * 251 + C * 37) % 60000 - 30000);
     if (formula == "s32")
         return static_cast<double>(R * 50000 + C * 7 - 6000000);
+    // unit: heights already within 0..1, exact in a half float
+    if (formula == "unit")
+        return static_cast<double>((R * 7 + C * 3) % 256) / 256.0;
+    if (formula == "noise" || formula == "halfnoise" || formula == "floatnoise") {
+        // A hash of the position: values of every kind, for codes that gain from order.
+        std::uint32_t h = static_cast<std::uint32_t>(R * 40503u + C * 2654435761u);
+        h ^= h >> 13;
+        h *= 0x5BD1E995u;
+        h ^= h >> 15;
+        if (formula == "halfnoise")
+            return static_cast<double>(h % 2048) / 2048.0;
+        return formula == "floatnoise" ? (h % 65536) * 0.25 : static_cast<double>(h % 65536);
+    }
     // f32: exact in a float
     return (R - 128) * 3.25 + C * 0.125;
 }
