@@ -83,6 +83,9 @@ enum class Key : std::uint8_t {
     LetterX,  // a plain letter
     Alt,
     F10,
+    CtrlO,  // the steps' shortcuts
+    CtrlM,
+    CtrlS,
     Count
 };
 

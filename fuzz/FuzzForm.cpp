@@ -7,9 +7,11 @@
 //
 // 1. A control clicks only for a press and a release that both went to it: a skinned button
 //    for a left press on it and a release over it (of any button, as the class library's speed
-//    button ends a press), or the pointer leaving it while held down; a check box or radio button for such a press and release, a real release of Space
-//    (not one of X's repeats), or an arrow key for a radio button. A disabled button never
-//    clicks.
+//    button ends a press), the pointer leaving it while held down, a real release of Space (not
+//    one of X's repeats) or a press of Enter while it has the focus, or its shortcut (Ctrl+O,
+//    Ctrl+M, Ctrl+S); a check box or radio button for such a press and release, a real release
+//    of Space, or an arrow key for a radio button. A disabled button never clicks, and no
+//    button holds the focus while it is disabled.
 // 2. Never two modal dialogs or boxes at once.
 // 3. Once the system has taken the pointer away, no control holds the capture, no skinned
 //    button is pressed, no check box or radio button is pushed but by a Space held down, and
@@ -347,6 +349,7 @@ private:
         TPoint at;
         TMouseButton button = TMouseButton::mbLeft;
         std::uint16_t key = 0;
+        bool shortcut = false;  // the key came with Ctrl
     };
 
     void Start();
@@ -742,6 +745,9 @@ KeyInfo InfoOf(form::Key key)
     case form::Key::LetterX: return {'X', {}, 'x'};
     case form::Key::Alt: return {0x12, {ssAlt}, 0};
     case form::Key::F10: return {0x79, {}, 0};
+    case form::Key::CtrlO: return {'O', {ssCtrl}, 0};
+    case form::Key::CtrlM: return {'M', {ssCtrl}, 0};
+    case form::Key::CtrlS: return {'S', {ssCtrl}, 0};
     case form::Key::Count: break;
     }
     return {0, {}, 0};
@@ -750,7 +756,7 @@ KeyInfo InfoOf(form::Key key)
 void Session::KeyDown(form::Key key)
 {
     const KeyInfo info = InfoOf(key);
-    BeginDelivery({Event::KeyDown, {}, TMouseButton::mbLeft, info.vk});
+    BeginDelivery({Event::KeyDown, {}, TMouseButton::mbLeft, info.vk, info.shift.Contains(ssCtrl)});
     if (info.vk == kKeySpace)
         FSpaceDown = true;
     FWindow->events.KeyDown(info.vk, info.shift, FStamps ? FClock : 0);
@@ -833,6 +839,18 @@ TPoint LocalOf(const TControl& c, TPoint at)
 void Session::SkinnedClick(TQuorlButton& button)
 {
     Require(button.Enabled(), "a disabled button clicked");
+    if (FDelivery.event == Event::KeyDown) {
+        const bool enter = FDelivery.key == kKeyReturn && button.Focused();
+        const bool shortcut = FDelivery.shortcut && ((FDelivery.key == 'O' && &button == FForm->OpenPRJBtn) ||
+                                                     (FDelivery.key == 'M' && &button == FForm->OpenTGAbtn) ||
+                                                     (FDelivery.key == 'S' && &button == FForm->SavePRJbtn));
+        Require(enter || shortcut, "a button clicked by a key that is neither Enter on it nor its shortcut");
+        return;
+    }
+    if (FSpaceClicksAllowed > 0 && button.Focused()) {
+        --FSpaceClicksAllowed;
+        return;
+    }
     Require(FArmed.Get() == &button, "a button clicked without a left press on it");
     const TPoint local = LocalOf(button, FDelivery.at);
     // As the class library's speed button does, the release of any button ends the press.
@@ -868,7 +886,8 @@ void Session::CheckAfterCaptureLost()
     Require(GetCaptureControl() == nullptr, "a control holds the capture after the pointer was taken away");
     Require(!FWindow->captured, "the window holds the pointer after it was taken away");
     for (const TQuorlButton* button : {FForm->OpenPRJBtn, FForm->OpenTGAbtn, FForm->SavePRJbtn, FForm->ExitBtn})
-        Require(!button->Pressed(), "a button pressed after the pointer was taken away");
+        Require(!button->Pressed() || (FSpaceDown && button->Focused()),
+                "a button pressed after the pointer was taken away");
     for (const TButtonControl* control :
          std::initializer_list<const TButtonControl*>{FForm->TrackSelect, FForm->PerimSelect, FForm->POVChk})
         Require(!control->Pushed() || FSpaceDown, "a choice pushed after the pointer was taken away");
@@ -884,6 +903,8 @@ void Session::CheckState()
             "the title is not what the steps give");
     Require(FForm->OpenPRJBtn->Enabled() && FForm->ExitBtn->Enabled(), "the project or exit button disabled");
     Require(FForm->OpenTGAbtn->Enabled() == FExpected.mapEnabled, "the height-map button's state is not the steps'");
+    for (const TQuorlButton* button : {FForm->OpenPRJBtn, FForm->OpenTGAbtn, FForm->SavePRJbtn, FForm->ExitBtn})
+        Require(button->Enabled() || !button->Focused(), "a disabled button holds the focus");
     Require(FForm->SavePRJbtn->Enabled() == FExpected.saveEnabled, "the save button's state is not the steps'");
     Require(FForm->ClientHeight() == FExpected.height, "the client height is not the steps'");
     Require(FForm->TrackSelect->Enabled() == FExpected.trackOffered &&

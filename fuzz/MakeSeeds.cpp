@@ -38,6 +38,30 @@ void CopyFiles(const fs::path& from, const std::string& extension, const fs::pat
             fs::copy_file(entry.path(), to / entry.path().filename(), fs::copy_options::overwrite_existing);
 }
 
+// The height fields other tools wrote for the tests (GDAL, ImageMagick, netpbm, the OpenEXR
+// library), each padded to the slot of the height-field target that names it as its kind;
+// kinds told by their signatures serve in any slot. Files beyond the targets' input limit are
+// left out.
+void CopyHeightFixtures(const fs::path& from, const fs::path& to)
+{
+    const std::pair<const char*, int> kinds[] = {{".tif", 0}, {".r16", 1},  {".r32", 2},  {".hgt", 3},
+                                                 {".pgm", 4}, {".pfm", 4},  {".asc", 5},  {".png", 6},
+                                                 {".hfz", 7}, {".ter", -1}, {".hf2", -1}, {".exr", -1}};
+    std::error_code ec;
+    if (!fs::is_directory(from, ec))
+        return;
+    for (const auto& entry : fs::directory_iterator(from)) {
+        for (const auto& [extension, slot] : kinds) {
+            if (entry.path().extension() != extension || entry.file_size() > (2u << 20) - 8)
+                continue;
+            Bytes bytes = ReadFileBytes(entry.path());
+            while (slot >= 0 && static_cast<int>(bytes.size() % 8) != slot)
+                bytes.push_back(0);
+            Put(to, entry.path().filename().string(), bytes);
+        }
+    }
+}
+
 std::vector<std::pair<std::string, Bytes>> Bitmaps()
 {
     using K = BmpBuilder::HeaderKind;
@@ -362,8 +386,18 @@ std::vector<std::pair<std::string, Bytes>> CliSeeds()
         {"probe", {"probe", "map.asc"}, {"map.asc"}, ""},
         {"probe-json", {"probe", "--json", "map.pgm"}, {"map.pgm"}, ""},
         {"heightmap-voids", {"heightmap", "map.asc", "--range", "keep", "-o", "out.tga"}, {"map.asc"}, ""},
+        {"heightmap-turned", {"heightmap", "map.png", "--rotate", "90", "--decode-gamma", "-o", "-"}, {"map.png"}, ""},
+        {"heightmap-hf2", {"heightmap", "map.hf2", "--stretch", "-o", "out.tga"}, {"map.hf2"}, ""},
+        {"heightmap-ter", {"heightmap", "map.ter", "--filter", "box", "-o", "-"}, {"map.ter"}, ""},
+        {"probe-exr", {"probe", "map.exr", "--channel", "Y"}, {"map.exr"}, ""},
+        {"probe-hfz", {"probe", "--json", "map.hfz"}, {"map.hfz"}, ""},
+        {"extract-tif", {"extract", "p.MVAproject", "-o", "out.tif"}, {"p.MVAproject"}, ""},
+        {"extract-png", {"extract", "p.MVAproject", "--perimeter", "-o", "out.png"}, {"p.MVAproject"}, ""},
+        {"extract-r16", {"extract", "p.MVAproject", "-o", "out.r16"}, {"p.MVAproject"}, ""},
+        {"extract-pgm", {"extract", "-", "-o", "out.pgm"}, {}, "p.MVAproject"},
+        {"no-command", {}, {}, ""},
         {"heightmap-pfm",
-         {"heightmap", "map.pfm", "--range", "stretch", "--filter", "cubic", "-o", "-"},
+         {"heightmap", "map.pfm", "--range", "stretch", "--stretch", "--filter", "cubic", "-o", "-"},
          {"map.pfm"},
          ""},
         {"probe-targa", {"probe", "map.tga"}, {"map.tga"}, ""},
@@ -503,6 +537,29 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> FormFlows()
                                  .Put(Event::Paint)
                                  .Put(Event::CloseRequested)
                                  .Bytes());
+    // The three steps by the keyboard alone: Tab to the project button and Space, Enter on the
+    // height-map button, Ctrl+S; then the shortcuts again and Enter on Exit.
+    out.emplace_back("keyboard", EventWriter(kStamps)
+                                     .Tap(Key::ShiftTab)
+                                     .Tap(Key::Space)
+                                     .Answer(File::Project)
+                                     .Tap(Key::Tab)
+                                     .Tap(Key::Tab)
+                                     .Key(Event::KeyDown, Key::Return)
+                                     .Answer(File::Map)
+                                     .Key(Event::KeyUp, Key::Return)
+                                     .Tap(Key::CtrlS)
+                                     .Answer(File::Output)
+                                     .Tap(Key::CtrlM)
+                                     .Answer(File::SmallMap)
+                                     .Answer(Answer::Cancel)
+                                     .Tap(Key::CtrlS)
+                                     .Tap(Key::CtrlO)
+                                     .Answer(Answer::Cancel)
+                                     .Tap(Key::ShiftTab)
+                                     .Tap(Key::ShiftTab)
+                                     .Tap(Key::Return)
+                                     .Bytes());
     // Save held down while a dropped map of the wrong size disables it; the box over the window
     // takes the pointer. The button comes up without a click.
     out.emplace_back("disabled-while-held", EventWriter(kStamps | kStartProjectAndMap)
@@ -553,8 +610,7 @@ int main(int argc, char** argv)
     for (const auto& [name, bytes] : HeightFields())
         Put(out / "heightfield", name, bytes);
     // Files of other tools, where the tests' build made them.
-    CopyFiles(source / "build/tests/heightfield/fixtures", ".tif", out / "heightfield");
-    CopyFiles(source / "build/tests/heightfield/fixtures", ".exr", out / "heightfield");
+    CopyHeightFixtures(source / "build/tests/heightfield/fixtures", out / "heightfield");
     for (const auto& [name, bytes] : Targas())
         Put(out / "targa", name, bytes);
     CopyFiles(source / "examples", ".tga", out / "targa");

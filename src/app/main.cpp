@@ -21,6 +21,7 @@
 #include "targa/QuorlTarga.h"
 
 #include <cctype>
+#include <iterator>
 
 namespace loamgraft {
 
@@ -73,6 +74,11 @@ TForm1::TForm1(TComponent* owner) : TForm(owner)
         Accept = CanDropFiles(files);
     };
     OnDropFiles = [this](TObject*, const std::vector<std::string>& files, int, int) { DropFiles(files); };
+    // Ctrl+O, Ctrl+M and Ctrl+S, wherever the focus is.
+    SetKeyPreview(true);
+    OnKeyDown = [this](TObject*, std::uint16_t& Key, TShiftState Shift) { ShortcutKey(Key, Shift); };
+    OnResize = [this](TObject*) { KeepTabStopsInSight(); };
+    KeepTabStopsInSight();
     DoCreate();
 }
 
@@ -144,9 +150,52 @@ void TForm1::CreateComponents()
     // is in sight whatever the steps did; empty, it draws nothing.
     StatusLabel = MakeLabel(76, 236, 434, 28, "");
 
+    PlaceTabStops();
+
     const std::unique_ptr<TBitmap> smallIcon = LoadPicture(kIconSmall), largeIcon = LoadPicture(kIconLarge);
     TBitmap* const icon[] = {smallIcon.get(), largeIcon.get()};
     SetIcon(icon);
+}
+
+void TForm1::PlaceTabStops()
+{
+    for (TQuorlButton* button : {OpenPRJBtn, OpenTGAbtn, SavePRJbtn, ExitBtn})
+        button->SetTabStop(true);
+    // The order of the steps, round: Project, Track or Perimeter, POVray, its "POV Ray map"
+    // choice, Save, Exit. The Track choice keeps the first place, so the focus starts on it as
+    // it always has.
+    TWinControl* const order[] = {TrackSelect,
+                                  PerimSelect,
+                                  OpenTGAbtn->FocusStop(),
+                                  POVChk,
+                                  SavePRJbtn->FocusStop(),
+                                  ExitBtn->FocusStop(),
+                                  OpenPRJBtn->FocusStop()};
+    for (int i = 0; i < static_cast<int>(std::size(order)); ++i)
+        order[i]->SetTabOrder(i);
+}
+
+void TForm1::KeepTabStopsInSight()
+{
+    // The "POV Ray map" choice lies below the steps: while the window does not show all of it,
+    // Tab passes it by, and a focus it held goes on to the next stop.
+    const bool inSight = POVChk->Top() + POVChk->Height() <= ClientHeight();
+    POVChk->SetTabStop(inSight);
+    if (!inSight && POVChk->Focused())
+        SelectNext(POVChk, true, true);
+}
+
+void TForm1::ShortcutKey(std::uint16_t& Key, TShiftState Shift)
+{
+    using enum TShiftStateItem;
+    if (!Shift.Contains(ssCtrl) || Shift.Contains(ssAlt) || Shift.Contains(ssShift))
+        return;
+    TQuorlButton* button = Key == 'O' ? OpenPRJBtn : Key == 'M' ? OpenTGAbtn : Key == 'S' ? SavePRJbtn : nullptr;
+    // A step that is off takes no shortcut either.
+    if (!button || !button->Enabled())
+        return;
+    Key = 0;
+    button->Click();
 }
 
 TLabel* TForm1::MakeLabel(int left, int top, int width, int height, const char* text)
@@ -261,13 +310,17 @@ void TForm1::OpenHeightMapFile(const std::string& fileName)
         return;
     }
     SetStatus(StepFailedText(fileName));
+    // Only a picture of the map's size is decoded: another is refused from its header, before
+    // the decoder asks for the picture's memory.
+    const auto declared = TQuorlTarga::DeclaredSizeOfFile(fileName);
+    const bool mapSized = !declared || *declared == std::pair<int, int>{kMapSide, kMapSide};
     // The decoder does all its work in its constructor and is gone at the end of the block,
     // also when an error passes.
-    {
+    if (mapSized) {
         const TQuorlTarga decoder(fileName, *FBitmap, kTargaTrueColour);
     }
     SavePRJbtn->SetEnabled(false);
-    if (FBitmap->Width() == kMapSide && FBitmap->Height() == kMapSide) {
+    if (mapSized && FBitmap->Width() == kMapSide && FBitmap->Height() == kMapSide) {
         ShowMap(*FBitmap, fileName, true);
         SetStatus(TargaReadText(fileName, FBitmap->Width(), FBitmap->Height()));
     } else {

@@ -80,6 +80,12 @@ public:
 
 private:
     void CreateComponents();
+    // The four buttons take the focus, in the order of the steps with the choices.
+    void PlaceTabStops();
+    // Tab stops only at what the window shows.
+    void KeepTabStopsInSight();
+    // Ctrl+O, Ctrl+M and Ctrl+S press the steps' buttons while they are enabled.
+    void ShortcutKey(std::uint16_t& Key, TShiftState Shift);
     // The steps' work once a file is chosen.
     void OpenProjectFile(const std::string& fileName);
     void OpenHeightMapFile(const std::string& fileName);

@@ -3,6 +3,7 @@
 #include "MaskedDrawing.h"
 
 #include "platform/graphics/Gdi.h"
+#include "platform/ui/Backend.h"
 #include "platform/bytes/MessageBox.h"
 #include "strings/MVAStrings.h"
 
@@ -189,6 +190,58 @@ void TQuorlButton::CMDialogChar(TCMDialogChar& Message)
         TSpeedButton::CMDialogChar(Message);
 }
 
+void TQuorlButton::KeyDown(std::uint16_t& Key, TShiftState Shift)
+{
+    TSpeedButton::KeyDown(Key, Shift);
+    if (Shift.Contains(TShiftStateItem::ssAlt) || Shift.Contains(TShiftStateItem::ssCtrl))
+        return;
+    if (Key == kKeyReturn) {
+        Key = 0;
+        Click();
+        return;
+    }
+    if (Key != kKeySpace)
+        return;
+    Key = 0;
+    // A held key repeats its KeyDown; the button stays down.
+    if (FKeyPressed)
+        return;
+    FKeyPressed = true;
+    FPressed = true;
+    Invalidate();
+}
+
+void TQuorlButton::KeyUp(std::uint16_t& Key, TShiftState Shift)
+{
+    TSpeedButton::KeyUp(Key, Shift);
+    if (Key != kKeySpace || !FKeyPressed)
+        return;
+    Key = 0;
+    FKeyPressed = false;
+    // A latching button toggles as a left press would; a plain one comes up.
+    if (FCanLatch) {
+        const ComponentPointer<TQuorlButton> self(this);
+        if (DoLatchChanging() && self)
+            SetLatched(!FLatched);
+        if (!self)
+            return;
+        FPressed = FLatched;
+    } else {
+        FPressed = false;
+    }
+    Invalidate();
+    Click();
+}
+
+void TQuorlButton::DoExit()
+{
+    if (FKeyPressed) {
+        FKeyPressed = false;
+        FPressed = FCanLatch && FLatched;
+    }
+    TSpeedButton::DoExit();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Painting
 
@@ -197,6 +250,8 @@ void TQuorlButton::Paint()
     const bool designing = ComponentState().Contains(TComponentStateItem::csDesigning);
     if (Glyph()->PixelFormat() == pf32bit) {
         DrawAlphaGlyph();
+        if (FocusShown())
+            DrawFocusMark();
         if (designing)
             DrawDesignFrame();
         return;
@@ -228,6 +283,8 @@ void TQuorlButton::Paint()
         DrawBevel(canvas, style.Bevel());
     DrawCaption(DT_WORDBREAK | DT_CENTER);
     DrawGlyph();
+    if (FocusShown())
+        DrawFocusMark();
     if (designing)
         DrawDesignFrame();
 }
@@ -420,6 +477,27 @@ TPixelFormat TQuorlButton::ScreenPixelFormat(TCanvas& canvas)
     case 24: return pf24bit;
     case 32: return pf32bit;
     default: return pf8bit;
+    }
+}
+
+void TQuorlButton::DrawFocusMark()
+{
+    const TWinControl* parent = Parent();
+    const TColor ink = ColorToRGB(parent ? parent->Font().Color() : clWindowText);
+    TCanvas& canvas = *Canvas();
+    // Every other pixel, two pixels inside the edge, so the mark stays apart from the glyph.
+    const TRect frame{2, 2, Width() - 2, Height() - 2};
+    const auto dot = [&](int x, int y) {
+        if ((x + y) % 2 == 0)
+            canvas.SetPixels(x, y, ink);
+    };
+    for (int x = frame.Left; x < frame.Right; ++x) {
+        dot(x, frame.Top);
+        dot(x, frame.Bottom - 1);
+    }
+    for (int y = frame.Top + 1; y < frame.Bottom - 1; ++y) {
+        dot(frame.Left, y);
+        dot(frame.Right - 1, y);
     }
 }
 

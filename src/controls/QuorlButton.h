@@ -93,6 +93,10 @@ public:
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     // Takes the caption's accelerator while the button and its parent are visible.
     void CMDialogChar(TCMDialogChar& Message) override;
+    // With the focus: Space shows the button down and clicks at its release, as a check box
+    // does (a held Space repeats nothing); Enter clicks at its press.
+    void KeyDown(std::uint16_t& Key, TShiftState Shift) override;
+    void KeyUp(std::uint16_t& Key, TShiftState Shift) override;
 
 protected:
     virtual void DoCursorOver();
@@ -102,6 +106,8 @@ protected:
     virtual bool DoLatchChanging();
 
     void Paint() override;
+    // Losing the focus lets a press of Space go without a click.
+    void DoExit() override;
 
 private:
     // Raises OnCursorOver or OnCursorLeft while the old value still holds, then stores and
@@ -119,6 +125,9 @@ private:
     void DrawGlyphGrayed(int X, int Y);
     static TPixelFormat ScreenPixelFormat(TCanvas& canvas);
     void DrawDesignFrame();
+    // The focus mark: a dotted frame just inside the button's cell, in its parent's text colour,
+    // which stands out on the skinned panel.
+    void DrawFocusMark();
 
     bool FMouseInside = false;
     bool FPressed = false;
@@ -138,6 +147,8 @@ private:
     std::uint8_t FShadowStrength = 40;
     // The edge colours have yet to be derived from the parent.
     bool FColorsPending = true;
+    // The Space key went down on the focused button and has not come up.
+    bool FKeyPressed = false;
 };
 
 }  // namespace loamgraft

@@ -309,6 +309,22 @@ std::optional<std::pair<int, int>> TQuorlTarga::DeclaredSize(const std::uint8_t*
     return std::pair<int, int>{LoadWord(header + 12), LoadWord(header + 14)};
 }
 
+std::optional<std::pair<int, int>> TQuorlTarga::DeclaredSizeOfFile(const std::string& fileName)
+{
+    const int handle = FileOpen(fileName, fmOpenRead);
+    if (handle < 0)
+        return std::nullopt;
+    std::uint8_t header[18] = {};
+    int got = 0;
+    for (int n = 0; got < static_cast<int>(sizeof header); got += n) {
+        n = FileRead(handle, header + got, static_cast<int>(sizeof header) - got);
+        if (n <= 0)
+            break;
+    }
+    FileClose(handle);
+    return DeclaredSize(header, got);
+}
+
 // What is left of the input after the bytes read so far; -1 when it cannot be known.
 std::int64_t TQuorlTarga::InputBytesLeft() const
 {

@@ -68,6 +68,8 @@ public:
     // decoder's test (else nothing): for a caller that takes only one size, to refuse any other
     // before decoding.
     static std::optional<std::pair<int, int>> DeclaredSize(const std::uint8_t* data, std::int64_t size);
+    // The same for the first bytes of a file; nothing also when it cannot be read.
+    static std::optional<std::pair<int, int>> DeclaredSizeOfFile(const std::string& fileName);
 
 private:
     // How the pixels of one file turn into the bytes of one bitmap row.

@@ -634,6 +634,150 @@ TEST_F(MainWindow, TheStatusLineSaysWhatEachStepDid)
     EXPECT_EQ(status.Caption(), "Nothing saved: no project is open.");
 }
 
+// The four buttons take the focus with the choices, in the steps' order round: Project, Track
+// or Perimeter, POVray, "POV Ray map", Save, Exit. The focus starts on Track; disabled buttons
+// and the check box out of sight are passed by.
+TEST_F(MainWindow, TabGoesRoundTheStepsInTheirOrder)
+{
+    using enum TShiftStateItem;
+    EXPECT_EQ(form->ActiveControl(), form->TrackSelect);
+    for (TQuorlButton* button : {form->OpenPRJBtn, form->OpenTGAbtn, form->SavePRJbtn, form->ExitBtn})
+        EXPECT_TRUE(button->TabStop());
+    const auto focused = [this]() -> const TControl* {
+        for (TQuorlButton* button : {form->OpenPRJBtn, form->OpenTGAbtn, form->SavePRJbtn, form->ExitBtn})
+            if (button->Focused())
+                return button;
+        return form->ActiveControl();
+    };
+    const auto round = [&](bool forward) {
+        std::vector<const TControl*> seen;
+        for (int i = 0; i < 8; ++i) {
+            window->PressKey(kKeyTab, forward ? TShiftState{} : TShiftState{ssShift});
+            seen.push_back(focused());
+        }
+        return seen;
+    };
+    const TControl* track = form->TrackSelect;
+    const TControl* projectStep = form->OpenPRJBtn;
+    const TControl* exit = form->ExitBtn;
+    EXPECT_EQ(round(true),
+              (std::vector<const TControl*>{exit, projectStep, track, exit, projectStep, track, exit, projectStep}));
+    EXPECT_EQ(round(false),
+              (std::vector<const TControl*>{exit, track, projectStep, exit, track, projectStep, exit, track}));
+
+    OpenProject(project);
+    OpenMap(map);
+    ASSERT_EQ(form->ClientHeight(), 547);
+    form->TrackSelect->SetFocus();
+    const TControl* heightMap = form->OpenTGAbtn;
+    const TControl* povMap = form->POVChk;
+    const TControl* save = form->SavePRJbtn;
+    EXPECT_EQ(round(true),
+              (std::vector<const TControl*>{heightMap, povMap, save, exit, projectStep, track, heightMap, povMap}));
+    // A refused map takes the preview, its choice and Save out of the round; a focus on the
+    // check box goes on.
+    OpenMap(map);
+    ASSERT_TRUE(form->POVChk->Focused());
+    const std::string small = (folder / "small.tga").string();
+    WriteMap(small, 256, 256);
+    OpenMap(small, Then::Box);
+    EXPECT_FALSE(form->POVChk->TabStop());
+    EXPECT_FALSE(form->POVChk->Focused());
+    EXPECT_FALSE(form->SavePRJbtn->Focused());
+    form->TrackSelect->SetFocus();
+    EXPECT_EQ(round(true),
+              (std::vector<const TControl*>{heightMap, exit, projectStep, track, heightMap, exit, projectStep, track}));
+}
+
+// With the focus, a button clicks at the release of Space (drawn down while it is held, and a
+// held Space clicks once) and at the press of Enter; Ctrl+O, Ctrl+M and Ctrl+S press the steps'
+// buttons wherever the focus is, but only while they are enabled. The focus shows as a dotted
+// frame inside the button's cell while the window is active, and nowhere else.
+TEST_F(MainWindow, TheKeysPressTheButtons)
+{
+    using enum TShiftStateItem;
+    // Project, by Space on it.
+    form->OpenPRJBtn->FocusStop()->SetFocus();
+    ASSERT_TRUE(form->OpenPRJBtn->Focused());
+    EXPECT_TRUE(window->events.KeyDown(kKeySpace, {}, 0));
+    EXPECT_TRUE(window->events.KeyDown(kKeySpace, {}, 0));  // Windows repeats the press
+    EXPECT_TRUE(form->OpenPRJBtn->Pressed());
+    EXPECT_TRUE(backend.dialogs.empty());
+    backend.AnswerFileDialog(project);
+    EXPECT_TRUE(window->events.KeyUp(kKeySpace, {}, 0));
+    EXPECT_FALSE(form->OpenPRJBtn->Pressed());
+    EXPECT_EQ(backend.dialogs.size(), 1u);
+    EXPECT_EQ(ShownTitle(), "Loamgraft [Test Level]");
+    // Space let go elsewhere clicks nothing.
+    EXPECT_TRUE(window->events.KeyDown(kKeySpace, {}, 0));
+    window->PressKey(kKeyTab);
+    window->events.KeyUp(kKeySpace, {}, 0);
+    EXPECT_FALSE(form->OpenPRJBtn->Pressed());
+    EXPECT_EQ(backend.dialogs.size(), 1u);
+
+    // The shortcuts of disabled steps do nothing; those of enabled ones press them.
+    form->TrackSelect->SetFocus();
+    EXPECT_FALSE(window->PressKey('S', {ssCtrl}));
+    EXPECT_EQ(backend.dialogs.size(), 1u);
+    backend.AnswerFileDialog(map);
+    EXPECT_TRUE(window->PressKey('M', {ssCtrl}));
+    EXPECT_EQ(LastDialog().options.title, "Inject Displacement map");
+    EXPECT_TRUE(form->SavePRJbtn->Enabled());
+    const std::string output = (folder / "keys.MVAproject").string();
+    backend.AnswerFileDialog(output);
+    EXPECT_TRUE(window->PressKey('S', {ssCtrl}));
+    EXPECT_TRUE(LastDialog().options.forSaving);
+    EXPECT_FLOAT_EQ(MapOf(output, true)[0], ExpectedHeight(0, 0, true));
+    backend.AnswerFileDialog(std::nullopt);
+    EXPECT_TRUE(window->PressKey('O', {ssCtrl}));
+    EXPECT_EQ(LastDialog().options.title, "Open Mva Project file");
+    // Enter on Exit ends the run.
+    form->ExitBtn->FocusStop()->SetFocus();
+    EXPECT_TRUE(window->PressKey(kKeyReturn));
+    EXPECT_FALSE(form->Visible());
+}
+
+TEST_F(MainWindow, TheFocusShowsAsADottedFrameInsideTheButtonsCell)
+{
+    TQuorlButton& button = *form->OpenPRJBtn;
+    const TRect cell = Bounds(button.FormOrigin().X, button.FormOrigin().Y, button.Width(), button.Height());
+    window->Paint();
+    TBitmap before;
+    before.Assign(form->BackBuffer());
+    button.FocusStop()->SetFocus();
+    window->Paint();
+    const TColor ink = ColorToRGB(clInfoBk);
+    int dots = 0;
+    for (int y = cell.Top; y < cell.Bottom; ++y)
+        for (int x = cell.Left; x < cell.Right; ++x) {
+            const TColor was = before.Canvas()->Pixels(x, y);
+            const TColor now = const_cast<TBitmap&>(form->BackBuffer()).Canvas()->Pixels(x, y);
+            if (was == now)
+                continue;
+            // Only the frame two pixels inside the cell changes, dot by dot, to the panel's ink.
+            const int fx = x - cell.Left, fy = y - cell.Top;
+            const bool onFrame = (fx == 2 || fx == button.Width() - 3 || fy == 2 || fy == button.Height() - 3) &&
+                                 fx >= 2 && fx <= button.Width() - 3 && fy >= 2 && fy <= button.Height() - 3;
+            ASSERT_TRUE(onFrame) << x << ", " << y;
+            EXPECT_EQ(now, ink);
+            ++dots;
+        }
+    EXPECT_GT(dots, 60);
+    // Not in a window that is not the active one, nor once the focus is gone.
+    window->events.ActiveChanged(false);
+    window->Paint();
+    for (int y = cell.Top; y < cell.Bottom; ++y)
+        for (int x = cell.Left; x < cell.Right; ++x)
+            ASSERT_EQ(const_cast<TBitmap&>(form->BackBuffer()).Canvas()->Pixels(x, y), before.Canvas()->Pixels(x, y))
+                << x << ", " << y;
+    window->events.ActiveChanged(true);
+    form->TrackSelect->SetFocus();
+    window->Paint();
+    EXPECT_FALSE(button.Focused());
+    EXPECT_EQ(const_cast<TBitmap&>(form->BackBuffer()).Canvas()->Pixels(cell.Left + 2, cell.Top + 2),
+              before.Canvas()->Pixels(cell.Left + 2, cell.Top + 2));
+}
+
 TEST_F(MainWindow, AMapAcceptedEarlierIsSavedIntoTheProjectOpenedNext)
 {
     OpenProject(project);
@@ -1062,16 +1206,32 @@ TEST_F(MainWindow, OneOpenDialogKeepsTheLastNameChosenForBothSteps)
     EXPECT_EQ(backend.dialogs[2].options.fileName, map);
 }
 
+// A Targa header of another size is refused as a picture of the wrong size, before the decoder
+// asks for the memory it declares: the 18 bytes of a 16000 x 16000 picture with nothing behind.
+TEST_F(MainWindow, ATargaPictureOfAnotherSizeIsRefusedFromItsHeader)
+{
+    OpenProject(project);
+    OpenMap(map);
+    const std::string header = (folder / "header.tga").string();
+    TgaWriter().Size(16000, 16000).PixelDepth(24).WriteTo(header);
+    OpenMap(header, Then::Box);
+    EXPECT_EQ(LastBox().caption, kWrongSizeCaption);
+    EXPECT_EQ(LastBox().text, kWrongSizeText);
+    EXPECT_FALSE(form->SavePRJbtn->Enabled());
+    // Not decoded: the bitmap still holds the map before.
+    EXPECT_EQ(form->HeightMap()->Width(), 257);
+}
+
 TEST_F(MainWindow, ErrorsOfTheDecoderAreReportedAndTheWindowKeepsItsState)
 {
     OpenProject(project);
     OpenMap(map);
     const State before = StateNow();
-    // 20000 x 18000 pixels, which run-length packets of its bytes could fill: more memory than
-    // a picture may take.
-    const std::string huge = (folder / "huge.tga").string();
-    TgaWriter().ImageType(9).Size(20000, 18000).PixelDepth(8).Fill(3 << 20).WriteTo(huge);
-    OpenMap(huge, Then::Box);
+    {
+        // A map's picture takes more memory than a block may hold.
+        const ServicesScope smallBlocks([](Services& s) { s.maxBlockBytes = 1000; });
+        OpenMap(map, Then::Box);
+    }
     EXPECT_EQ(LastBox().caption, "Loamgraft");
     EXPECT_EQ(LastBox().text, "Out of memory.");
     EXPECT_EQ(StateNow(), before);

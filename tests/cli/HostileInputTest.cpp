@@ -3,6 +3,7 @@
 // absurd number is a usage error.
 
 #include "CliRunner.h"
+#include "PngWriter.h"
 #include "ProjectBuilder.h"
 #include "TempDir.h"
 #include "TgaWriter.h"
@@ -23,33 +24,17 @@ using test::Cli;
 // Peak memory is measured with GNU time, which measures Linux processes.
 #ifndef _WIN32
 
-void PutBig32(Bytes& out, std::uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 // A PNG signature and a valid header chunk of a 16-bit grey picture (33 bytes).
 Bytes PngHead(std::uint32_t width, std::uint32_t height)
 {
     Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    PutBig32(png, 13);
-    const std::size_t typeAt = png.size();
-    for (char c : std::string("IHDR"))
-        png.push_back(static_cast<std::uint8_t>(c));
-    PutBig32(png, width);
-    PutBig32(png, height);
-    png.insert(png.end(), {16, 0, 0, 0, 0});  // depth, grey, deflate, no filter, not interlaced
-    // The check sum covers the type and the data.
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = typeAt; i < png.size(); ++i) {
-        crc ^= png[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    PutBig32(png, ~crc);
+    Bytes header;
+    test::PutBig32(header, width);
+    test::PutBig32(header, height);
+    header.insert(header.end(), {16, 0, 0, 0, 0});  // depth, grey, deflate, no filter, not interlaced
+    test::PutPngChunk(png, "IHDR", header);
     return png;
 }
 
@@ -85,15 +70,13 @@ std::vector<Crafted> CraftedHeaders()
     // The PNG of 41 bytes: a valid header, then a text chunk that claims 0x5391E824 bytes and
     // holds none.
     Bytes text = PngHead(257, 257);
-    PutBig32(text, 0x5391E824u);
+    test::PutBig32(text, 0x5391E824u);
     for (char c : std::string("tEXt"))
         text.push_back(static_cast<std::uint8_t>(c));
     // A header of 65535 x 65535 samples with no pixel data behind it.
     Bytes huge = PngHead(65535, 65535);
-    PutBig32(huge, 2);
-    huge.insert(huge.end(), {'I', 'D', 'A', 'T', 0x78, 0x9C, 0, 0, 0, 0});
-    PutBig32(huge, 0);
-    huge.insert(huge.end(), {'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82});
+    test::PutPngChunk(huge, "IDAT", {0x78, 0x9C, 0x63, 0, 0, 0, 1, 0, 1});
+    test::PutPngChunk(huge, "IEND", {});
     std::vector<Crafted> files = {
         {"text.png", text},
         {"huge.png", huge},
@@ -107,7 +90,26 @@ std::vector<Crafted> CraftedHeaders()
         {"huge.pfm", Text("Pf\n65535 65535\n-1\n")},
         {"huge.asc", Text("ncols 65535\nnrows 65535\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2 3\n")},
         {"huge.r16", Bytes(8, 0), {"--raw-size", "65535x65535"}},
+        // A grey Targa picture is read as a height field.
+        {"huge-grey.tga", test::TgaWriter().ImageType(3).PixelDepth(8).Size(65535, 65535).Build()},
     };
+    // Terragen: signature, the sides, the heights' scale, and no heights.
+    test::ByteWriter ter;
+    ter.Raw(Text("TERRAGENTERRAIN SIZE")).U16(65534).U16(0);
+    ter.Raw(Text("XPTS")).U16(65535).U16(0).Raw(Text("YPTS")).U16(65535).U16(0);
+    ter.Raw(Text("ALTW")).U16(1).U16(0);
+    files.push_back({"huge.ter", ter.Data()});
+    // HF2: the header of 65535 x 65535 points in tiles of 256, and no tiles.
+    test::ByteWriter hf2;
+    hf2.Raw(Text("HF2")).U8(0).U16(0).U32(65535).U32(65535).U16(256).F32(0.01f).F32(1.0f).U32(0);
+    files.push_back({"huge.hf2", hf2.Data()});
+    // An 8-bit BMP of grey colours, 65535 x 65535, with its colour table and no pixels.
+    test::ByteWriter grey;
+    grey.U8(0x42).U8(0x4D).U32(54 + 1024).U32(0).U32(54 + 1024);
+    grey.U32(40).I32(65535).I32(65535).U16(1).U16(8).U32(0).U32(0).I32(0).I32(0).U32(256).U32(0);
+    for (unsigned i = 0; i < 256; ++i)
+        grey.U8(i).U8(i).U8(i).U8(0);
+    files.push_back({"huge.bmp", grey.Data()});
     // A project whose texture is a BMP header of 16000 x 16000 pixels and no pixels.
     test::ByteWriter bmp;
     bmp.U8(0x42).U8(0x4D).U32(54).U32(0).U32(54);             // file header: size, reserved, offset

@@ -192,28 +192,6 @@ TEST(PngDecoder, BrokenFilesAreRefusedWithoutValues)
     }
 }
 
-void PutBig32(Bytes& out, std::uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
-// A chunk with its length and check sum.
-void PutChunk(Bytes& out, const char* type, const Bytes& data)
-{
-    PutBig32(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t typeAt = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = typeAt; i < out.size(); ++i) {
-        crc ^= out[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    PutBig32(out, ~crc);
-}
-
 // A header that claims more than the file holds is refused before the memory for the claim is
 // asked for, on each platform's decoder: a chunk longer than the bytes left, a picture larger
 // than its pixel data can unpack to.
@@ -222,22 +200,22 @@ TEST(PngDecoder, ClaimsBeyondTheFileAreRefusedBeforeTheirMemory)
     const Bytes good = test::PngBytes(257, 257, PngKind::Grey, 16, Counting(257 * 257, 7, 65536));
     // The 41 bytes: signature, header chunk, and a text chunk that claims 0x5391E824 bytes.
     Bytes text(good.begin(), good.begin() + 33);
-    PutBig32(text, 0x5391E824u);
+    test::PutBig32(text, 0x5391E824u);
     text.insert(text.end(), {'t', 'E', 'X', 't'});
     ASSERT_EQ(text.size(), 41u);
     // The same chunk after the pixel data.
     Bytes late(good.begin(), good.end() - 12);
-    PutBig32(late, 0x5391E824u);
+    test::PutBig32(late, 0x5391E824u);
     late.insert(late.end(), {'t', 'E', 'X', 't'});
     // 65535 x 65535 16-bit samples from a few bytes of pixel data.
     Bytes huge(good.begin(), good.begin() + 8);
     Bytes header;
-    PutBig32(header, 65535);
-    PutBig32(header, 65535);
+    test::PutBig32(header, 65535);
+    test::PutBig32(header, 65535);
     header.insert(header.end(), {16, 0, 0, 0, 0});
-    PutChunk(huge, "IHDR", header);
-    PutChunk(huge, "IDAT", {0x78, 0x9C, 0x63, 0, 0, 0, 1, 0, 1});
-    PutChunk(huge, "IEND", {});
+    test::PutPngChunk(huge, "IHDR", header);
+    test::PutPngChunk(huge, "IDAT", {0x78, 0x9C, 0x63, 0, 0, 0, 1, 0, 1});
+    test::PutPngChunk(huge, "IEND", {});
     const struct {
         const char* name;
         const Bytes& file;

@@ -12,6 +12,8 @@
 #include "XSession.h"
 
 #include "platform/bytes/AnsiText.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/ui/DisplayScale.h"
 #include "project/MVAPrjFile.h"
 
 #include "HeightFixtures.h"
@@ -130,7 +132,8 @@ protected:
         session = std::make_unique<XSession>(GetParam(), folder.Path());
     }
 
-    // Starts the program with `arguments` and waits for its window with the steps alone.
+    // Starts the program with `arguments` and waits for its window with the steps alone (of
+    // `expectedHeight`; 0 leaves the height to the test).
     void Start(const std::vector<std::string>& arguments = {}, int expectedHeight = kStepsHeight)
     {
         const std::filesystem::path runtime = folder / "runtime";
@@ -158,7 +161,9 @@ protected:
         }
         ASSERT_NE(main, 0u) << "the window did not come; shown: " << Joined(session->ShownTitles())
                             << (program->Running() ? "; the program runs" : "; the program has ended");
-        EXPECT_TRUE(session->WaitForClientHeight(main, expectedHeight));
+        if (expectedHeight > 0) {
+            EXPECT_TRUE(session->WaitForClientHeight(main, expectedHeight));
+        }
         Shot("start");
     }
 
@@ -406,6 +411,73 @@ TEST_P(RealWindow, TheDialogsRefuseAMissingNameAndAddTheExtension)
     EXPECT_TRUE(ReadFileBytes(written) == InjectedByTheCommandLine(project, tga, folder / "cli.MVAproject"));
 }
 
+// The three steps with the keyboard alone: Ctrl+S does nothing while Save is off; Ctrl+O,
+// Ctrl+M and Ctrl+S open the steps' dialogs, answered with typed names; Tab then goes round
+// the buttons (a picture of each with the focus), Enter on Project opens its dialog, and Space
+// on Exit ends the program. The file written is the command-line tool's.
+TEST_P(RealWindow, TheStepsDoneWithTheKeyboardAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // Without a window manager nothing gives the window the keyboard but a click into it; one
+    // on the bare panel presses nothing. After a dialog, the keyboard goes where the pointer
+    // is, when no window manager hands it back.
+    Click({300, 200});
+    ASSERT_TRUE(session->WaitForKeyboardFocus(main));
+    const auto KeyboardBack = [this] {
+        if (!session->WaitForKeyboardFocus(main, 2s))
+            session->MovePointer(main, 300, 200);
+    };
+    const auto withControl = [this](const char* key) {
+        session->KeyDown("Control_L");
+        session->PressKey(key);
+        session->KeyUp("Control_L");
+    };
+    withControl("s");
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(session->FindWindow(kSaveDialogTitle), 0u) << "Ctrl+S opened the save dialog while Save was off";
+    if (const unsigned long dialog = session->FindWindow(kSaveDialogTitle)) {
+        session->PressKey("Escape");
+        session->WaitUntilGone(dialog);
+    }
+    withControl("o");
+    ASSERT_NO_FATAL_FAILURE(AnswerFileDialog(kProjectDialogTitle, project));
+    EXPECT_TRUE(session->WaitForTitle(main, TitleOfProject(project)));
+    Shot("project opened by Ctrl+O");
+    withControl("m");
+    ASSERT_NO_FATAL_FAILURE(AnswerFileDialog(kMapDialogTitle, tga));
+    EXPECT_TRUE(session->WaitForClientHeight(main, kPreviewHeight));
+    Shot("map opened by Ctrl+M");
+    const auto output = folder / "keys.MVAproject";
+    withControl("s");
+    ASSERT_NO_FATAL_FAILURE(AnswerFileDialog(kSaveDialogTitle, output));
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!std::filesystem::exists(output) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(std::filesystem::exists(output)) << output.string() << " was not written";
+    KeyboardBack();
+    std::this_thread::sleep_for(300ms);
+    Shot("saved by Ctrl+S, focus on Track");
+    // From Track: POVray, "POV Ray map", Save, Exit, Project.
+    for (const char* stop : {"POVray", "POV Ray map", "Save", "Exit", "Project"}) {
+        session->PressKey("Tab");
+        std::this_thread::sleep_for(300ms);
+        Shot(std::string("focus on ") + stop);
+    }
+    session->PressKey("Return");
+    ASSERT_NO_FATAL_FAILURE(AnswerFileDialog(kProjectDialogTitle, std::nullopt));
+    KeyboardBack();
+    session->KeyDown("Shift_L");
+    session->PressKey("Tab");
+    session->KeyUp("Shift_L");
+    std::this_thread::sleep_for(300ms);
+    Shot("back on Exit");
+    session->PressKey("space");
+    const std::optional<int> code = program->WaitForExit(30s);
+    ASSERT_TRUE(code.has_value()) << "Space on Exit did not end the program";
+    EXPECT_EQ(*code, 0);
+    EXPECT_TRUE(ReadFileBytes(output) == InjectedByTheCommandLine(project, tga, folder / "cli.MVAproject"));
+}
+
 // Each dialog cancelled with Escape changes nothing, and every step still works afterwards;
 // the project's level name holds Qt's "modified" mark, which the title shows as it stands.
 TEST_P(RealWindow, EachDialogCancelledWithEscapeLeavesTheStepsWorking)
@@ -482,6 +554,33 @@ TEST_P(RealWindow, HeightFieldsOfOtherToolsWriteWhatTheCommandLineToolWrites)
     EXPECT_TRUE(ReadFileBytes(fromRaw) == InjectedByTheCommandLine(project, raw, folder / "cli-raw.MVAproject"));
     EXPECT_TRUE(ReadFileBytes(fromExr) == InjectedByTheCommandLine(project, exr, folder / "cli-exr.MVAproject"));
     EXPECT_FALSE(ReadFileBytes(fromTif) == ReadFileBytes(fromRaw));
+}
+
+// Grey Targa files (ImageMagick's 8 bits, 16 bits right to left) are height fields of every
+// level, and POV-Ray's +FN output (RGB of three equal channels, sRGB-encoded) is grey: each
+// save equals inject's, and the status line warns of the 8-bit file's terraces.
+TEST_P(RealWindow, GreyTargaAndPovRaysColourPngWriteWhatTheCommandLineToolWrites)
+{
+    const std::filesystem::path fixtures = LOAMGRAFT_HEIGHT_FIXTURES;
+    const auto grey8 = folder / "grey8.tga", grey16 = folder / "grey16.tga", rgb = folder / "povray.png";
+    for (const auto& [from, to] : {std::pair{"magick-u8.tga", grey8}, std::pair{"numpy-u16-flipped.tga", grey16},
+                                   std::pair{"povray-rgb16.png", rgb}}) {
+        if (const std::string missing = FixtureMissing(fixtures, from); !missing.empty())
+            GTEST_SKIP() << missing;
+        std::filesystem::copy_file(fixtures / from, to);
+    }
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(OpenProject(project));
+    for (const auto& map : {grey8, grey16, rgb}) {
+        SCOPED_TRACE(map.filename().string());
+        ASSERT_NO_FATAL_FAILURE(OpenMap(map));
+        Shot("read " + map.filename().string());
+        const auto saved = folder / ("from-" + map.stem().string() + ".MVAproject");
+        ASSERT_NO_FATAL_FAILURE(Save(saved));
+        EXPECT_TRUE(ReadFileBytes(saved) ==
+                    InjectedByTheCommandLine(project, map, folder / ("cli-" + map.stem().string() + ".MVAproject")));
+    }
+    ASSERT_NO_FATAL_FAILURE(Exit());
 }
 
 // A 4097 x 4097 PNG of a terrain generator is fitted as the command-line tool fits it with its
@@ -647,6 +746,87 @@ TEST_P(RealWindow, AHeldSpaceChangesTheCheckBoxOnce)
     ASSERT_NO_FATAL_FAILURE(Exit());
     // Ticked again: the map is read as a "POV Ray map", as the command-line tool reads it.
     EXPECT_TRUE(ReadFileBytes(output) == InjectedByTheCommandLine(project, tga, folder / "cli.MVAproject"));
+}
+
+// At 150 % (Qt's QT_SCREEN_SCALE_FACTORS=1.5) each pixel the window shows is the mean of the
+// pixels of the window at 100 % that it covers, as the Windows window shows itself at 144 DPI:
+// the panel's tile lines come out alike, not one and two pixels wide by turns.
+TEST_P(RealWindow, At150PercentTheWindowIsScaledAsTheWindowsWindowIs)
+{
+    if (UnderWine())
+        GTEST_SKIP() << "Qt's scale factor; the Windows window at 144 DPI is tested on its own (tests/win32)";
+    // A screen that holds the larger window where it places itself.
+    session.reset();
+    session = std::make_unique<XSession>(GetParam(), folder.Path(), "1600x1000");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    session->MovePointer(main, 300, 200);
+    std::this_thread::sleep_for(500ms);
+    const std::vector<std::uint32_t> plain = session->ClientPixels(main);
+    ASSERT_EQ(plain.size(), std::size_t{518 * kStepsHeight});
+    Shot("at 100 %");
+    ASSERT_NO_FATAL_FAILURE(Exit());
+    program.reset();
+    main = 0;
+
+    environment = {{"QT_SCREEN_SCALE_FACTORS", "1.5"}};
+    ASSERT_NO_FATAL_FAILURE(Start({}, 0));
+    std::optional<ScreenRect> area;
+    for (auto until = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < until;
+         std::this_thread::sleep_for(50ms)) {
+        area = session->ClientArea(main);
+        if (area && area->width >= 776 && area->height >= 397)
+            break;
+    }
+    ASSERT_TRUE(area.has_value());
+    // 518 x 265 at 1.5, which a window manager may round down by a pixel; that last column and
+    // row are left out.
+    ASSERT_GE(area->width, 776);
+    ASSERT_GE(area->height, 397);
+    session->MovePointer(main, 450, 300);
+    std::this_thread::sleep_for(500ms);
+    Shot("at 150 %");
+    const std::vector<std::uint32_t> scaled = session->ClientPixels(main);
+    ASSERT_GE(scaled.size(), static_cast<std::size_t>(area->width) * 397)
+        << area->x << "," << area->y << " " << area->width << "x" << area->height << " "
+        << Joined(session->ShownTitles());
+    // What 144 DPI makes of the picture at 100 %.
+    TBitmap picture;
+    picture.SetSize(518, kStepsHeight);
+    picture.SetPixelFormat(TPixelFormat::pf32bit);
+    for (int y = 0; y < kStepsHeight; ++y)
+        for (int x = 0; x < 518; ++x)
+            std::memcpy(picture.ScanLine(y) + 4 * x, &plain[static_cast<std::size_t>(y) * 518 + x], 4);
+    const ScaledPixels expected = ScaleForDisplay(picture, {0, 0, 518, kStepsHeight}, 144);
+    ASSERT_EQ(expected.area.Width(), 777);
+    // Text is the system's own at each scale (its hinting may place a glyph a pixel over); the
+    // labels and the choices are left out, with a pixel around them.
+    struct Area {
+        int left, top, right, bottom;
+    };
+    const Area textAreas[] = {{29, 13, 522, 45},   {76, 53, 494, 77},   {75, 78, 188, 95},   {198, 78, 311, 95},
+                              {76, 108, 494, 140}, {76, 164, 494, 188}, {76, 220, 494, 244}, {76, 236, 510, 264}};
+    const auto isText = [&](int x, int y) {
+        for (const Area& a : textAreas)
+            if (2 * x >= 3 * (a.left - 1) && 2 * x < 3 * (a.right + 1) && 2 * y >= 3 * (a.top - 1) &&
+                2 * y < 3 * (a.bottom + 1))
+                return true;
+        return false;
+    };
+    int differing = 0, compared = 0;
+    for (int y = 0; y < 396; ++y)
+        for (int x = 0; x < 775; ++x) {
+            if (isText(x, y))
+                continue;
+            ++compared;
+            const std::uint32_t want = expected.pixels[static_cast<std::size_t>(y) * 777 + x] & 0xFFFFFF;
+            const std::uint32_t got = scaled[static_cast<std::size_t>(y) * area->width + x] & 0xFFFFFF;
+            if (want != got && ++differing <= 5)
+                ADD_FAILURE() << "at " << x << ", " << y << ": " << std::hex << got << " instead of " << want;
+        }
+    EXPECT_EQ(differing, 0) << "of " << compared;
+    session->Click(main, kExitButton.x * 3 / 2, kExitButton.y * 3 / 2);
+    const std::optional<int> code = program->WaitForExit(30s);
+    ASSERT_TRUE(code.has_value()) << "the program did not end";
 }
 
 INSTANTIATE_TEST_SUITE_P(, RealWindow,

@@ -118,7 +118,7 @@ struct XSession::Connection {
     }
 };
 
-XSession::XSession(WindowManager manager, const std::filesystem::path& logFolder)
+XSession::XSession(WindowManager manager, const std::filesystem::path& logFolder, const std::string& screenSize)
     : FConnection(std::make_unique<Connection>())
 {
     int ready[2];
@@ -129,7 +129,7 @@ XSession::XSession(WindowManager manager, const std::filesystem::path& logFolder
     serverOptions.inheritedFd = ready[1];
     try {
         FServer = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24",
+            std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screenSize + "x24",
                                      "-nolisten", "tcp", "-noreset"},
             serverOptions);
     } catch (...) {

@@ -31,8 +31,8 @@ public:
     enum class WindowManager { None, Openbox };
 
     // Starts the server (and the window manager) and connects to it; throws std::runtime_error
-    // when that fails. `logFolder` receives their output.
-    XSession(WindowManager manager, const std::filesystem::path& logFolder);
+    // when that fails. `logFolder` receives their output; the screen is WIDTHxHEIGHT pixels.
+    XSession(WindowManager manager, const std::filesystem::path& logFolder, const std::string& screenSize = "1024x768");
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;

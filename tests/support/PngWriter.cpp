@@ -35,24 +35,6 @@ std::uint8_t ColourTypeOf(PngKind kind)
     return 0;
 }
 
-// PNG numbers are big-endian.
-void PutBig32(Bytes& out, std::uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
-void PutChunk(Bytes& out, const char (&type)[5], const Bytes& data)
-{
-    PutBig32(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t typeAt = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    // The check sum covers the type and the data.
-    const uLong crc = crc32(0, out.data() + typeAt, static_cast<uInt>(4 + data.size()));
-    PutBig32(out, static_cast<std::uint32_t>(crc));
-}
-
 // One row of pixels (x0, x0 + step, ...), packed as the file stores it, after its filter byte
 // (0: none).
 void PutRow(Bytes& raw, const std::vector<std::uint16_t>& samples, int width, int channels, int bitDepth, int y, int x0,
@@ -110,6 +92,24 @@ Bytes RawRows(int width, int height, int channels, int bitDepth, const std::vect
 
 }  // namespace
 
+// PNG numbers are big-endian.
+void PutBig32(Bytes& out, std::uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+void PutPngChunk(Bytes& out, const char (&type)[5], const Bytes& data)
+{
+    PutBig32(out, static_cast<std::uint32_t>(data.size()));
+    const std::size_t typeAt = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    // The check sum covers the type and the data.
+    const uLong crc = crc32(0, out.data() + typeAt, static_cast<uInt>(4 + data.size()));
+    PutBig32(out, static_cast<std::uint32_t>(crc));
+}
+
 Bytes PngBytes(int width, int height, PngKind kind, int bitDepth, const std::vector<std::uint16_t>& samples,
                PngOptions options)
 {
@@ -126,17 +126,17 @@ Bytes PngBytes(int width, int height, PngKind kind, int bitDepth, const std::vec
     header.push_back(0);  // compression: deflate
     header.push_back(0);  // filtering: adaptive, one filter byte a row
     header.push_back(options.interlaced ? 1 : 0);
-    PutChunk(out, "IHDR", header);
+    PutPngChunk(out, "IHDR", header);
     if (options.gamma) {
         Bytes gamma;
         PutBig32(gamma, 100000);
-        PutChunk(out, "gAMA", gamma);
+        PutPngChunk(out, "gAMA", gamma);
     }
     if (kind == PngKind::Palette) {
         Bytes palette;
         for (int i = 0; i < (1 << bitDepth); ++i)
             palette.insert(palette.end(), 3, static_cast<std::uint8_t>(i * 255 / ((1 << bitDepth) - 1)));
-        PutChunk(out, "PLTE", palette);
+        PutPngChunk(out, "PLTE", palette);
     }
 
     const Bytes raw = RawRows(width, height, channels, bitDepth, samples, options.interlaced);
@@ -145,8 +145,8 @@ Bytes PngBytes(int width, int height, PngKind kind, int bitDepth, const std::vec
     if (compress(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size())) != Z_OK)
         throw std::runtime_error("zlib failed to pack the PNG rows");
     packed.resize(packedSize);
-    PutChunk(out, "IDAT", packed);
-    PutChunk(out, "IEND", {});
+    PutPngChunk(out, "IDAT", packed);
+    PutPngChunk(out, "IEND", {});
     return out;
 }
 

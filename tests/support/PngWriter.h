@@ -24,6 +24,12 @@ struct PngOptions {
 Bytes PngBytes(int width, int height, PngKind kind, int bitDepth, const std::vector<std::uint16_t>& samples,
                PngOptions options = {});
 
+// A big-endian number, as PNG stores its numbers.
+void PutBig32(Bytes& out, std::uint32_t v);
+
+// A chunk: its length, type, data and check sum; for files the writer above would not make.
+void PutPngChunk(Bytes& out, const char (&type)[5], const Bytes& data);
+
 void WritePng(const std::filesystem::path& path, int width, int height, PngKind kind, int bitDepth,
               const std::vector<std::uint16_t>& samples, PngOptions options = {});
 

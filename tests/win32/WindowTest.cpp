@@ -3,6 +3,7 @@
 // where the system asks; the pointer kept and given back by the form's rules; hints; drops; and
 // all of it at 200 % display scale too.
 
+#include "platform/ui/DisplayScale.h"
 #include "platform/win32/Dib.h"
 #include "platform/win32/Win32Backend.h"
 
@@ -410,6 +411,34 @@ TEST_F(Win32Window, HintsAreTooltipsOverTheirArea)
 
     peer->SetHint("", {});
     EXPECT_EQ(::SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), 0);
+}
+
+// At 150 % (144 DPI) each shown pixel is the mean of the back-buffer pixels it covers, the
+// scaling the Qt window uses too: a grid of one-pixel lines comes out as lines all alike.
+TEST_F(Win32Window, At150PercentEachShownPixelIsTheMeanOfWhatItCovers)
+{
+    peer.reset();
+    Open(144);
+    RECT client;
+    ::GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 300);
+    EXPECT_EQ(client.bottom, 180);
+    events.buffer.SetSize(200, 120);
+    for (int y = 0; y < 120; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(events.buffer.ScanLine(y));
+        for (int x = 0; x < 200; ++x)
+            row[x] = x % 4 == 0 || y % 4 == 0 ? 0xE0C080 : static_cast<std::uint32_t>(0x201000 | (x & 0x0F));
+    }
+    peer->Invalidate({0, 0, 200, 120});
+    ASSERT_TRUE(PumpUntil([&] { return !events.paints.empty(); }));
+    const std::vector<std::uint32_t> shown = ClientPixels(window, 300, 180);
+    const ScaledPixels expected = ScaleForDisplay(events.buffer, {0, 0, 200, 120}, 144);
+    ASSERT_EQ(expected.area, (TRect{0, 0, 300, 180}));
+    int differing = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if ((shown[i] & 0xFFFFFF) != (expected.pixels[i] & 0xFFFFFF) && ++differing <= 5)
+            ADD_FAILURE() << "at " << i % 300 << ", " << i / 300 << ": " << std::hex << shown[i];
+    EXPECT_EQ(differing, 0);
 }
 
 // At 200 % the client area is twice the form's size, each pixel of the back buffer a square of

@@ -4,6 +4,7 @@
 #include "QtText.h"
 #include "platform/bytes/AnsiText.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/ui/DisplayScale.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -206,11 +207,17 @@ void FormWidget::paintEvent(QPaintEvent* event)
     if (!FEvents)
         return;
     QPainter painter(this);
+    const double scale = devicePixelRatioF();
+    const int dpi = DpiOfScale(scale);
     for (const QRect& area : event->region()) {
         if (!FEvents)
             return;
-        const TBitmap& buffer =
-            FEvents->PaintRect({area.left(), area.top(), area.left() + area.width(), area.top() + area.height()});
+        const TRect wanted{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+        if (dpi != kBaseDpi) {
+            PaintScaled(painter, wanted, scale, dpi);
+            continue;
+        }
+        const TBitmap& buffer = FEvents->PaintRect(wanted);
         if (buffer.Empty())
             continue;
         const QImage view(buffer.ScanLine(0), buffer.Width(), buffer.Height(),
@@ -218,6 +225,24 @@ void FormWidget::paintEvent(QPaintEvent* event)
         const QRect shown = area.intersected(view.rect());
         painter.drawImage(shown.topLeft(), view, shown);
     }
+}
+
+void FormWidget::PaintScaled(QPainter& painter, const TRect& area, double scale, int dpi)
+{
+    // The shown pixels at the area's edges take in the pixels beside it, which are made current
+    // with it; the scaling is our own, the one the Windows window uses, so the window looks the
+    // same there at the same scale.
+    const TBitmap& buffer = FEvents->PaintRect({area.Left - 1, area.Top - 1, area.Right + 1, area.Bottom + 1});
+    if (buffer.Empty())
+        return;
+    const ScaledPixels shown = ScaleForDisplay(buffer, area, dpi);
+    if (shown.area.IsEmpty())
+        return;
+    QImage image(reinterpret_cast<const uchar*>(shown.pixels.data()), shown.area.Width(), shown.area.Height(),
+                 static_cast<qsizetype>(shown.area.Width()) * 4, QImage::Format_RGB32);
+    // Of the painter's scale, so that each pixel of the picture is one of the display's.
+    image.setDevicePixelRatio(scale);
+    painter.drawImage(QPointF(shown.area.Left / scale, shown.area.Top / scale), image);
 }
 
 void FormWidget::PointerPress(QMouseEvent* event, Press press)

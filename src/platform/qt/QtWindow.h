@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QPainter;
+
 #include <string>
 
 #include "platform/ui/Backend.h"
@@ -57,6 +59,8 @@ private:
     // Tells the form the pointer was taken when a left press is gone without its release.
     void LeftReleasedElsewhere(Qt::MouseButtons held);
     bool ShowHint(const QPoint& at, const QPoint& global);
+    // Paints `area` of the form on a display that scales the window by `scale` (`dpi`).
+    void PaintScaled(QPainter& painter, const TRect& area, double scale, int dpi);
 
     QtBackend& FBackend;
     WindowEvents* FEvents;

@@ -224,6 +224,16 @@ bool FormInput::RouteKey(std::uint16_t key, TShiftState shift, bool down)
         CancelDrag();
         return true;
     }
+    std::uint16_t k = key;
+    if (FForm.KeyPreview() && FForm.ActiveControl()) {
+        const ComponentPointer<TForm> alive(&FForm);
+        if (down)
+            FForm.KeyDown(k, shift);
+        else
+            FForm.KeyUp(k, shift);
+        if (k == 0 || !alive)
+            return true;
+    }
     if (down && key == kKeyTab && !shift.Contains(ssAlt) && !shift.Contains(ssCtrl)) {
         FForm.SelectNext(FForm.ActiveControl(), !shift.Contains(ssShift), true);
         return true;
@@ -231,7 +241,6 @@ bool FormInput::RouteKey(std::uint16_t key, TShiftState shift, bool down)
     TWinControl* focus = FForm.ActiveControl();
     if (!focus)
         focus = &FForm;
-    std::uint16_t k = key;
     if (down)
         focus->KeyDown(k, shift);
     else

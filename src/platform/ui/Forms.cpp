@@ -106,6 +106,8 @@ void TForm::ApplyBounds(int left, int top, int width, int height, bool tellWindo
     }
     if (tellWindow && FPeer)
         FPeer->SetBounds(left, top, width, height);
+    if (resized && OnResize)
+        OnResize(this);
 }
 
 void TForm::Close()

@@ -40,6 +40,8 @@ public:
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
+    // The client area's size changed, by the program or by the user; the controls are aligned.
+    TNotifyEvent OnResize;
     // Raised while AcceptFiles is set.
     TDropFilesEvent OnDropFiles;
     // Asked while AcceptFiles is set, on a system that shows before the drop whether dragged
@@ -74,6 +76,10 @@ public:
     void SelectNext(TWinControl* current, bool goForward, bool checkTabStop);
     // The window is the system's active one.
     bool Active() const { return FActive; }
+    // While set, the form's own KeyDown and KeyUp (OnKeyDown, OnKeyUp) see every key before the
+    // focused control does; a key they use goes no further. For the window's shortcuts.
+    bool KeyPreview() const { return FKeyPreview; }
+    void SetKeyPreview(bool preview) { FKeyPreview = preview; }
 
     // The topmost visible control at a point of the client area, the form itself where no
     // child is; disabled ones (with what lies inside them) are passed by unless
@@ -126,6 +132,7 @@ private:
     bool FShownBefore = false;
     bool FActive = false;
     bool FAcceptFiles = false;
+    bool FKeyPreview = false;
     std::vector<std::unique_ptr<TBitmap>> FIcons;
     ComponentPointer<TWinControl> FActiveControl;
 };

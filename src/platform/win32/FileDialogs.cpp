@@ -5,6 +5,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include <algorithm>
+#include <string_view>
 #include <filesystem>
 #include <vector>
 
@@ -22,6 +23,22 @@ namespace {
 
 // Room for the longest path the system takes.
 constexpr std::size_t kNameRoom = 32768;
+
+// Gives an extension that matches the default one but for the case of its letters the default's
+// spelling: some systems' dialogs add the default in lower case ("gui_dem.mvaproject"), and a
+// user who typed it so means the same file, on a file system that ignores case.
+void SpellDefaultExtension(std::vector<wchar_t>& name, const std::wstring& extension)
+{
+    const std::size_t length = std::wstring_view(name.data()).size();
+    if (extension.empty() || length <= extension.size() || name[length - extension.size() - 1] != L'.')
+        return;
+    wchar_t* tail = name.data() + length - extension.size();
+    const auto lower = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c; };
+    for (std::size_t i = 0; i < extension.size(); ++i)
+        if (lower(tail[i]) != lower(extension[i]))
+            return;
+    std::copy(extension.begin(), extension.end(), tail);
+}
 
 }  // namespace
 
@@ -76,6 +93,8 @@ std::optional<std::string> ShowFileDialog(void* owner, const FileDialogOptions& 
             dialog.Flags |= OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
         const BOOL chosen = options.forSaving ? ::GetSaveFileNameW(&dialog) : ::GetOpenFileNameW(&dialog);
         if (chosen) {
+            if (options.forSaving)
+                SpellDefaultExtension(name, extension);
             // A name that is not valid UTF-16 is refused: with U+FFFD in its place it would
             // name another file.
             std::optional<std::string> chosenName = Utf8OfWide(name.data());

@@ -7,6 +7,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/PixelFormats.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DisplayScale.h"
 
 #include <algorithm>
 #include <optional>
@@ -32,7 +33,6 @@ using enum TShiftStateItem;
 constexpr wchar_t kWindowClass[] = L"LoamgraftForm";
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = 0;
-constexpr int kBaseDpi = 96;
 // Posted to itself once the form let the pointer go, to learn where the pointer is then.
 constexpr UINT kCheckPointer = WM_APP + 1;
 // The one tool of a window's tooltip control.
@@ -708,6 +708,9 @@ void FormWindow::Present(::HDC dc, const TBitmap& buffer, TRect area)
         if (strip.right > strip.left && strip.bottom > strip.top)
             ::FillRect(dc, &strip, ::GetSysColorBrush(COLOR_BTNFACE));
 
+    // At a fractional scale the area has a pixel around what the system asked for.
+    const TRect asked =
+        FDpi % kBaseDpi == 0 ? area : TRect{area.Left + 1, area.Top + 1, area.Right - 1, area.Bottom - 1};
     area = IntersectRect(area, {0, 0, buffer.Width(), buffer.Height()});
     if (area.IsEmpty() || buffer.PixelFormat() != TPixelFormat::pf32bit)
         return;
@@ -720,17 +723,23 @@ void FormWindow::Present(::HDC dc, const TBitmap& buffer, TRect area)
                             &info, DIB_RGB_COLORS);
         return;
     }
-    // A whole multiple shows each pixel as a square of pixels, as sharp as at 100 %; any other
-    // scale is smoothed.
+    // A whole multiple shows each pixel as a square of pixels, as sharp as at 100 %.
     if (FDpi % kBaseDpi == 0) {
         ::SetStretchBltMode(dc, COLORONCOLOR);
-    } else {
-        ::SetStretchBltMode(dc, HALFTONE);
-        ::SetBrushOrgEx(dc, 0, 0, nullptr);
+        const int left = Physical(area.Left), top = Physical(area.Top);
+        ::StretchDIBits(dc, left, top, Physical(area.Right) - left, Physical(area.Bottom) - top, area.Left, 0,
+                        area.Width(), area.Height(), rows, &info, DIB_RGB_COLORS, SRCCOPY);
+        return;
     }
-    const int left = Physical(area.Left), top = Physical(area.Top);
-    ::StretchDIBits(dc, left, top, Physical(area.Right) - left, Physical(area.Bottom) - top, area.Left, 0, area.Width(),
-                    area.Height(), rows, &info, DIB_RGB_COLORS, SRCCOPY);
+    // Any other scale takes the mean of what each shown pixel covers, as the Qt window does, so
+    // the window looks the same on both.
+    const ScaledPixels shown = ScaleForDisplay(buffer, asked, FDpi);
+    if (shown.area.IsEmpty())
+        return;
+    const BITMAPINFO scaled = TopDownInfo(shown.area.Width(), shown.area.Height());
+    ::SetDIBitsToDevice(dc, shown.area.Left, shown.area.Top, static_cast<DWORD>(shown.area.Width()),
+                        static_cast<DWORD>(shown.area.Height()), 0, 0, 0, static_cast<UINT>(shown.area.Height()),
+                        shown.pixels.data(), &scaled, DIB_RGB_COLORS);
 }
 
 void FormWindow::DpiChanged(int dpi, const RECT& suggested)
