@@ -21,7 +21,8 @@ namespace {
 
 constexpr char kDescription[] =
     "Loamgraft writes the heights of a height map (a 257 x 257 Targa file as POV-Ray renders it, or a height "
-    "field of any size from another tool: PNG, TIFF, RAW, PGM, PFM, SRTM .hgt, ESRI ASCII grid, fitted onto the "
+    "field of any size from another tool: grey Targa, PNG, TIFF, RAW, PGM, PFM, SRTM .hgt, ESRI ASCII grid, grey BMP, "
+    "fitted onto the "
     "map's 257 x 257 samples) into the terrain displacement map of a track project (*.MVAproject), copying every "
     "other byte unchanged. "
     "On any failure nothing is written. Exit status: 0 success, 1 failure, 2 usage error.";

@@ -19,8 +19,9 @@ void AddHeightmapCommand(CLI::App& app)
     auto options = std::make_shared<Options>();
     CLI::App* command = app.add_subcommand(
         "heightmap",
-        "Turn a height field (a greyscale PNG of 8 or 16 bits as POV-Ray writes with +FNg, TIFF, RAW, "
-        "PGM, PFM, SRTM .hgt, ESRI ASCII grid) into the 24-bit Targa that the window takes with \"POV Ray "
+        "Turn a height field (a greyscale PNG of 8 or 16 bits as POV-Ray writes with +FNg or +FN, grey Targa, TIFF, "
+        "RAW, PGM, PFM, SRTM .hgt, ESRI ASCII grid, grey BMP) into the 24-bit Targa that the window takes with \"POV "
+        "Ray "
         "map\" ticked, fitted onto its 257 x 257 samples");
     command->add_option("IN", options->input, "The height field; - reads it from standard input")->required();
     command->add_option("-o,--output", options->output, "The Targa file to write; - writes it to standard output")

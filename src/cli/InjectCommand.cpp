@@ -31,8 +31,9 @@ void AddInjectCommand(CLI::App& app)
     command
         ->add_option(
             "HEIGHTMAP", options->heightMap,
-            "The height map: a Targa image, or a height field (PNG, TIFF, RAW .r16/.raw/.r32/.f32, PGM, PFM, SRTM "
-            ".hgt, ESRI ASCII grid .asc, OpenEXR, Terragen .ter, HF2/HFZ); - reads it from standard input")
+            "The height map: a Targa image (a grey one is a height field), or a height field (PNG, TIFF, RAW "
+            ".r16/.raw/.r32/.f32, PGM, PFM, SRTM .hgt, ESRI ASCII grid .asc, OpenEXR, Terragen .ter, HF2/HFZ, grey "
+            "BMP); - reads it from standard input")
         ->required();
     command
         ->add_option("-o,--output", options->output,

@@ -219,8 +219,7 @@ std::optional<std::string> LevelsWarning(const HeightField& field)
 
 std::string GammaWarning(const HeightSource& source)
 {
-    return std::string("the file says its samples are gamma-encoded (") + EncodingName(source) +
-           "); they are taken as stored, not decoded to linear heights";
+    return std::string("its samples are gamma-encoded (") + EncodingName(source) + "), taken as stored";
 }
 
 std::vector<std::string> SourceWarnings(const HeightField& field, const RangeRule& rule)

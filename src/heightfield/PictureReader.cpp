@@ -6,7 +6,9 @@
 #include "Formats.h"
 #include "ReaderSupport.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace loamgraft::reading {
 
@@ -19,6 +21,63 @@ bool StartsWith(const std::uint8_t* data, std::size_t size, const char* text, st
 }
 
 std::int32_t LoadSignedDword(const std::uint8_t* p) { return static_cast<std::int32_t>(LoadDword(p)); }
+
+constexpr std::uint32_t kBmpRle8 = 1;
+
+// The palette indices of an RLE8 BMP, row 0 first as stored (the bottom row of a bottom-up
+// picture): pairs of a count and an index, and escapes (0 then 0: end of a row, 1: end of the
+// picture, 2: a jump, 3 or more: that many indices as they are, padded to two bytes). A
+// picture whose data leaves pixels unset (by a jump, or by ending early) has no height there,
+// and is refused. A row may run on into its padding to four bytes, as ImageMagick writes it;
+// those pixels are dropped.
+std::vector<std::uint8_t> DecodeRle8(const std::uint8_t* in, std::size_t size, std::int64_t width, std::int64_t height)
+{
+    std::vector<std::uint8_t> indices(static_cast<std::size_t>(width * height));
+    const std::int64_t padded = (width + 3) / 4 * 4;
+    // Indices from column x on, of which those within the row are kept.
+    const auto put = [&](std::int64_t x, std::int64_t y, std::int64_t count, const std::uint8_t* from,
+                         std::uint8_t value) {
+        const std::int64_t kept = std::max<std::int64_t>(0, std::min(count, width - x));
+        if (from)
+            std::copy_n(from, kept, indices.begin() + y * width + x);
+        else
+            std::fill_n(indices.begin() + y * width + x, kept, value);
+    };
+    std::int64_t x = 0, y = 0;
+    std::size_t at = 0;
+    const auto unset = [&] {
+        Refuse("its run-length pixel data leaves pixels unset (row " + std::to_string(y) + " of the file, column " +
+               std::to_string(x) + "), which hold no height");
+    };
+    while (y < height) {
+        if (size - at < 2)
+            unset();
+        const std::uint8_t count = in[at], value = in[at + 1];
+        at += 2;
+        if (count > 0) {
+            if (count > padded - x)
+                Refuse("its run-length pixel data runs past the end of a row");
+            put(x, y, count, nullptr, value);
+            x += count;
+        } else if (value == 0 || value == 1) {
+            if (x < width)
+                unset();
+            x = 0;
+            ++y;
+            if (value == 1 && y < height)
+                unset();
+        } else if (value == 2) {
+            unset();
+        } else {
+            if (value > padded - x || size - at < value)
+                Refuse("its run-length pixel data runs past the end of a row or of the file");
+            put(x, y, value, in + at, 0);
+            x += value;
+            at += value + (value & 1);
+        }
+    }
+    return indices;
+}
 
 }  // namespace
 
@@ -67,9 +126,10 @@ HeightField ReadBmp(const std::uint8_t* data, std::size_t size)
         Refuse("it is a " + std::to_string(bits) +
                "-bit BMP picture; a BMP is read as a height field only with 8 bits a pixel and a grey palette: " +
                kExportGrey);
-    if (compression != 0)
+    if (compression != 0 && compression != kBmpRle8)
         Refuse("it is a compressed BMP picture (compression " + std::to_string(compression) +
-               "); a BMP is read as a height field only uncompressed, with 8 bits a pixel and a grey palette: " +
+               "); a BMP is read as a height field only uncompressed or RLE8, with 8 bits a pixel and a grey "
+               "palette: " +
                kExportGrey);
     const bool topDown = signedHeight < 0;
     const std::int64_t height = topDown ? -signedHeight : signedHeight;
@@ -82,14 +142,26 @@ HeightField ReadBmp(const std::uint8_t* data, std::size_t size)
     const std::size_t paletteBytes =
         std::min<std::size_t>(entries * entryBytes, pixelsAt > paletteAt ? pixelsAt - paletteAt : 0);
     const std::size_t available = std::min<std::size_t>(paletteBytes, size - paletteAt) / entryBytes;
-    const std::size_t rowBytes = (static_cast<std::size_t>(width) + 3) / 4 * 4;
-    if (pixelsAt > size || (size - pixelsAt) / rowBytes < static_cast<std::uint64_t>(height))
+    if (pixelsAt > size)
+        Refuse("its pixel data lies outside the file");
+    const bool rle = compression == kBmpRle8;
+    // Uncompressed rows are padded to four bytes; an RLE8 run of two bytes gives 255 pixels.
+    std::size_t rowBytes = (static_cast<std::size_t>(width) + 3) / 4 * 4;
+    if (!rle && (size - pixelsAt) / rowBytes < static_cast<std::uint64_t>(height))
         Refuse("its pixel data ends before its " + std::to_string(height) + " rows of " + std::to_string(width) +
                " pixels");
-    HeightField field = NewField(width, height, "BMP", {static_cast<std::int64_t>(size - pixelsAt), 1});
+    HeightField field =
+        NewField(width, height, "BMP", {static_cast<std::int64_t>(size - pixelsAt), rle ? 2.0 / 255 : 1.0, kRawRatio});
+    std::vector<std::uint8_t> decoded;
+    const std::uint8_t* pixels = data + pixelsAt;
+    if (rle) {
+        decoded = DecodeRle8(pixels, size - pixelsAt, width, height);
+        pixels = decoded.data();
+        rowBytes = static_cast<std::size_t>(width);
+    }
     const std::uint8_t* palette = data + paletteAt;
     for (int row = 0; row < field.height; ++row) {
-        const std::uint8_t* in = data + pixelsAt + rowBytes * (topDown ? row : field.height - 1 - row);
+        const std::uint8_t* in = pixels + rowBytes * (topDown ? row : field.height - 1 - row);
         float* out = field.samples.data() + field.Index(row, 0);
         for (int x = 0; x < field.width; ++x) {
             const std::uint8_t index = in[x];
@@ -104,7 +176,7 @@ HeightField ReadBmp(const std::uint8_t* data, std::size_t size)
         }
     }
     HeightSource& source = field.source;
-    source.layout = "8 bits a pixel, grey palette";
+    source.layout = std::string(rle ? "RLE8, " : "") + "8 bits a pixel, grey palette";
     source.bits = 8;
     source.fullScale = 255;
     Summarise(field);

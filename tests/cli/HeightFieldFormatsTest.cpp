@@ -100,9 +100,7 @@ TEST_P(InjectsEveryFormat, ExtractGivesTheHeightsOfTheRangeRule)
     const std::string warning = "loamgraft-cli: warning: ";
     EXPECT_EQ(injected.err,
               (c.fullScale == 255 ? warning + "256 levels: the terrain will show terraces; export 16 bits\n" : "") +
-                  (c.gammaEncoded ? warning + "the file says its samples are gamma-encoded (gamma); they are taken as "
-                                              "stored, not decoded to linear heights\n"
-                                  : "") +
+                  (c.gammaEncoded ? warning + "its samples are gamma-encoded (gamma), taken as stored\n" : "") +
                   (c.voids ? "loamgraft-cli: warning: filled 3 no-data samples from their neighbours\n" : ""));
     const auto extracted = Cli({"extract", (dir / "out.MVAproject").string(), "-o", (dir / "map.tga").string()});
     ASSERT_EQ(extracted.exitCode, 0) << extracted.err;

@@ -90,7 +90,26 @@ std::vector<Crafted> CraftedHeaders()
         {"huge.pfm", Text("Pf\n65535 65535\n-1\n")},
         {"huge.asc", Text("ncols 65535\nnrows 65535\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2 3\n")},
         {"huge.r16", Bytes(8, 0), {"--raw-size", "65535x65535"}},
+        // A grey Targa picture is read as a height field.
+        {"huge-grey.tga", test::TgaWriter().ImageType(3).PixelDepth(8).Size(65535, 65535).Build()},
     };
+    // Terragen: signature, the sides, the heights' scale, and no heights.
+    test::ByteWriter ter;
+    ter.Raw(Text("TERRAGENTERRAIN SIZE")).U16(65534).U16(0);
+    ter.Raw(Text("XPTS")).U16(65535).U16(0).Raw(Text("YPTS")).U16(65535).U16(0);
+    ter.Raw(Text("ALTW")).U16(1).U16(0);
+    files.push_back({"huge.ter", ter.Data()});
+    // HF2: the header of 65535 x 65535 points in tiles of 256, and no tiles.
+    test::ByteWriter hf2;
+    hf2.Raw(Text("HF2")).U8(0).U16(0).U32(65535).U32(65535).U16(256).F32(0.01f).F32(1.0f).U32(0);
+    files.push_back({"huge.hf2", hf2.Data()});
+    // An 8-bit BMP of grey colours, 65535 x 65535, with its colour table and no pixels.
+    test::ByteWriter grey;
+    grey.U8(0x42).U8(0x4D).U32(54 + 1024).U32(0).U32(54 + 1024);
+    grey.U32(40).I32(65535).I32(65535).U16(1).U16(8).U32(0).U32(0).I32(0).I32(0).U32(256).U32(0);
+    for (unsigned i = 0; i < 256; ++i)
+        grey.U8(i).U8(i).U8(i).U8(0);
+    files.push_back({"huge.bmp", grey.Data()});
     // A project whose texture is a BMP header of 16000 x 16000 pixels and no pixels.
     test::ByteWriter bmp;
     bmp.U8(0x42).U8(0x4D).U32(54).U32(0).U32(54);             // file header: size, reserved, offset

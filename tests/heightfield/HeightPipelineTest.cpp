@@ -216,10 +216,7 @@ TEST(SourceWarnings, FewLevelsAndGammaEncodedSamples)
         {"257 levels", FieldOf(257, 2, [](int, int c) { return static_cast<float>(c) * 0.5f; }), {}},
         {"a flat field", FieldOf(8, 8, [](int, int) { return 3.0f; }), {}},
         {"two levels", voids, {"2" + terraces}},
-        {"sRGB",
-         srgb,
-         {"the file says its samples are gamma-encoded (sRGB); they are taken as stored, not decoded to "
-          "linear heights"}},
+        {"sRGB", srgb, {"its samples are gamma-encoded (sRGB), taken as stored"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -226,6 +226,7 @@ MAGICK = [
     ("magick-u8.tga", ["-flip", "-type", "Grayscale"]),
     ("magick-u8-rle.tga", ["-flip", "-type", "Grayscale", "-compress", "RLE"]),
     ("magick-u8.bmp", ["+dither", "-type", "Palette", "-compress", "none", "bmp3:magick-u8.bmp"]),
+    ("magick-u8-rle8.bmp", ["+dither", "-type", "Palette"]),
     ("magick-u8-p2.pgm", ["-compress", "none", "magick-u8-p2.pgm"]),
     ("magick-rgb.bmp", ["-type", "TrueColor", "bmp3:magick-rgb.bmp"]),
     ("magick-u8.jpg", []),

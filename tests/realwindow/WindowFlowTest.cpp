@@ -551,6 +551,33 @@ TEST_P(RealWindow, HeightFieldsOfOtherToolsWriteWhatTheCommandLineToolWrites)
     EXPECT_FALSE(ReadFileBytes(fromTif) == ReadFileBytes(fromRaw));
 }
 
+// Grey Targa files (ImageMagick's 8 bits, 16 bits right to left) are height fields of every
+// level, and POV-Ray's +FN output (RGB of three equal channels, sRGB-encoded) is grey: each
+// save equals inject's, and the status line warns of the 8-bit file's terraces.
+TEST_P(RealWindow, GreyTargaAndPovRaysColourPngWriteWhatTheCommandLineToolWrites)
+{
+    const std::filesystem::path fixtures = LOAMGRAFT_HEIGHT_FIXTURES;
+    const auto grey8 = folder / "grey8.tga", grey16 = folder / "grey16.tga", rgb = folder / "povray.png";
+    for (const auto& [from, to] : {std::pair{"magick-u8.tga", grey8}, std::pair{"numpy-u16-flipped.tga", grey16},
+                                   std::pair{"povray-rgb16.png", rgb}}) {
+        if (const std::string missing = FixtureMissing(fixtures, from); !missing.empty())
+            GTEST_SKIP() << missing;
+        std::filesystem::copy_file(fixtures / from, to);
+    }
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(OpenProject(project));
+    for (const auto& map : {grey8, grey16, rgb}) {
+        SCOPED_TRACE(map.filename().string());
+        ASSERT_NO_FATAL_FAILURE(OpenMap(map));
+        Shot("read " + map.filename().string());
+        const auto saved = folder / ("from-" + map.stem().string() + ".MVAproject");
+        ASSERT_NO_FATAL_FAILURE(Save(saved));
+        EXPECT_TRUE(ReadFileBytes(saved) ==
+                    InjectedByTheCommandLine(project, map, folder / ("cli-" + map.stem().string() + ".MVAproject")));
+    }
+    ASSERT_NO_FATAL_FAILURE(Exit());
+}
+
 // A 4097 x 4097 PNG of a terrain generator is fitted as the command-line tool fits it with its
 // defaults; a height field that is not square is refused with a box that says how to crop it,
 // and the window goes back to the steps.
