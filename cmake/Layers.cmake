@@ -19,7 +19,7 @@ set(LOAMGRAFT_LAYERS
   "heightfield   | bytes graphics ZLIB::ZLIB PNG::PNG windowscodecs ole32"
   "cli_lib       | project targa heightfield graphics bytes strings CLI11::CLI11 nlohmann_json::nlohmann_json"
   "controls      | ui graphics bytes strings"
-  "app           | controls project targa heightfield ui graphics bytes strings"
+  "app           | cli_lib controls project targa heightfield ui graphics bytes strings"
 )
 
 # A library's sources see only the folders of src/ that belong to the library itself and to the

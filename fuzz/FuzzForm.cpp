@@ -204,18 +204,19 @@ void MakeFiles(const std::filesystem::path& folder)
             facts.projectRaises = true;
         }
         if (IsHeightFieldFile(facts.path)) {
-            // A height field is fitted onto the map when it is square; one that cannot serve is
-            // refused with the reason.
+            // A height field is fitted onto the map, one that is not square from its largest
+            // centred square; one that cannot serve is refused with the reason.
             facts.heightField = true;
             try {
                 const FileContent content = ReadWholeFile(facts.path);
                 HeightField field =
                     ReadHeightField(content.bytes.get(), static_cast<std::size_t>(content.size), facts.path);
                 HeightsReport report;
-                facts.map = CheckFit(field.width, field.height, {}) == FitProblem::NotSquare ? MapOutcome::Refused
-                                                                                             : MapOutcome::Accepted;
-                if (facts.map == MapOutcome::Accepted)
-                    MapHeightsOfField(std::move(field), {}, {}, facts.path, report);
+                FitOptions fit;
+                if (field.width != field.height)
+                    fit.crop = CentredSquare(field.width, field.height);
+                MapHeightsOfField(std::move(field), {}, fit, facts.path, report);
+                facts.map = MapOutcome::Accepted;
             } catch (const EBadInput&) {
                 facts.map = MapOutcome::Refused;
             } catch (...) {
@@ -321,7 +322,8 @@ struct Expected {
         if (file.map == MapOutcome::Raises)
             return;
         saveEnabled = file.map == MapOutcome::Accepted;
-        height = saveEnabled ? 547 : 268;
+        // A height field's choices stand below its preview.
+        height = !saveEnabled ? 268 : file.heightField ? 600 : 547;
     }
     // Files from outside the window: the project first, then the map if its step is enabled.
     void OpenFiles(const FileFacts* project, const FileFacts* map)

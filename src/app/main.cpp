@@ -1,9 +1,11 @@
 #include "main.h"
 
 #include "Pictures.h"
+#include "FieldPanelText.h"
 #include "StatusText.h"
 #include "controls/QuorlButton.h"
 #include "controls/QuorlPanel.h"
+#include "cli/WindowCommandLine.h"
 #include "heightfield/HeightFieldReader.h"
 #include "heightfield/HeightPipeline.h"
 #include "heightfield/Relief.h"
@@ -14,8 +16,10 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Panel.h"
 #include "platform/bytes/MemoryStream.h"
 #include "project/MVAPrjFile.h"
+#include "project/PreparedMap.h"
 #include "project/ProjectMaps.h"
 #include "strings/MVAStrings.h"
 #include "targa/QuorlTarga.h"
@@ -32,6 +36,9 @@ namespace {
 constexpr int kStepsHeight = 265;
 constexpr int kPreviewHeight = 547;
 constexpr int kRefusedHeight = 268;
+// A height field's preview, with its choices below it.
+constexpr int kFieldHeight = 600;
+constexpr int kFieldChoicesTop = 535;
 
 constexpr TColor kPanelColor = 1251115;  // red 43, green 23, blue 19
 constexpr TColor kPanelMask = 33558560;  // the tile's bottom-left pixel, flagged transparent
@@ -149,6 +156,10 @@ void TForm1::CreateComponents()
     // Two lines below the exit step's one, above the lowest height the window takes, so the line
     // is in sight whatever the steps did; empty, it draws nothing.
     StatusLabel = MakeLabel(76, 236, 434, 28, "");
+    // The height field's panel takes the place of the box and its text, its choices below the
+    // preview, where the window grows for them.
+    FieldLabel = MakeLabel(288, 267, 212, 258, "");
+    CreateFieldChoices();
 
     PlaceTabStops();
 
@@ -162,12 +173,16 @@ void TForm1::PlaceTabStops()
     for (TQuorlButton* button : {OpenPRJBtn, OpenTGAbtn, SavePRJbtn, ExitBtn})
         button->SetTabStop(true);
     // The order of the steps, round: Project, Track or Perimeter, POVray, its "POV Ray map"
-    // choice, Save, Exit. The Track choice keeps the first place, so the focus starts on it as
+    // choice or a height field's choices, Save, Exit. The Track choice keeps the first place, so the focus starts on it as
     // it always has.
     TWinControl* const order[] = {TrackSelect,
                                   PerimSelect,
                                   OpenTGAbtn->FocusStop(),
                                   POVChk,
+                                  FlipChk,
+                                  MirrorChk,
+                                  TurnGroup,
+                                  RangeGroup,
                                   SavePRJbtn->FocusStop(),
                                   ExitBtn->FocusStop(),
                                   OpenPRJBtn->FocusStop()};
@@ -196,6 +211,52 @@ void TForm1::ShortcutKey(std::uint16_t& Key, TShiftState Shift)
         return;
     Key = 0;
     button->Click();
+}
+
+void TForm1::CreateFieldChoices()
+{
+    const auto check = [this](int left, int top, int width, const char* caption) {
+        auto* box = new TCheckBox(QuorlPanel1);
+        box->SetBounds(left, top, width, 17);
+        box->SetCaption(caption);
+        box->SetTabStop(true);
+        box->OnClick = [this](TObject*) { FieldOptionClick(); };
+        return box;
+    };
+    const auto group = [this](int left, int top, int width) {
+        auto* panel = new TPanel(QuorlPanel1);
+        panel->SetBounds(left, top, width, 19);
+        panel->SetBevelOuter(TBevelCut::bvNone);
+        panel->SetColor(kPanelColor);
+        panel->Font().Assign(QuorlPanel1->Font());
+        return panel;
+    };
+    const auto radio = [this](TPanel* parent, int left, int width, const char* caption) {
+        auto* choice = new TRadioButton(parent);
+        choice->SetBounds(left, 1, width, 17);
+        choice->SetCaption(caption);
+        choice->OnClick = [this](TObject*) { FieldOptionClick(); };
+        return choice;
+    };
+    FlipChk = check(19, kFieldChoicesTop, 130, kFlipChoice);
+    MirrorChk = check(150, kFieldChoicesTop, 130, kMirrorChoice);
+    TurnLabel = MakeLabel(288, kFieldChoicesTop + 2, 34, 17, kTurnText);
+    TurnGroup = group(322, kFieldChoicesTop - 1, 188);
+    const int turnLefts[] = {0, 52, 92, 140}, turnWidths[] = {52, 40, 48, 48};
+    for (int i = 0; i < 4; ++i)
+        TurnChoice[i] = radio(TurnGroup, turnLefts[i], turnWidths[i], kTurnChoices[i]);
+    RangeLabel = MakeLabel(19, kFieldChoicesTop + 26, 56, 17, kRangeText);
+    RangeGroup = group(75, kFieldChoicesTop + 23, 435);
+    KeepChoice = radio(RangeGroup, 0, 110, kKeepChoice);
+    StretchChoice = radio(RangeGroup, 112, 130, kStretchChoice);
+    BetweenChoice = radio(RangeGroup, 244, 190, kBetweenChoice);
+    for (TControl* control : FieldControls())
+        control->SetVisible(false);
+}
+
+std::vector<TControl*> TForm1::FieldControls() const
+{
+    return {FieldLabel, FlipChk, MirrorChk, TurnLabel, TurnGroup, RangeLabel, RangeGroup};
 }
 
 TLabel* TForm1::MakeLabel(int left, int top, int width, int height, const char* text)
@@ -305,22 +366,40 @@ void TForm1::OpenTGAbtnClick(TObject*)
 
 void TForm1::OpenHeightMapFile(const std::string& fileName)
 {
-    if (IsHeightFieldFile(fileName)) {
-        OpenHeightField(fileName);
-        return;
-    }
     SetStatus(StepFailedText(fileName));
+    // The file is read once, and its kind told once, from its bytes and its name. A file that
+    // cannot be opened is no bytes, which the Targa decoder refuses as it refuses an empty file,
+    // unless its name says it is a height field, whose reader's error names the trouble.
+    FileContent content;
+    try {
+        content = ReadWholeFile(fileName);
+    } catch (const EFOpenError&) {
+        if (RecogniseHeightField(nullptr, 0, fileName, FRawOptions))
+            throw;
+    }
+    const std::optional<HeightFormat> format =
+        RecogniseHeightField(content.bytes.get(), static_cast<std::size_t>(content.size), fileName, FRawOptions);
+    if (format)
+        OpenHeightField(fileName, content, *format);
+    else
+        OpenTarga(fileName, content);
+}
+
+void TForm1::OpenTarga(const std::string& fileName, const FileContent& content)
+{
     // Only a picture of the map's size is decoded: another is refused from its header, before
     // the decoder asks for the picture's memory.
-    const auto declared = TQuorlTarga::DeclaredSizeOfFile(fileName);
+    const auto declared = TQuorlTarga::DeclaredSize(content.bytes.get(), content.size);
     const bool mapSized = !declared || *declared == std::pair<int, int>{kMapSide, kMapSide};
     // The decoder does all its work in its constructor and is gone at the end of the block,
     // also when an error passes.
     if (mapSized) {
-        const TQuorlTarga decoder(fileName, *FBitmap, kTargaTrueColour);
+        const TQuorlTarga decoder(content.bytes.get(), content.size, *FBitmap, kTargaTrueColour);
     }
     SavePRJbtn->SetEnabled(false);
     if (mapSized && FBitmap->Width() == kMapSide && FBitmap->Height() == kMapSide) {
+        FField.reset();
+        ShowMapChoices(true);
         ShowMap(*FBitmap, fileName, true);
         SetStatus(TargaReadText(fileName, FBitmap->Width(), FBitmap->Height()));
     } else {
@@ -330,42 +409,109 @@ void TForm1::OpenHeightMapFile(const std::string& fileName)
     }
 }
 
-void TForm1::OpenHeightField(const std::string& fileName)
+void TForm1::OpenHeightField(const std::string& fileName, const FileContent& content, HeightFormat format)
 {
-    SetStatus(StepFailedText(fileName));
     std::string reason;
     try {
-        // What the command line reads with its defaults: fitted onto the map, in the red and
-        // green of the converted Targa file.
-        const FileContent content = ReadWholeFile(fileName);
-        HeightField field = ReadHeightField(content.bytes.get(), static_cast<std::size_t>(content.size), fileName);
-        if (CheckFit(field.width, field.height, {}) == FitProblem::NotSquare) {
-            reason = fileName + " is " + std::to_string(field.width) + " x " + std::to_string(field.height) +
-                     kNotSquareWindowText;
-        } else {
-            HeightsReport report;
-            const HeightSource source = field.source;
-            const int width = field.width, height = field.height;
-            const RangeRule::Kind rule = RuleFor(source, {});
-            const Heights16 heights = MapHeightsOfField(std::move(field), {}, {}, fileName, report);
-            BitmapOfHeights(heights, *FBitmap);
-            // Red and green pixels are noise to a person: the preview is the terrain's relief.
-            TBitmap relief;
-            ReliefBitmapOfHeights(heights, relief);
-            ShowMap(relief, fileName, false);
-            SetStatus(HeightFieldReadText(fileName, source, width, height, rule, report));
-            return;
-        }
+        auto map = std::make_unique<PreparedMap>(format, content.bytes.get(), static_cast<std::size_t>(content.size),
+                                                 fileName, FRawOptions);
+        PreparedField& field = map->Field();
+        MapOptions options = FFieldOptions;
+        if (!options.fit.crop && !options.fit.stretch && field.Width() != field.Height())
+            options.fit.crop = CentredSquare(field.Width(), field.Height());
+        field.SetOptions(options);
+        // The heights as the project's map takes them, 16 bits each; the preview is their relief.
+        TBitmap relief;
+        ReliefBitmapOfHeights(field.Heights(), relief);
+        FField = std::move(map);
+        ShowMapChoices(false);
+        ShowMap(relief, fileName, false);
+        SetClientHeight(kFieldHeight);
+        const PreparedField& shown = FField->Field();
+        SetStatus(HeightFieldReadText(fileName, shown.Source(), shown.Width(), shown.Height(),
+                                      RuleFor(shown.Source(), options.range), FField->Field().Report()));
+        return;
     } catch (const EBadInput& refused) {
-        // Unreadable, colour, all void, too large: the map is refused, as a Targa picture of
-        // the wrong size is, with the reason instead. A platform fault (out of memory, a file
-        // that cannot be opened) ends the command and reaches the platform's box.
+        // Unreadable, colour, all void, too large, a crop beyond it: the map is refused, as a
+        // Targa picture of the wrong size is, with the reason instead. A platform fault (out of
+        // memory, a file that cannot be opened) ends the command and reaches the platform's box.
         reason = refused.Message();
     }
     SavePRJbtn->SetEnabled(false);
     SetStatus(MapRefusedText(fileName, reason));
     SetClientHeight(kRefusedHeight);
     MessageBoxA(nullptr, reason.c_str(), kUnusableHeightFieldCaption, MB_OK);
+}
+
+void TForm1::ShowMapChoices(bool targa)
+{
+    POVChk->SetVisible(targa);
+    Label6->SetVisible(targa);
+    for (TControl* control : FieldControls())
+        control->SetVisible(!targa);
+    if (targa)
+        return;
+    ShowFieldOptions();
+    ShowFieldText();
+}
+
+void TForm1::ShowFieldOptions()
+{
+    const MapOptions& options = FField->Field().Options();
+    FlipChk->SetChecked(options.fit.flip);
+    MirrorChk->SetChecked(options.fit.mirror);
+    TurnChoice[(options.fit.rotation / 90) % 4]->SetChecked(true);
+    const RangeRule::Kind rule = RuleFor(FField->Field().Source(), options.range);
+    BetweenChoice->SetVisible(FFieldOptions.range.kind == RangeRule::Kind::Between);
+    if (rule == RangeRule::Kind::Keep)
+        KeepChoice->SetChecked(true);
+    else if (rule == RangeRule::Kind::Stretch)
+        StretchChoice->SetChecked(true);
+    else
+        BetweenChoice->SetChecked(true);
+}
+
+void TForm1::FieldOptionClick()
+{
+    if (!FField)
+        return;
+    MapOptions options = FField->Field().Options();
+    options.fit.flip = FlipChk->Checked();
+    options.fit.mirror = MirrorChk->Checked();
+    for (int i = 0; i < 4; ++i)
+        if (TurnChoice[i]->Checked())
+            options.fit.rotation = 90 * i;
+    if (KeepChoice->Checked())
+        options.range.kind = RangeRule::Kind::Keep;
+    else if (StretchChoice->Checked())
+        options.range.kind = RangeRule::Kind::Stretch;
+    else
+        options.range = FFieldOptions.range;
+    if (options == FField->Field().Options())
+        return;
+    FField->Field().SetOptions(options);
+    ShowFieldRelief();
+    ShowFieldText();
+}
+
+void TForm1::ShowFieldRelief()
+{
+    TBitmap relief;
+    ReliefBitmapOfHeights(FField->Field().Heights(), relief);
+    Image1->Picture().SetGraphic(&relief);
+}
+
+void TForm1::ShowFieldText()
+{
+    PreparedField& field = FField->Field();
+    cli::HeightFieldOptions options;
+    options.raw = FRawOptions;
+    options.range = field.Options().range;
+    options.fit = field.Options().fit;
+    const std::string project = FProject ? ShownFileName(FProject->FFileName) : "PROJECT.MVAproject";
+    FieldLabel->SetCaption(FieldPanelText(field) + "\n\n" + kSameCommandLineText +
+                           cli::InjectCommandLine(project, ShownFileName(field.Name()), "OUTPUT.MVAproject", options,
+                                                  !TrackSelect->Checked()));
 }
 
 void TForm1::ShowMap(const TBitmap& preview, const std::string& fileName, bool targa)
@@ -387,8 +533,11 @@ void TForm1::SavePRJbtnClick(TObject*)
     }
     const std::string output = SaveDialog->FileName();
     SetStatus(StepFailedText(output));
-    // A map that is not found has been reported by the injection itself.
-    if (!FProject->InjectAndSave(output, *FBitmap, POVChk->Checked(), TrackSelect->Checked())) {
+    // A map that is not found has been reported by the injection itself. A height field goes in
+    // with its 16 bits whatever the "POV Ray map" box, which it does not show, says.
+    const bool injected = FField ? FProject->InjectAndSave(output, *FField, true, TrackSelect->Checked())
+                                 : FProject->InjectAndSave(output, *FBitmap, POVChk->Checked(), TrackSelect->Checked());
+    if (!injected) {
         SetStatus(ShownFileName(output) + kNotWrittenText + kMapNotFoundText);
         return;
     }
@@ -396,7 +545,7 @@ void TForm1::SavePRJbtnClick(TObject*)
     // next save (the other map, another height map) starts from it and keeps what this one
     // wrote. It holds the same level, so the title stays.
     FProject->FFileName = output;
-    SetStatus(SavedText(output, TrackSelect->Checked(), FMapFileName, FMapIsTarga, POVChk->Checked()));
+    SetStatus(SavedText(output, TrackSelect->Checked(), FMapFileName, FMapIsTarga, FMapIsTarga && POVChk->Checked()));
 }
 
 namespace {
@@ -431,6 +580,12 @@ std::string FirstOf(const std::vector<std::string>& files, FileKind kind)
 }
 
 }  // namespace
+
+void TForm1::SetHeightFieldOptions(const RawOptions& raw, const MapOptions& options)
+{
+    FRawOptions = raw;
+    FFieldOptions = options;
+}
 
 void TForm1::OpenFiles(const std::string& projectFile, const std::string& heightMapFile)
 {

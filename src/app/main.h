@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "heightfield/HeightFieldReader.h"
+#include "heightfield/PreparedField.h"
 #include "platform/ui/Forms.h"
 
 namespace loamgraft {
@@ -17,8 +19,12 @@ class TCheckBox;
 class TImage;
 class TLabel;
 class TMVAProject;
+class PreparedMap;
+struct FileContent;
 struct MapOffsets;
 class TOpenDialog;
+class TPanel;
+class TControl;
 class TQuorlButton;
 class TQuorlPanel;
 class TRadioButton;
@@ -50,6 +56,20 @@ public:
     TLabel* Label6;
     // What the last step did, in sight at every height of the window; empty at the start.
     TLabel* StatusLabel;
+    // While a height field is open, where the "POV Ray map" box and its text stand: what the
+    // file is, the square of it used, and the loamgraft-cli line that writes the same map.
+    TLabel* FieldLabel;
+    // The height field's options, below its preview: orientation and the height range.
+    TCheckBox* FlipChk;
+    TCheckBox* MirrorChk;
+    TLabel* TurnLabel;
+    TPanel* TurnGroup;
+    TRadioButton* TurnChoice[4];  // none, 90, 180, 270 degrees clockwise
+    TLabel* RangeLabel;
+    TPanel* RangeGroup;
+    TRadioButton* KeepChoice;
+    TRadioButton* StretchChoice;
+    TRadioButton* BetweenChoice;  // the LOW:HIGH given at start, when one was
 
     // The handlers, bound to the window's and the buttons' events.
     void FormCreate(TObject* Sender);
@@ -69,6 +89,10 @@ public:
     // Project step opens it, then the height map as the POVray step does, if that step is
     // enabled by then. Either may be empty.
     void OpenFiles(const std::string& projectFile, const std::string& heightMapFile);
+    // How height fields are read and fitted from now on, as loamgraft-cli inject takes it: what
+    // the window's command line gave. A field that is not square and is given neither a crop
+    // nor a stretch opens with its largest centred square.
+    void SetHeightFieldOptions(const RawOptions& raw, const MapOptions& options);
     // Dragged files are taken when one is a project (*.MVAproject), or a height map (*.tga,
     // *.png) while the height-map step is enabled; dropping them opens them as above.
     bool CanDropFiles(const std::vector<std::string>& files) const;
@@ -77,6 +101,9 @@ public:
     // What the window holds, for those who look at it from outside.
     const TMVAProject* Project() const { return FProject.get(); }
     const TBitmap* HeightMap() const { return FBitmap.get(); }
+    // The height field open now, with the options it is written with; null for a Targa picture
+    // and before a map is open.
+    const PreparedMap* PreparedHeightField() const { return FField.get(); }
 
 private:
     void CreateComponents();
@@ -92,9 +119,24 @@ private:
     // Enables the choice of each map the project holds, and says in the hint of the other why
     // it is off.
     void OfferMaps(const MapOffsets& maps);
-    // A height field: fitted onto the map with the command line's defaults and previewed as a
-    // relief, or refused with a box that says why.
-    void OpenHeightField(const std::string& fileName);
+    // A Targa picture, decoded from its bytes as the seed decoded its file.
+    void OpenTarga(const std::string& fileName, const FileContent& content);
+    // A height field: fitted onto the map with the options in force and previewed as a relief,
+    // or refused with a box that says why.
+    void OpenHeightField(const std::string& fileName, const FileContent& content, HeightFormat format);
+    // Shows the "POV Ray map" box and its text for a Targa picture, the field's panel for a
+    // height field.
+    void ShowMapChoices(bool targa);
+    // The panel's controls as the field's options say, and the options as the controls say.
+    void ShowFieldOptions();
+    void FieldOptionClick();
+    // The field's heights made again with its options, shown as the preview's relief.
+    void ShowFieldRelief();
+    // What the file is, the square used and the command line that writes the same map.
+    void ShowFieldText();
+    void CreateFieldChoices();
+    // The panel's controls, shown while a height field is open.
+    std::vector<TControl*> FieldControls() const;
     // Shows the preview of the map read from `fileName`, grows the window to it and enables
     // Save.
     void ShowMap(const TBitmap& preview, const std::string& fileName, bool targa);
@@ -111,6 +153,10 @@ private:
     // pixels the "POV Ray map" choice reads one way or the other).
     std::string FMapFileName;
     bool FMapIsTarga = true;
+    // The height field being prepared, while one is the map; its options for the next one.
+    std::unique_ptr<PreparedMap> FField;
+    RawOptions FRawOptions;
+    MapOptions FFieldOptions;
 };
 
 // The main window, once the program has made it.

@@ -49,13 +49,8 @@ inline constexpr char kEveryHeightMapName[] = "Height maps";
 inline constexpr char kHeightFieldName[] = "Height fields";
 inline constexpr char kAllFilesFilter[] = "All files|*";
 inline constexpr char kOpenHeightMapTitle[] = "Inject Displacement map";
-// A height field the window cannot use: the box's caption, and what follows a non-square
-// field's name and size in the box's text.
+// A height field the window cannot use: the box's caption.
 inline constexpr char kUnusableHeightFieldCaption[] = "Height map refused";
-inline constexpr char kNotSquareWindowText[] =
-    " samples, not square. The window fits square height fields onto the 257 x 257 map; take a square "
-    "of this one with loamgraft-cli inject --crop X,Y,SIZE, or fit each side on its own with "
-    "loamgraft-cli inject --stretch.";
 // A file opened as a project in which the injection's search finds neither map: the box's
 // caption, and what follows the file's name in its text; the hint of a choice whose map the
 // project lacks; and what `info` warns of a file without a single block of a project.

@@ -17,7 +17,10 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "heightfield/HeightFieldReader.h"
+#include "cli/Cli.h"
+#include "cli/WindowCommandLine.h"
 #include "project/MVAPrjFile.h"
+#include "project/PreparedMap.h"
 #include "strings/MVAStrings.h"
 
 #include "FakeBackend.h"
@@ -32,6 +35,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iostream>
+#include <sstream>
 
 namespace loamgraft {
 namespace {
@@ -555,12 +560,18 @@ TEST_F(MainWindow, GreyTargaFilesAreHeightFieldsOfEveryLevel)
         OpenMap(path);
         EXPECT_EQ(form->StatusLabel->Caption(), c.status);
         ASSERT_TRUE(form->SavePRJbtn->Enabled());
-        const TBitmap& map = *form->HeightMap();
+        // A height field's heights go into the map at 16 bits, whatever the "POV Ray map" box.
+        EXPECT_FALSE(form->POVChk->Visible());
+        const std::string output = (folder / "grey.MVAproject").string();
+        SaveAs(output);
+        const std::vector<float> written = MapOf(output, true);
+        ASSERT_EQ(written.size(), std::size_t{kMapSide * kMapSide});
         for (const auto& [x, y] :
              {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}, std::pair{200, 37}, std::pair{256, 256}}) {
-            const std::uint8_t* pixel = map.ScanLine(y) + 3 * x;
             const unsigned expected = c.bits == 8 ? c.value(x, y) * 257 : c.value(x, y);
-            EXPECT_EQ(pixel[1] + 256u * pixel[2], expected) << x << ", " << y;  // green + 256 x red
+            // The map's first row is the picture's bottom one.
+            EXPECT_EQ(written[(kMapSide - 1 - y) * kMapSide + x], HeightOf16(static_cast<std::uint16_t>(expected)))
+                << x << ", " << y;
         }
     }
 }
@@ -962,7 +973,7 @@ TEST_F(MainWindow, GreyscalePngHeightFieldsGiveTheirFullPrecision)
         const std::string file = (folder / (std::to_string(c.bits) + "-bit.tga")).string();
         WriteHeightField(file, kMapSide, kMapSide, c.bits, c.value);
         OpenMap(file);
-        EXPECT_EQ(form->ClientHeight(), 547);
+        EXPECT_EQ(form->ClientHeight(), 600);  // with the field's choices below its preview
         EXPECT_TRUE(form->SavePRJbtn->Enabled());
         ASSERT_NE(form->Image1->Picture().Graphic(), nullptr);
         const std::string output = (folder / "png.MVAproject").string();
@@ -1014,10 +1025,6 @@ TEST_F(MainWindow, HeightFieldsThatCannotBeUsedAreRefusedMaps)
              test::WriteFileBytes(path, voids);
          },
          " is not a height field: every sample is marked as holding no data"},
-        {"wide.png", [](const auto& path) { WriteHeightField(path, 300, 200, 16, [](int, int) { return 7; }); },
-         " is 300 x 200 samples, not square. The window fits square height fields onto the 257 x 257 map; take a "
-         "square of this one with loamgraft-cli inject --crop X,Y,SIZE, or fit each side on its own with "
-         "loamgraft-cli inject --stretch."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1076,7 +1083,7 @@ TEST_F(MainWindow, HeightFieldsOfAnySquareSizeAreFittedAndPreviewedAsTheirRelief
             return static_cast<int>(std::lround((0.25 + rise * column / (side - 1)) * 65535));
         });
         OpenMap(file);
-        EXPECT_EQ(form->ClientHeight(), 547);
+        EXPECT_EQ(form->ClientHeight(), 600);
         EXPECT_TRUE(form->SavePRJbtn->Enabled());
         const TBitmap* preview = form->Image1->Picture().Graphic();
         ASSERT_NE(preview, nullptr);
@@ -1099,6 +1106,139 @@ TEST_F(MainWindow, HeightFieldsOfAnySquareSizeAreFittedAndPreviewedAsTheirRelief
         ASSERT_EQ(written.size(), std::size_t{kMapSide * kMapSide});
         for (int column = 0; column < kMapSide; ++column)
             EXPECT_NEAR(written[128 * kMapSide + column], 0.25 + rise * column / 256, 1.0 / 65535) << column;
+    }
+}
+
+// What loamgraft-cli inject writes with `options`, run in this process.
+Bytes InjectedByTheCommandLine(const std::string& project, const std::string& map, const std::string& output,
+                               const std::vector<std::string>& options)
+{
+    std::vector<std::string> line = {"loamgraft-cli", "inject", project, map, "-o", output};
+    line.insert(line.end(), options.begin(), options.end());
+    std::ostringstream said;
+    std::streambuf* const err = std::cerr.rdbuf(said.rdbuf());
+    const int status = cli::RunCli(line);
+    std::cerr.rdbuf(err);
+    EXPECT_EQ(status, 0) << said.str();
+    return test::ReadFileBytes(output);
+}
+
+// A height field that is not square opens with its largest centred square, and Save writes
+// what inject writes with that crop; its panel says so where a Targa picture's "POV Ray map"
+// box stands, which a height field does not show. A Targa picture brings the box back.
+TEST_F(MainWindow, AFieldThatIsNotSquareOpensWithItsCentredSquare)
+{
+    OpenProject(project);
+    const std::string wide = (folder / "terrain-2049x1025.png").string();
+    WriteHeightField(wide, 2049, 1025, 16, [](int row, int column) { return (row * 31 + column * 17) % 65536; });
+    OpenMap(wide);
+    EXPECT_EQ(form->ClientHeight(), 600);
+    EXPECT_TRUE(form->SavePRJbtn->Enabled());
+    EXPECT_FALSE(form->POVChk->Visible());
+    EXPECT_FALSE(form->Label6->Visible());
+    EXPECT_TRUE(form->FieldLabel->Visible());
+    ASSERT_NE(form->PreparedHeightField(), nullptr);
+    EXPECT_EQ(form->PreparedHeightField()->Field().Options().fit.crop, (FitCrop{512, 0, 1025}));
+    const std::string& panel = form->FieldLabel->Caption();
+    EXPECT_NE(panel.find("PNG, 2049 x 1025 samples, 16-bit unsigned integers"), std::string::npos) << panel;
+    EXPECT_NE(panel.find("the square 512,0,1025 (the largest, centred)"), std::string::npos) << panel;
+    EXPECT_NE(panel.find("loamgraft-cli inject track.MVAproject terrain-2049x1025.png -o OUTPUT.MVAproject --crop "
+                         "512,0,1025"),
+              std::string::npos)
+        << panel;
+    // The "POV Ray map" choice is a Targa picture's: unticked, a height field keeps its 16 bits.
+    ClickOn(form->POVChk);
+    const std::string saved = (folder / "saved.MVAproject").string();
+    SaveAs(saved);
+    EXPECT_EQ(test::ReadFileBytes(saved),
+              InjectedByTheCommandLine(project, wide, (folder / "cli.MVAproject").string(), {"--crop", "512,0,1025"}));
+
+    OpenMap(map);
+    EXPECT_TRUE(form->POVChk->Visible());
+    EXPECT_TRUE(form->Label6->Visible());
+    EXPECT_FALSE(form->FieldLabel->Visible());
+    EXPECT_EQ(form->PreparedHeightField(), nullptr);
+}
+
+// The window takes the options of inject for its height fields, and Save writes what inject
+// writes with them.
+TEST_F(MainWindow, OptionsGivenToTheWindowWriteWhatInjectWritesWithThem)
+{
+    OpenProject(project);
+    const std::string field = (folder / "metres.png").string();
+    WriteHeightField(field, 513, 513, 16, [](int row, int column) { return row * 100 + column * 20; });
+    const std::vector<std::vector<std::string>> optionSets = {
+        {"--flip", "--rotate", "90", "--range=0:800"},
+        {"--mirror", "--rotate=270", "--filter", "box", "--crop", "10,20,300"},
+        {"--stretch", "--range", "stretch"},
+    };
+    for (const auto& options : optionSets) {
+        SCOPED_TRACE(testing::PrintToString(options));
+        const cli::WindowCommandLine line = cli::ParseWindowCommandLine(options);
+        ASSERT_EQ(line.complaints, "");
+        form->SetHeightFieldOptions(line.heightField.raw, {line.heightField.range, line.heightField.fit});
+        OpenMap(field);
+        const std::string saved = (folder / "saved.MVAproject").string();
+        SaveAs(saved);
+        EXPECT_EQ(test::ReadFileBytes(saved),
+                  InjectedByTheCommandLine(project, field, (folder / "cli.MVAproject").string(), options));
+    }
+    // A crop beyond the field is refused, as inject refuses it.
+    const cli::WindowCommandLine beyond = cli::ParseWindowCommandLine({"--crop", "400,0,200"});
+    form->SetHeightFieldOptions(beyond.heightField.raw, {beyond.heightField.range, beyond.heightField.fit});
+    OpenMap(field, Then::Box);
+    EXPECT_EQ(LastBox().text, "--crop 400,0,200 reaches beyond " + field + ", which is 513 x 513 samples");
+    EXPECT_FALSE(form->SavePRJbtn->Enabled());
+}
+
+// Each choice of the panel sets its option: the preview changes at once, and Save writes what
+// inject writes with that option.
+TEST_F(MainWindow, EachChoiceOfTheFieldPanelWritesWhatInjectWritesWithItsOption)
+{
+    OpenProject(project);
+    const std::string field = (folder / "ridge.png").string();
+    WriteHeightField(field, 385, 385, 16,
+                     [](int row, int column) { return 5000 + row * 90 + (column * column) % 20000; });
+    struct Case {
+        const char* name;
+        std::function<TButtonControl*()> control;
+        std::vector<std::string> options;
+    };
+    const Case cases[] = {
+        {"flip", [this] { return form->FlipChk; }, {"--flip"}},
+        {"mirror", [this] { return form->MirrorChk; }, {"--mirror"}},
+        {"90", [this] { return form->TurnChoice[1]; }, {"--rotate", "90"}},
+        {"180", [this] { return form->TurnChoice[2]; }, {"--rotate", "180"}},
+        {"270", [this] { return form->TurnChoice[3]; }, {"--rotate", "270"}},
+        {"lowest to highest", [this] { return form->StretchChoice; }, {"--range", "stretch"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenMap(field);
+        EXPECT_EQ(form->ClientHeight(), 600);
+        EXPECT_TRUE(form->KeepChoice->Checked());
+        EXPECT_TRUE(form->TurnChoice[0]->Checked());
+        const Bytes before = PreviewShown();
+        ClickOn(c.control());
+        window->Paint();
+        EXPECT_TRUE(c.control()->Checked());
+        EXPECT_NE(PreviewShown(), before);
+        const std::string saved = (folder / "saved.MVAproject").string();
+        SaveAs(saved);
+        EXPECT_EQ(test::ReadFileBytes(saved),
+                  InjectedByTheCommandLine(project, field, (folder / "cli.MVAproject").string(), c.options));
+        // The command line the panel shows names the option.
+        EXPECT_NE(form->FieldLabel->Caption().find(c.options.back()), std::string::npos) << form->FieldLabel->Caption();
+        // Undone, the map is the plain one again.
+        if (c.control() == form->FlipChk || c.control() == form->MirrorChk)
+            ClickOn(c.control());
+        else if (c.control() == form->StretchChoice)
+            ClickOn(form->KeepChoice);
+        else
+            ClickOn(form->TurnChoice[0]);
+        SaveAs(saved);
+        EXPECT_EQ(test::ReadFileBytes(saved),
+                  InjectedByTheCommandLine(project, field, (folder / "cli.MVAproject").string(), {}));
     }
 }
 
@@ -1228,8 +1368,9 @@ TEST_F(MainWindow, ErrorsOfTheDecoderAreReportedAndTheWindowKeepsItsState)
     OpenMap(map);
     const State before = StateNow();
     {
-        // A map's picture takes more memory than a block may hold.
-        const ServicesScope smallBlocks([](Services& s) { s.maxBlockBytes = 1000; });
+        // A map's picture (257 rows of 772 bytes) takes more memory than a block may hold, its
+        // file (18 bytes and 257 x 257 pixels of 3) not.
+        const ServicesScope smallBlocks([](Services& s) { s.maxBlockBytes = 18 + 257 * 257 * 3; });
         OpenMap(map, Then::Box);
     }
     EXPECT_EQ(LastBox().caption, "Loamgraft");

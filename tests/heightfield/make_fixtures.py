@@ -215,6 +215,22 @@ gdal_hills("gdal-hills-4097.png", "PNG", 4097, 4097)
 gdal_hills("gdal-hills-1025x513.tif", "GTiff", 1025, 513)
 gdal_hills("gdal-hills-65.png", "PNG", 65, 65)
 
+
+# An elevation model as GDAL writes it: float metres from -20 (a lake) to about 1500, twice as
+# wide as high, for the window's centred square and its options.
+def gdal_terrain(name, width, height):
+    if not (gdal and np is not None):
+        return skip(name, "python3-gdal or python3-numpy is not installed")
+    r, c = np.mgrid[0:height, 0:width]
+    x, y = c / (width - 1), r / (height - 1)
+    h = 740 + 760 * np.sin(3 * np.pi * x) * np.cos(2 * np.pi * y) * (0.6 + 0.4 * x)
+    mem = gdal.GetDriverByName("MEM").Create("", width, height, 1, gdal.GDT_Float32)
+    mem.GetRasterBand(1).WriteArray(h.astype(np.float32))
+    gdal.GetDriverByName("GTiff").CreateCopy(os.path.join(out, name), mem, options=["COMPRESS=DEFLATE"])
+
+
+gdal_terrain("gdal-terrain-2049x1025.tif", 2049, 1025)
+
 # Grey in colour files and pictures of kinds that are refused, as ImageMagick writes them from
 # the 8-bit formula: grey Targa files (raw and run-length, bottom-left origin as it writes them),
 # an 8-bit BMP with a grey palette, an ASCII PGM (P2); a 24-bit BMP, JPEG, GIF, WebP, PSD and

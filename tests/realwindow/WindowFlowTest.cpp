@@ -41,9 +41,11 @@ constexpr const char* kWrongSizeTitle = "Wrong size map";
 constexpr const char* kRefusedMapTitle = "Height map refused";
 constexpr const char* kNotAProjectTitle = "Not a track project";
 
-// Client heights: the steps alone, with the preview, after a refused map.
+// Client heights: the steps alone, with the preview, with a height field's preview and its
+// choices, after a refused map.
 constexpr int kStepsHeight = 265;
 constexpr int kPreviewHeight = 547;
+constexpr int kFieldHeight = 600;
 constexpr int kRefusedHeight = 268;
 
 // The middles of the four buttons in the client area.
@@ -84,10 +86,11 @@ std::string Typed(const std::filesystem::path& path)
 // What `loamgraft-cli inject` writes for the same inputs, with the window's defaults (the Track
 // map, "POV Ray map" ticked).
 Bytes InjectedByTheCommandLine(const std::filesystem::path& project, const std::filesystem::path& map,
-                               const std::filesystem::path& output)
+                               const std::filesystem::path& output, const std::vector<std::string>& options = {})
 {
-    const ProcessResult result =
-        RunProcess({LOAMGRAFT_CLI, "inject", project.string(), map.string(), "-o", output.string()});
+    std::vector<std::string> line = {LOAMGRAFT_CLI, "inject", project.string(), map.string(), "-o", output.string()};
+    line.insert(line.end(), options.begin(), options.end());
+    const ProcessResult result = RunProcess(line);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     return ReadFileBytes(output);
 }
@@ -223,9 +226,12 @@ protected:
         Shot("project opened");
     }
 
-    // The height-map step with a map of the right size: the window grows to show it.
-    void OpenMap(const std::optional<std::filesystem::path>& path, int expectedHeight = kPreviewHeight)
+    // The height-map step with a map of the right size: the window grows to show it, a height
+    // field's choices too.
+    void OpenMap(const std::optional<std::filesystem::path>& path, int expectedHeight = 0)
     {
+        if (expectedHeight == 0)
+            expectedHeight = path && path->extension() != ".tga" ? kFieldHeight : kPreviewHeight;
         Click(kMapButton);
         ASSERT_NO_FATAL_FAILURE(AnswerFileDialog(kMapDialogTitle, path));
         EXPECT_TRUE(session->WaitForClientHeight(main, expectedHeight));
@@ -573,7 +579,7 @@ TEST_P(RealWindow, GreyTargaAndPovRaysColourPngWriteWhatTheCommandLineToolWrites
     ASSERT_NO_FATAL_FAILURE(OpenProject(project));
     for (const auto& map : {grey8, grey16, rgb}) {
         SCOPED_TRACE(map.filename().string());
-        ASSERT_NO_FATAL_FAILURE(OpenMap(map));
+        ASSERT_NO_FATAL_FAILURE(OpenMap(map, kFieldHeight));
         Shot("read " + map.filename().string());
         const auto saved = folder / ("from-" + map.stem().string() + ".MVAproject");
         ASSERT_NO_FATAL_FAILURE(Save(saved));
@@ -584,8 +590,7 @@ TEST_P(RealWindow, GreyTargaAndPovRaysColourPngWriteWhatTheCommandLineToolWrites
 }
 
 // A 4097 x 4097 PNG of a terrain generator is fitted as the command-line tool fits it with its
-// defaults; a height field that is not square is refused with a box that says how to crop it,
-// and the window goes back to the steps.
+// defaults; a height field that is not square opens with its largest centred square.
 TEST_P(RealWindow, AHeightFieldOfAnySizeIsFittedAsTheCommandLineToolFitsIt)
 {
     const std::filesystem::path fixtures = LOAMGRAFT_HEIGHT_FIXTURES;
@@ -601,24 +606,93 @@ TEST_P(RealWindow, AHeightFieldOfAnySizeIsFittedAsTheCommandLineToolFitsIt)
     Shot("relief of the fitted map");
     const auto output = folder / "fitted.MVAproject";
     ASSERT_NO_FATAL_FAILURE(Save(output));
-    Click(kMapButton);
-    ASSERT_NO_FATAL_FAILURE(AnswerFileDialog(kMapDialogTitle, wide));
-    const unsigned long box = session->WaitForWindow(kRefusedMapTitle);
-    ASSERT_NE(box, 0u) << "no box came; shown: " << Joined(session->ShownTitles());
-    ASSERT_TRUE(session->WaitForKeyboardFocus(box));
-    Shot("not square box");
-    session->PressKey("Return");
-    ASSERT_TRUE(session->WaitUntilGone(box)) << "the box stayed open";
-    EXPECT_TRUE(session->WaitForClientHeight(main, kRefusedHeight));
+    // A field that is not square opens with its largest centred square.
+    ASSERT_NO_FATAL_FAILURE(OpenMap(wide));
+    Shot("a field that is not square, with its centred square");
+    const auto squared = folder / "squared.MVAproject";
+    ASSERT_NO_FATAL_FAILURE(Save(squared));
     ASSERT_NO_FATAL_FAILURE(Exit());
     EXPECT_TRUE(ReadFileBytes(output) == InjectedByTheCommandLine(project, big, folder / "cli.MVAproject"));
+    EXPECT_TRUE(ReadFileBytes(squared) ==
+                InjectedByTheCommandLine(project, wide, folder / "cli-squared.MVAproject", {"--crop", "256,0,513"}));
+}
+
+// The height field's choices, each clicked as a person clicks it, or reached with Tab and set
+// with Space or the arrows; Save writes what inject writes with that option, and with them all.
+TEST_P(RealWindow, EachChoiceOfTheFieldPanelWritesWhatTheCommandLineToolWrites)
+{
+    struct Case {
+        const char* name;
+        std::vector<Point> clicks;
+        std::vector<std::string> options;
+    };
+    // The middles of the choices' captions in the client area.
+    constexpr Point kFlip{19 + 60, 535 + 8}, kMirror{150 + 60, 535 + 8}, kTurn90{322 + 52 + 20, 534 + 9},
+        kTurn270{322 + 140 + 24, 534 + 9}, kStretch{75 + 112 + 60, 558 + 9};
+    const Case cases[] = {
+        {"flip", {kFlip}, {"--flip"}},
+        {"mirror", {kMirror}, {"--mirror"}},
+        {"turn 90", {kTurn90}, {"--rotate", "90"}},
+        {"lowest to highest", {kStretch}, {"--range", "stretch"}},
+        {"all", {kFlip, kMirror, kTurn270, kStretch}, {"--flip", "--mirror", "--rotate", "270", "--range", "stretch"}},
+    };
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(OpenProject(project));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(OpenMap(png));
+        for (const Point& at : c.clicks)
+            Click(at);
+        Shot(std::string("field with ") + c.name);
+        const auto output = folder / (std::string(c.name) + ".MVAproject");
+        ASSERT_NO_FATAL_FAILURE(Save(output));
+        EXPECT_TRUE(ReadFileBytes(output) ==
+                    InjectedByTheCommandLine(project, png, folder / "cli.MVAproject", c.options));
+    }
+    ASSERT_NO_FATAL_FAILURE(Exit());
+}
+
+// The window takes the options of loamgraft-cli inject on its command line, and Save writes
+// what inject writes with them: a float GeoTIFF in metres, flipped, turned and its range set.
+TEST_P(RealWindow, OptionsNamedAtStartWriteWhatTheCommandLineToolWritesWithThem)
+{
+    const std::filesystem::path fixtures = LOAMGRAFT_HEIGHT_FIXTURES;
+    const auto terrain = folder / "terrain-2049x1025.tif";
+    if (const std::string missing = FixtureMissing(fixtures, "gdal-terrain-2049x1025.tif"); !missing.empty())
+        GTEST_SKIP() << missing;
+    std::filesystem::copy_file(fixtures / "gdal-terrain-2049x1025.tif", terrain);
+    struct Case {
+        std::vector<std::string> options;  // of the window
+        std::vector<std::string> cli;      // of inject, for the same map
+    };
+    const Case cases[] = {
+        {{}, {"--crop", "512,0,1025"}},
+        {{"--flip", "--rotate", "90", "--range=0:800"},
+         {"--flip", "--rotate", "90", "--range=0:800", "--crop", "512,0,1025"}},
+        {{"--stretch", "--mirror", "--filter", "box"}, {"--stretch", "--mirror", "--filter", "box"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.options));
+        std::vector<std::string> arguments = {Typed(project), Typed(terrain)};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        ASSERT_NO_FATAL_FAILURE(Start(arguments, kFieldHeight));
+        Shot("started with " + testing::PrintToString(c.options));
+        const auto output = folder / "out.MVAproject";
+        ASSERT_NO_FATAL_FAILURE(Save(output));
+        ASSERT_NO_FATAL_FAILURE(Exit());
+        EXPECT_TRUE(ReadFileBytes(output) ==
+                    InjectedByTheCommandLine(project, terrain, folder / "cli.MVAproject", c.cli));
+        std::filesystem::remove(output);
+        program.reset();
+        main = 0;
+    }
 }
 
 // A project and a map named on the command line, as a file manager's "Open with" names them,
 // are open when the window shows; saving writes them as the command-line tool does.
 TEST_P(RealWindow, AProjectAndAMapNamedAtStartAreOpened)
 {
-    ASSERT_NO_FATAL_FAILURE(Start({Typed(project), Typed(png)}, kPreviewHeight));
+    ASSERT_NO_FATAL_FAILURE(Start({Typed(project), Typed(png)}, kFieldHeight));
     EXPECT_TRUE(session->WaitForTitle(main, TitleOfProject(project)));
     const auto output = folder / "out.MVAproject";
     ASSERT_NO_FATAL_FAILURE(Save(output));

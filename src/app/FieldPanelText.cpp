@@ -1,0 +1,49 @@
+#include "FieldPanelText.h"
+
+#include "StatusText.h"
+#include "heightfield/PreparedField.h"
+
+namespace loamgraft {
+
+namespace {
+
+std::string SampleTypeText(const HeightSource& source)
+{
+    const std::string bits = std::to_string(source.bits) + "-bit ";
+    switch (source.kind) {
+    case SampleKind::Unsigned: return bits + "unsigned integers";
+    case SampleKind::Signed: return bits + "signed integers";
+    case SampleKind::Float: break;
+    }
+    return bits + "floats";
+}
+
+std::string SquareText(const PreparedField& field)
+{
+    const FitOptions& fit = field.Options().fit;
+    if (fit.stretch)
+        return "The map is made from the whole field, each side fitted on its own.";
+    if (!fit.crop)
+        return "The map is made from the whole field.";
+    const FitCrop& crop = *fit.crop;
+    std::string text = "The map is made from the square " + std::to_string(crop.x) + "," + std::to_string(crop.y) +
+                       "," + std::to_string(crop.size);
+    if (crop == CentredSquare(field.Width(), field.Height()))
+        text += " (the largest, centred)";
+    return text + ".";
+}
+
+}  // namespace
+
+std::string FieldPanelText(PreparedField& field)
+{
+    const HeightSource& source = field.Source();
+    const HeightsReport& report = field.Report();
+    std::string text = ShownFileName(field.Name()) + ": " + source.format + ", " + std::to_string(field.Width()) +
+                       " x " + std::to_string(field.Height()) + " samples, " + SampleTypeText(source) + ", from " +
+                       NumberText(source.min) + " to " + NumberText(source.max) + "; " + std::to_string(report.filled) +
+                       " no-data samples filled, " + std::to_string(report.clamped) + " clamped.\n" + SquareText(field);
+    return text;
+}
+
+}  // namespace loamgraft
