@@ -33,8 +33,7 @@ constexpr char kUsage[] =
     "A height field that is not square opens with its largest centred square.\n"
     "\n"
     "--version shows the version, the copyright and the licence.\n"
-    "\n"
-    "Options for height fields:\n";
+    "\n";
 
 // Whether one of the options `names` stands before any "--".
 bool AsksFor(int argc, char** argv, std::initializer_list<const char*> names)

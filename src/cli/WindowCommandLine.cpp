@@ -87,16 +87,24 @@ std::string WindowOptionsHelp()
     HeightFieldOptions scratch;
     CLI::App app{"", "loamgraft"};
     AddWindowOptions(app, scratch);
-    std::string text;
+    std::string text =
+        "Height fields are read and fitted with the options of loamgraft-cli inject\n"
+        "(loamgraft-cli inject --help says what each does):\n";
+    std::string line;
     for (const CLI::Option* option : app.get_options()) {
         if (option->get_name() == "--help")
             continue;
-        std::string line = "  " + option->get_name();
-        if (option->get_type_size() != 0)
-            line += " " + option->get_type_name();
-        text += line + "\n      " + option->get_description() + "\n";
+        std::string name = option->get_name();
+        const std::string type = option->get_type_name().substr(0, option->get_type_name().find(':'));
+        if (!type.empty())
+            name += " " + type;
+        if (!line.empty() && line.size() + 2 + name.size() > 78) {
+            text += line + ",\n";
+            line.clear();
+        }
+        line += (line.empty() ? "  " : ", ") + name;
     }
-    return text;
+    return text + line + "\n";
 }
 
 std::string InjectCommandLine(const std::string& project, const std::string& heightMap, const std::string& output,

@@ -23,8 +23,8 @@ struct WindowCommandLine {
 // "--" every argument is a file name.
 WindowCommandLine ParseWindowCommandLine(const std::vector<std::string>& arguments);
 
-// The options of the window's command line, for its usage text: a line each, as --help of
-// inject describes them.
+// The options of the window's command line, for its usage text: their names, with a pointer to
+// inject's --help for what each does.
 std::string WindowOptionsHelp();
 
 // The loamgraft-cli inject command line that writes `heightMap` into `project` with `options`

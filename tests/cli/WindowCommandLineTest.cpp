@@ -56,7 +56,7 @@ TEST(WindowCommandLine, TakesTheOptionsOfInjectAndSaysWhatItDoesNotUnderstand)
     // Every option of the window is one inject takes.
     for (const char* option : {"--raw-size", "--raw-type", "--byte-order", "--range", "--filter", "--crop", "--stretch",
                                "--flip", "--mirror", "--rotate"})
-        EXPECT_NE(cli::WindowOptionsHelp().find(std::string("  ") + option), std::string::npos) << option;
+        EXPECT_NE(cli::WindowOptionsHelp().find(option), std::string::npos) << option;
 }
 
 // The command line the window shows, run, writes the bytes the window's map writes with those

@@ -30,7 +30,7 @@ struct Started {
 TEST(StartupText, WithoutStandardHandlesComesInABox)
 {
     // The usage's own paragraphs, their lines joined for the box to wrap.
-    const std::vector<const wchar_t*> usage = {L"Usage: loamgraft [PROJECT [HEIGHTMAP]]\n\nOpens the window",
+    const std::vector<const wchar_t*> usage = {L"Usage: loamgraft [PROJECT [HEIGHTMAP]] [OPTIONS]\n\nOpens the window",
                                                L"HEIGHTMAP (a Targa file, or a height field: PNG, TIFF,"};
     struct Case {
         std::wstring arguments;
