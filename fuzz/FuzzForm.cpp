@@ -839,16 +839,17 @@ TPoint LocalOf(const TControl& c, TPoint at)
 void Session::SkinnedClick(TQuorlButton& button)
 {
     Require(button.Enabled(), "a disabled button clicked");
+    // A release of Space held back acts when the next event comes, whatever that is.
+    if (FSpaceClicksAllowed > 0 && button.Focused()) {
+        --FSpaceClicksAllowed;
+        return;
+    }
     if (FDelivery.event == Event::KeyDown) {
         const bool enter = FDelivery.key == kKeyReturn && button.Focused();
         const bool shortcut = FDelivery.shortcut && ((FDelivery.key == 'O' && &button == FForm->OpenPRJBtn) ||
                                                      (FDelivery.key == 'M' && &button == FForm->OpenTGAbtn) ||
                                                      (FDelivery.key == 'S' && &button == FForm->SavePRJbtn));
         Require(enter || shortcut, "a button clicked by a key that is neither Enter on it nor its shortcut");
-        return;
-    }
-    if (FSpaceClicksAllowed > 0 && button.Focused()) {
-        --FSpaceClicksAllowed;
         return;
     }
     Require(FArmed.Get() == &button, "a button clicked without a left press on it");

@@ -39,6 +39,8 @@ test_packages=(
   time
   xvfb libxtst-dev openbox shared-mime-info
   python3 python3-numpy python3-gdal gdal-bin imagemagick netpbm libopenexr-dev
+  # POV-Ray renders its own PNG output (+FN and grey, gamma-encoded and linear) for the readers' tests.
+  povray
   groff-base man-db bash-completion
   lintian
 )

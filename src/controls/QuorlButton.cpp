@@ -195,6 +195,11 @@ void TQuorlButton::KeyDown(std::uint16_t& Key, TShiftState Shift)
     TSpeedButton::KeyDown(Key, Shift);
     if (Shift.Contains(TShiftStateItem::ssAlt) || Shift.Contains(TShiftStateItem::ssCtrl))
         return;
+    // While the mouse holds the button its release decides; the keys are taken and do nothing.
+    if ((Key == kKeyReturn || Key == kKeySpace) && Tracking()) {
+        Key = 0;
+        return;
+    }
     if (Key == kKeyReturn) {
         Key = 0;
         Click();
@@ -218,6 +223,8 @@ void TQuorlButton::KeyUp(std::uint16_t& Key, TShiftState Shift)
         return;
     Key = 0;
     FKeyPressed = false;
+    if (Tracking())
+        return;
     // A latching button toggles as a left press would; a plain one comes up.
     if (FCanLatch) {
         const ComponentPointer<TQuorlButton> self(this);
@@ -237,7 +244,8 @@ void TQuorlButton::DoExit()
 {
     if (FKeyPressed) {
         FKeyPressed = false;
-        FPressed = FCanLatch && FLatched;
+        if (!Tracking())
+            FPressed = FCanLatch && FLatched;
     }
     TSpeedButton::DoExit();
 }

@@ -5,10 +5,12 @@
 
 #include "controls/QuorlPanel.h"
 
+#include "platform/ui/Backend.h"
 #include "platform/ui/Forms.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -261,6 +263,78 @@ INSTANTIATE_TEST_SUITE_P(
                      .inside = false,
                      .events = {"over 0", "left 1"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The keys of a button with the focus: Space shows it down and clicks at its release (a
+// repeated press changes nothing), Enter clicks at once, Space let go after the focus went
+// clicks nothing; and while the mouse holds the button the keys do nothing, its release alone
+// decides. Keys with Ctrl or Alt are not the button's.
+TEST(QuorlButton, SpaceAndEnterPressIt)
+{
+    using enum TShiftStateItem;
+    struct Case {
+        const char* what;
+        std::function<void(TQuorlButton&)> steps;
+        bool pressed;
+        Log events;
+    };
+    const auto key = [](TQuorlButton& b, std::uint16_t k, bool down, TShiftState shift = {}) {
+        std::uint16_t used = k;
+        down ? b.KeyDown(used, shift) : b.KeyUp(used, shift);
+        return used == 0;
+    };
+    const Case cases[] = {
+        {"Space held, then let go",
+         [&](TQuorlButton& b) {
+             EXPECT_TRUE(key(b, kKeySpace, true));
+             EXPECT_TRUE(key(b, kKeySpace, true));
+             EXPECT_TRUE(b.Pressed());
+             EXPECT_TRUE(key(b, kKeySpace, false));
+         },
+         false,
+         {"click"}},
+        {"Enter", [&](TQuorlButton& b) { EXPECT_TRUE(key(b, kKeyReturn, true)); }, false, {"click"}},
+        {"Space let go without its press", [&](TQuorlButton& b) { EXPECT_FALSE(key(b, kKeySpace, false)); }, false, {}},
+        {"Ctrl+Space, Alt+Enter",
+         [&](TQuorlButton& b) {
+             EXPECT_FALSE(key(b, kKeySpace, true, {ssCtrl}));
+             EXPECT_FALSE(key(b, kKeyReturn, true, {ssAlt}));
+         },
+         false,
+         {}},
+        {"the mouse holding it",
+         [&](TQuorlButton& b) {
+             b.MouseDown(mbLeft, {ssLeft}, 10, 10);
+             EXPECT_TRUE(key(b, kKeySpace, true));
+             key(b, kKeySpace, false);
+             EXPECT_TRUE(key(b, kKeyReturn, true));
+             EXPECT_TRUE(b.Pressed());
+             b.MouseUp(mbLeft, {}, 10, 10);
+         },
+         false,
+         {"down left 10,10", "up left 10,10", "click"}},
+        {"Space held while the mouse presses and lets go",
+         [&](TQuorlButton& b) {
+             key(b, kKeySpace, true);
+             b.MouseDown(mbLeft, {ssLeft}, 10, 10);
+             key(b, kKeySpace, false);  // the mouse has it now
+             EXPECT_TRUE(b.Pressed());
+             b.MouseUp(mbLeft, {}, 10, 10);
+         },
+         false,
+         {"down left 10,10", "up left 10,10", "click"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TQuorlButton button;
+        button.SetBounds(0, 0, 48, 43);
+        Log log;
+        RecordEvents(button, log);
+        button.OnCursorLeft = nullptr;
+        c.steps(button);
+        EXPECT_EQ(button.Pressed(), c.pressed);
+        EXPECT_EQ(log, c.events);
+    }
+}
 
 TEST(QuorlButton, StartsWithItsValues)
 {

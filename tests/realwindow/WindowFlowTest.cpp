@@ -525,14 +525,15 @@ TEST_P(RealWindow, TheWrongSizeBoxIsAnsweredWithEnter)
     EXPECT_TRUE(ReadFileBytes(output) == InjectedByTheCommandLine(project, tga, folder / "cli.MVAproject"));
 }
 
-// Height fields of other tools, a GeoTIFF with voids (LZW, predictor 2, signed elevations) and a
-// 16-bit RAW file, are read as the command-line tool reads them with its defaults: each save
-// equals inject's.
+// Height fields of other tools, a GeoTIFF with voids (LZW, predictor 2, signed elevations), a
+// 16-bit RAW file and an OpenEXR file of floats (PIZ), are read as the command-line tool reads
+// them with its defaults: each save equals inject's.
 TEST_P(RealWindow, HeightFieldsOfOtherToolsWriteWhatTheCommandLineToolWrites)
 {
     const std::filesystem::path fixtures = LOAMGRAFT_HEIGHT_FIXTURES;
-    const auto tif = folder / "dem.tif", raw = folder / "terrain.r16";
-    for (const auto& [from, to] : {std::pair{"gdal-s16-lzw-p2-voids.tif", tif}, std::pair{"gdal-envi-u16.r16", raw}}) {
+    const auto tif = folder / "dem.tif", raw = folder / "terrain.r16", exr = folder / "terrain.exr";
+    for (const auto& [from, to] : {std::pair{"gdal-s16-lzw-p2-voids.tif", tif}, std::pair{"gdal-envi-u16.r16", raw},
+                                   std::pair{"exr-float-piz.exr", exr}}) {
         if (const std::string missing = FixtureMissing(fixtures, from); !missing.empty())
             GTEST_SKIP() << missing;
         std::filesystem::copy_file(fixtures / from, to);
@@ -545,9 +546,13 @@ TEST_P(RealWindow, HeightFieldsOfOtherToolsWriteWhatTheCommandLineToolWrites)
     ASSERT_NO_FATAL_FAILURE(OpenMap(raw));
     const auto fromRaw = folder / "from-raw.MVAproject";
     ASSERT_NO_FATAL_FAILURE(Save(fromRaw));
+    ASSERT_NO_FATAL_FAILURE(OpenMap(exr));
+    const auto fromExr = folder / "from-exr.MVAproject";
+    ASSERT_NO_FATAL_FAILURE(Save(fromExr));
     ASSERT_NO_FATAL_FAILURE(Exit());
     EXPECT_TRUE(ReadFileBytes(fromTif) == InjectedByTheCommandLine(project, tif, folder / "cli-tif.MVAproject"));
     EXPECT_TRUE(ReadFileBytes(fromRaw) == InjectedByTheCommandLine(project, raw, folder / "cli-raw.MVAproject"));
+    EXPECT_TRUE(ReadFileBytes(fromExr) == InjectedByTheCommandLine(project, exr, folder / "cli-exr.MVAproject"));
     EXPECT_FALSE(ReadFileBytes(fromTif) == ReadFileBytes(fromRaw));
 }
 

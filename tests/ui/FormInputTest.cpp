@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -621,6 +622,36 @@ TEST(FormKeys, KeysGoToTheFocusedControl)
     first->SetFocus();
     first->SetVisible(false);
     EXPECT_EQ(form.ActiveControl(), nullptr);
+}
+
+// A release held back (X may still repeat it) acts when the next event comes. When its
+// handling takes the pointer from the window (it opened a modal window, as a button's click
+// may), that next event belongs to a moment that is gone and is dropped; otherwise it follows.
+TEST(FormKeys, WhatFollowsAHeldReleaseThatTookThePointerIsDropped)
+{
+    for (const bool takesPointer : {false, true}) {
+        SCOPED_TRACE(takesPointer ? "the release takes the pointer" : "it does not");
+        FakeBackend backend;
+        BackendScope scope(backend);
+        Log log;
+        TForm form;
+        form.SetBounds(0, 0, 100, 100);
+        auto* focused = new KeyRecorder(&form, "focused", log);
+        focused->SetBounds(0, 0, 100, 100);
+        form.Show();
+        FakeWindow& window = *FakeBackend::WindowOf(form);
+        focused->OnKeyUp = [&](TObject*, std::uint16_t&, TShiftState) {
+            if (takesPointer)
+                window.events.CaptureLost();
+        };
+        window.events.KeyDown(kKeySpace, {}, 500);
+        window.events.KeyUp(kKeySpace, {}, 600);
+        log.clear();
+        window.Press(mbLeft, 10, 10);
+        const bool pressSeen = std::find(log.begin(), log.end(), Entry("focused", "down left", 10, 10)) != log.end();
+        EXPECT_NE(std::find(log.begin(), log.end(), "focused keyup 32"), log.end());
+        EXPECT_EQ(pressSeen, !takesPointer) << ::testing::PrintToString(log);
+    }
 }
 
 TEST(FormKeys, TypedCharactersAreAcceleratorsWithAltAndWhenTheFocusDoesNotTakeThem)

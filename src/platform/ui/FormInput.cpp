@@ -130,6 +130,7 @@ void FormInput::PointerLeave(TPoint at, TShiftState shift)
 
 void FormInput::CaptureLost()
 {
+    FPointerTaken = true;
     if (!ReleaseHeldKey())
         return;
     CallGuarded([&] {
@@ -214,8 +215,11 @@ bool FormInput::ReleaseHeldKey()
     const HeldKey held = *FHeldRelease;
     FHeldRelease.reset();
     const ComponentPointer<TForm> form(&FForm);
+    FPointerTaken = false;
     CallGuarded([&] { RouteKey(held.key, held.shift, false); });
-    return static_cast<bool>(form);
+    // The release may have opened a modal window (a button's click), which took the pointer:
+    // what came before it, and waits now, belongs to a moment that is gone.
+    return form && !FPointerTaken;
 }
 
 bool FormInput::RouteKey(std::uint16_t key, TShiftState shift, bool down)

@@ -61,7 +61,8 @@ private:
     void DropCapture();
     void SetPointerShape(TCursor cursor);
     bool RouteKey(std::uint16_t key, TShiftState shift, bool down);
-    // Lets a release held back act now, before what comes next. False when that freed the form.
+    // Lets a release held back act now, before what comes next. False when that freed the form,
+    // or took the pointer from it (a modal window came): what comes next is then dropped.
     bool ReleaseHeldKey();
 
     // How long a release waits for the press that would make it half of a repeat.
@@ -86,6 +87,8 @@ private:
         std::uint64_t time;
     };
     std::optional<HeldKey> FHeldRelease;
+    // The system took the pointer (CaptureLost) since the held release began to act.
+    bool FPointerTaken = false;
 };
 
 }  // namespace loamgraft
