@@ -13,7 +13,6 @@
 
 #include <filesystem>
 #include <zlib.h>
-#include <limits>
 #include <iostream>
 
 namespace fs = std::filesystem;
@@ -231,13 +230,9 @@ std::vector<std::pair<std::string, Bytes>> FitSeeds()
         ByteWriter w;
         w.U8(s.options).U8(s.rule).U16(s.width - 1).U16(s.height - 1).U16(s.cropX).U16(s.cropY).U16(s.cropSize);
         w.U16(s.low).U16(s.high);
-        // A hill and a cliff, enough for the filters and the range; in two a sample of no data
-        // (repeated over the field, so that its voids are filled).
-        const bool voids = s.rule == 3;
+        // A hill and a cliff, enough for the filters and the range.
         for (int i = 0; i < 61; ++i)
-            w.F32(voids && i == 17 ? std::numeric_limits<float>::quiet_NaN()
-                  : i < 40         ? static_cast<float>(i * i)
-                                   : -50.0f);
+            w.F32(i < 40 ? static_cast<float>(i * i) : -50.0f);
         out.emplace_back(s.name, w.Data());
     }
     return out;
