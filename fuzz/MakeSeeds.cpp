@@ -430,10 +430,16 @@ std::vector<std::pair<std::string, Bytes>> FormFileSeeds()
         bool ownProject;  // the target's own sound project, else the seeds' typical one in the bytes
     };
     const Seed seeds[] = {
-        {"dialogs-tga", 0 | 32, Tga, "map.tga", true},       {"drops-png-pov-saved", 1 | 8 | 32, Png, "map.png", true},
-        {"one-drop-asc", 2 | 16 | 32, Asc, "map.asc", true}, {"start-tga", 3 | 32, Tga, "map.tga", false},
-        {"dialogs-tif", 0 | 32, Tif, "map.tif", true},       {"drops-r16", 1, R16, "map.r16", true},
-        {"dialogs-pgm", 0 | 16 | 32, Pgm, "map.pgm", false}, {"start-pfm", 3, Pfm, "map.pfm", true},
+        {"dialogs-tga", 0 | 32, Tga, "map.tga", true},
+        {"drops-png-pov-saved", 1 | 8 | 32, Png, "map.png", true},
+        {"one-drop-asc", 2 | 16 | 32, Asc, "map.asc", true},
+        {"start-tga", 3 | 32, Tga, "map.tga", false},
+        {"dialogs-tif", 0 | 32, Tif, "map.tif", true},
+        {"drops-r16", 1, R16, "map.r16", true},
+        {"dialogs-pgm", 0 | 16 | 32, Pgm, "map.pgm", false},
+        {"start-pfm", 3, Pfm, "map.pfm", true},
+        {"keys-tga", 0 | 32 | 64, Tga, "map.tga", true},
+        {"keys-png-perimeter", 0 | 16 | 32 | 64, Png, "map.png", false},
     };
     std::vector<std::pair<std::string, Bytes>> out;
     for (const Seed& s : seeds) {
