@@ -87,6 +87,15 @@ void Click(test::FakeWindow& window, const TControl& control)
     window.Click(o.X + control.Width() / 2, o.Y + control.Height() / 2);
 }
 
+// One of the three steps, by its button or by its shortcut.
+void Take(test::FakeWindow& window, const TControl& button, char shortcut, bool byKeys)
+{
+    if (byKeys)
+        window.PressKey(static_cast<std::uint16_t>(shortcut), {TShiftStateItem::ssCtrl});
+    else
+        Click(window, button);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -106,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return -1;
     const int way = data[0] & 3;
     const bool ownProject = data[0] & 4;
+    const bool byKeys = data[0] & 64;
     std::size_t at = 2;
     std::size_t projectSize = soundProject.size();
     if (!ownProject) {
@@ -139,9 +149,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         switch (way) {
         case 0:
             backend.AnswerFileDialog(project);
-            Click(*window, *Form1->OpenPRJBtn);
+            Take(*window, *Form1->OpenPRJBtn, 'O', byKeys);
             backend.AnswerFileDialog(map);
-            Click(*window, *Form1->OpenTGAbtn);
+            Take(*window, *Form1->OpenTGAbtn, 'M', byKeys);
             break;
         case 1:
             window->events.FilesDropped({300, 250}, {project});
@@ -158,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool canSave = Form1->SavePRJbtn->Enabled();
         if ((data[0] & 32) && canSave) {
             backend.AnswerFileDialog(output.string());
-            Click(*window, *Form1->SavePRJbtn);
+            Take(*window, *Form1->SavePRJbtn, 'S', byKeys);
             backend.Run();
             Require(fs::exists(output), "the save wrote nothing");
             const std::vector<std::uint8_t> written = fuzz::ReadBack(output.string());

@@ -13,7 +13,6 @@
 
 #include <filesystem>
 #include <zlib.h>
-#include <limits>
 #include <iostream>
 
 namespace fs = std::filesystem;
@@ -231,13 +230,9 @@ std::vector<std::pair<std::string, Bytes>> FitSeeds()
         ByteWriter w;
         w.U8(s.options).U8(s.rule).U16(s.width - 1).U16(s.height - 1).U16(s.cropX).U16(s.cropY).U16(s.cropSize);
         w.U16(s.low).U16(s.high);
-        // A hill and a cliff, enough for the filters and the range; in two a sample of no data
-        // (repeated over the field, so that its voids are filled).
-        const bool voids = s.rule == 3;
+        // A hill and a cliff, enough for the filters and the range.
         for (int i = 0; i < 61; ++i)
-            w.F32(voids && i == 17 ? std::numeric_limits<float>::quiet_NaN()
-                  : i < 40         ? static_cast<float>(i * i)
-                                   : -50.0f);
+            w.F32(i < 40 ? static_cast<float>(i * i) : -50.0f);
         out.emplace_back(s.name, w.Data());
     }
     return out;
@@ -435,10 +430,16 @@ std::vector<std::pair<std::string, Bytes>> FormFileSeeds()
         bool ownProject;  // the target's own sound project, else the seeds' typical one in the bytes
     };
     const Seed seeds[] = {
-        {"dialogs-tga", 0 | 32, Tga, "map.tga", true},       {"drops-png-pov-saved", 1 | 8 | 32, Png, "map.png", true},
-        {"one-drop-asc", 2 | 16 | 32, Asc, "map.asc", true}, {"start-tga", 3 | 32, Tga, "map.tga", false},
-        {"dialogs-tif", 0 | 32, Tif, "map.tif", true},       {"drops-r16", 1, R16, "map.r16", true},
-        {"dialogs-pgm", 0 | 16 | 32, Pgm, "map.pgm", false}, {"start-pfm", 3, Pfm, "map.pfm", true},
+        {"dialogs-tga", 0 | 32, Tga, "map.tga", true},
+        {"drops-png-pov-saved", 1 | 8 | 32, Png, "map.png", true},
+        {"one-drop-asc", 2 | 16 | 32, Asc, "map.asc", true},
+        {"start-tga", 3 | 32, Tga, "map.tga", false},
+        {"dialogs-tif", 0 | 32, Tif, "map.tif", true},
+        {"drops-r16", 1, R16, "map.r16", true},
+        {"dialogs-pgm", 0 | 16 | 32, Pgm, "map.pgm", false},
+        {"start-pfm", 3, Pfm, "map.pfm", true},
+        {"keys-tga", 0 | 32 | 64, Tga, "map.tga", true},
+        {"keys-png-perimeter", 0 | 16 | 32 | 64, Png, "map.png", false},
     };
     std::vector<std::pair<std::string, Bytes>> out;
     for (const Seed& s : seeds) {
@@ -582,6 +583,33 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> FormFlows()
                                     .Answer(Answer::Cancel)
                                     .Click(exit)
                                     .Bytes());
+    // Inputs the fuzzer found, kept as they came: each broke a rule of the keyboard once.
+    // A held Space release that clicks while another key goes down.
+    out.emplace_back("found-space-release-on-a-key-press",
+                     std::vector<std::uint8_t>{0x05, 0x00, 0x02, 0x01, 0xDF, 0x18, 0x00, 0x00, 0x18, 0x06, 0x01, 0x00,
+                                               0x60, 0x30, 0x00, 0x01, 0xB0, 0xE3, 0x05, 0x11, 0x50, 0x07, 0x05, 0x11,
+                                               0x78, 0x06, 0x06, 0x11, 0x50, 0x07, 0x06, 0x11, 0x78, 0x06, 0x01, 0x11,
+                                               0x50, 0x07, 0x4E, 0x39, 0x6C, 0x6F, 0x61, 0x6D, 0x67, 0x72, 0x61, 0x66,
+                                               0x74, 0x31, 0x31, 0x54, 0x57, 0x01, 0x11, 0x78, 0x09, 0x03, 0x06, 0x09,
+                                               0x11, 0x69, 0x6E, 0x50, 0x07, 0x09, 0x28, 0x00, 0x10, 0x07});
+    // Space let go while the mouse tracks the button.
+    out.emplace_back("found-space-under-the-mouse",
+                     std::vector<std::uint8_t>{
+                         0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0x03, 0x1B, 0x00, 0x0C, 0x8D, 0x11, 0x05, 0x00, 0x18, 0x18, 0x00,
+                         0x01, 0x5E, 0x00, 0x00, 0x00, 0x00, 0x00, 0x29, 0x00, 0x11, 0x76, 0x76, 0x76, 0x76, 0x76, 0x76,
+                         0x76, 0x76, 0x76, 0x76, 0x76, 0x76, 0x76, 0x76, 0x76, 0x76, 0x76, 0x76, 0x76, 0x28, 0x08, 0x06,
+                         0x11, 0xBF, 0x06, 0x28, 0x00, 0x10, 0x07, 0x0C, 0x01, 0x00, 0x00, 0xFF, 0x21, 0xFF, 0xFF, 0x00,
+                         0x00, 0x00, 0x00, 0xBA, 0x29, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x12, 0x01, 0x00,
+                         0x12, 0xD8, 0x00, 0x12, 0x03, 0x28, 0x08, 0x00, 0x12, 0x02, 0x00, 0x01, 0x00, 0x0C, 0x00, 0x00,
+                         0x00, 0x21, 0x00, 0x00, 0x00, 0x12, 0x01, 0x00, 0x00, 0x2D, 0x12});
+    // The press that waited behind a held release whose click opened a dialog.
+    out.emplace_back("found-press-after-a-held-release-dialog",
+                     std::vector<std::uint8_t>{
+                         0xFD, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFD, 0xFF, 0x00, 0x02, 0x06, 0x02,
+                         0x30, 0x00, 0x06, 0x00, 0x84, 0x00, 0x01, 0xF1, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                         0x00, 0x06, 0x06, 0x07, 0x06, 0x01, 0x00, 0x06, 0x29, 0x00, 0x06, 0x07, 0x00, 0xEE, 0x00,
+                         0x00, 0x06, 0x01, 0x00, 0x06, 0xFE, 0xFE, 0x06, 0x05, 0x01, 0x00, 0x00, 0x00, 0x0C, 0x0C,
+                         0x02, 0x00, 0x0C, 0x00, 0x06, 0x01, 0x00, 0x06, 0x02, 0x00, 0x06, 0x05, 0x12});
     return out;
 }
 

@@ -35,7 +35,7 @@ struct Hf2Header {
 Hf2Header ParseHf2Header(const std::uint8_t* data, std::size_t size)
 {
     if (size < kHeaderBytes || std::memcmp(data, "HF2\0", 4) != 0)
-        Refuse(size < kHeaderBytes && std::memcmp(data, "HF2", std::min<std::size_t>(size, 3)) == 0
+        Refuse(size < kHeaderBytes && (size == 0 || std::memcmp(data, "HF2", std::min<std::size_t>(size, 3)) == 0)
                    ? "it ends inside its header"
                    : "it does not start as an HF2 file does");
     if (LoadWord(data + 4) != 0)

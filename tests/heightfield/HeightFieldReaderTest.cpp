@@ -653,6 +653,18 @@ TEST(HeightFieldReader, RefusesTruncatedAndLyingFilesWithTheReason)
     }
 }
 
+// An empty file, read as the command line and the window read one: no bytes and no buffer. Each
+// kind its name may tell refuses it; none may look at the buffer that is not there (an empty
+// HF2 file once compared its missing first bytes with the signature, found by fuzzing).
+TEST(HeightFieldReader, EmptyFilesOfEveryKindAreRefused)
+{
+    for (const char* name : {"a.hf2", "a.hfz", "a.ter", "a.exr", "a.tif", "a.png", "a.pgm", "a.pfm", "a.asc", "a.r16",
+                             "a.r32", "a.raw", "a.hgt", "a.hf2.gz", "a"}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW((void)ReadHeightField(nullptr, 0, name), EHeightFieldError);
+    }
+}
+
 // What OpenEXR writes and is not read is refused by name: B44 and DWA, and colour.
 TEST(HeightFieldReader, RefusesOpenExrFilesOfOtherToolsByWhatTheyAre)
 {
