@@ -398,6 +398,14 @@ private:
     int FSpaceClicksAllowed = 0;
     bool FSpaceDown = false;
     int FDepth = 0;
+    // The files of the drop being delivered, which open as the steps open them when the window
+    // takes the drop. A key release held back is delivered first; when its click opened a
+    // modal window that took the pointer, the drop belongs to a moment that is gone.
+    struct PendingDrop {
+        const FileFacts* project;
+        const FileFacts* map;
+    };
+    std::optional<PendingDrop> FPendingDrop;
 };
 
 std::optional<std::string> FuzzBackend::ExecuteFileDialog(WindowPeer*, const FileDialogOptions& options)
@@ -535,6 +543,14 @@ void Session::Start()
 
 void Session::HookClicks()
 {
+    TDropFilesEvent drop = std::move(FForm->OnDropFiles);
+    FForm->OnDropFiles = [this, drop](TObject* sender, const std::vector<std::string>& files, int x, int y) {
+        if (FPendingDrop) {
+            FExpected.OpenFiles(FPendingDrop->project, FPendingDrop->map);
+            FPendingDrop.reset();
+        }
+        drop(sender, files, x, y);
+    };
     for (TQuorlButton* button : {FForm->OpenPRJBtn, FForm->OpenTGAbtn, FForm->SavePRJbtn, FForm->ExitBtn}) {
         TNotifyEvent step = std::move(button->OnClick);
         button->OnClick = [this, button, step](TObject* sender) {
@@ -808,8 +824,9 @@ void Session::Drop()
     BeginDelivery({Event::FilesDropped, at});
     const bool wanted = project || (FExpected.mapEnabled && map);
     Require(FWindow->events.FilesDragged(at, names) == wanted, "files dragged taken or refused against the rule");
-    FExpected.OpenFiles(project, map);
+    FPendingDrop = PendingDrop{project, map};
     FWindow->events.FilesDropped(at, names);
+    FPendingDrop.reset();
 }
 
 void Session::RunLoop()
