@@ -5,7 +5,9 @@
 //   byte 0: bits 0-1 the way in (dialogs, two drops, one drop, named at start); bit 2 the map
 //           goes into a sound project of the seeds' own, the rest being the map; bit 3 "POV Ray
 //           map" clicked; bit 4 Perimeter chosen; bit 5 saved
-//   byte 1: the map's name (its extension: kMapNames)
+//   byte 1: the map's name (bits 0-3, its extension: kMapNames); for a height field, the
+//           panel's choices: flipped (bit 4), mirrored (bit 5), the turn (bits 6-7); byte 0's
+//           bit 7: the range stretched rather than kept
 //   bytes 2-4: the project's length (little-endian), unless bit 2; the project; the map.
 // What must hold: no crash, no error past the window's commands, and a save that writes the
 // project's bytes with at most one map's 264196 bytes changed, or writes nothing.
@@ -161,6 +163,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         default: break;
         }
         backend.Run();
+        // The height field's panel, where it is in sight.
+        const auto choose = [&](const TControl& control) {
+            if (control.Showing() && control.Enabled())
+                Click(*window, control);
+        };
+        if (data[1] & 16)
+            choose(*Form1->FlipChk);
+        if (data[1] & 32)
+            choose(*Form1->MirrorChk);
+        choose(*Form1->TurnChoice[data[1] >> 6]);
+        choose(data[0] & 128 ? *static_cast<TControl*>(Form1->StretchChoice) : *Form1->KeepChoice);
         if (data[0] & 8)
             Click(*window, *Form1->POVChk);
         if (data[0] & 16)

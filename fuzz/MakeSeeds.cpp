@@ -439,6 +439,9 @@ std::vector<std::pair<std::string, Bytes>> FormFileSeeds()
         {"dialogs-pgm", 0 | 16 | 32, Pgm, "map.pgm", false},
         {"start-pfm", 3, Pfm, "map.pfm", true},
         {"keys-tga", 0 | 32 | 64, Tga, "map.tga", true},
+        {"panel-png-flipped-turned", 0 | 32 | 128, Png | 16 | 64, "map.png", true},
+        {"panel-asc-mirrored-half-turn", 1 | 32, Asc | 32 | 128, "map.asc", true},
+        {"panel-tif-three-quarters", 2 | 32 | 128, Tif | 16 | 32 | 192, "map.tif", true},
         {"keys-png-perimeter", 0 | 16 | 32 | 64, Png, "map.png", false},
     };
     std::vector<std::pair<std::string, Bytes>> out;
