@@ -4,8 +4,7 @@
 //           (bits 6-7); byte 1: the range rule (bits 0-1);
 //   bytes 2-5: width and height, 1 to 600 each; bytes 6-11: the crop's x, y and size;
 //   bytes 12-15: the range's low and high as 16-bit numbers (a quarter each);
-//   the rest: 32-bit float samples, repeated as often as the field needs (those that are no
-//   finite number as 0).
+//   the rest: 32-bit float samples, repeated as often as the field needs.
 // What must hold: no crash; a refusal is an EHeightFieldError; the heights are 257 x 257 and
 // the PNG decodes back to the relief, pixel for pixel.
 
@@ -16,7 +15,6 @@
 #include "heightfield/ReaderSupport.h"
 #include "heightfield/Relief.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,13 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     field.source.format = "fuzz";
     field.source.kind = static_cast<SampleKind>((data[0] >> 6) % 3);
     const std::size_t floats = (size - kHeader) / 4;
-    // Finite samples only: the fit is what this target is for, and filling voids (reached by the
-    // readers' targets) may run thousands of sweeps over a large field.
-    for (std::size_t i = 0; i < field.samples.size(); ++i) {
+    for (std::size_t i = 0; i < field.samples.size(); ++i)
         std::memcpy(&field.samples[i], data + kHeader + 4 * (i % floats), 4);
-        if (!std::isfinite(field.samples[i]))
-            field.samples[i] = 0;
-    }
     reading::Summarise(field);
 
     Heights16 heights;

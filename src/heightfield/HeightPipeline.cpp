@@ -60,40 +60,154 @@ float Interpolated(const Grid& coarse, int x, int y)
     return static_cast<float>(top * (1 - fy) + bottom * fy);
 }
 
-// Relaxes the void samples towards the mean of their neighbours (over-relaxed Gauss-Seidel)
-// until they settle to a small part of the field's span.
-void Relax(Grid& grid, const std::vector<std::size_t>& holes, double tolerance)
+// Solves for the void samples of `grid` the discrete equation the fill stands on: each void
+// sample the mean of its neighbours (those inside the grid), the valid samples fixed. Conjugate
+// gradients in double precision, preconditioned by a modified incomplete Cholesky factor of the
+// equation's matrix, starting from the values the voids hold. Done when no void sample lies
+// farther than `tolerance` from the mean of its neighbours. Every sum is taken in the same order
+// on every platform, so that the filled values are the same everywhere.
+void Solve(Grid& grid, const std::vector<std::size_t>& holes, double tolerance)
 {
-    constexpr double kOverRelaxation = 1.6;
-    constexpr int kMaxSweeps = 2000;
-    for (int sweep = 0; sweep < kMaxSweeps; ++sweep) {
-        double largest = 0;
-        for (const std::size_t i : holes) {
-            const int x = static_cast<int>(i % grid.width), y = static_cast<int>(i / grid.width);
-            double sum = 0;
-            int count = 0;
-            if (x > 0)
-                sum += grid.values[i - 1], ++count;
-            if (x + 1 < grid.width)
-                sum += grid.values[i + 1], ++count;
-            if (y > 0)
-                sum += grid.values[i - grid.width], ++count;
-            if (y + 1 < grid.height)
-                sum += grid.values[i + grid.width], ++count;
-            if (!count)
-                continue;
-            const double change = kOverRelaxation * (sum / count - grid.values[i]);
-            grid.values[i] = static_cast<float>(grid.values[i] + change);
-            largest = std::max(largest, std::fabs(change));
+    // Conjugate gradients settle a field's holes in a few hundred steps; the cap is a guard, never
+    // the end of a real fill.
+    constexpr int kMaxSteps = 20000;
+    // The modified factor's weight and the point below which a pivot is taken as it stands.
+    constexpr double kModified = 0.97, kSafety = 0.25;
+    constexpr std::uint32_t kValid = 0xffffffffu;
+    const std::size_t width = static_cast<std::size_t>(grid.width);
+    std::vector<std::uint32_t> number(grid.values.size(), kValid);
+    for (std::size_t k = 0; k < holes.size(); ++k)
+        number[holes[k]] = static_cast<std::uint32_t>(k);
+    const std::size_t n = holes.size();
+    // The neighbours of each hole, each a hole's number or kValid; `count` those inside the grid.
+    struct Around {
+        std::uint32_t left, right, up, down;
+        int count;
+    };
+    std::vector<Around> links(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = holes[k], x = i % width, y = i / width;
+        Around& a = links[k];
+        a = Around{kValid, kValid, kValid, kValid, 0};
+        if (x > 0)
+            a.left = number[i - 1], ++a.count;
+        if (x + 1 < width)
+            a.right = number[i + 1], ++a.count;
+        if (y > 0)
+            a.up = number[i - width], ++a.count;
+        if (y + 1 < static_cast<std::size_t>(grid.height))
+            a.down = number[i + width], ++a.count;
+    }
+    number = {};
+
+    std::vector<double> x(n), r(n), p(n), zq(n), factor(n);
+    double largest = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = holes[k];
+        x[k] = grid.values[i];
+        const std::size_t column = i % width, row = i / width;
+        double sum = 0;
+        int count = 0;
+        if (column > 0)
+            sum += grid.values[i - 1], ++count;
+        if (column + 1 < width)
+            sum += grid.values[i + 1], ++count;
+        if (row > 0)
+            sum += grid.values[i - width], ++count;
+        if (row + 1 < static_cast<std::size_t>(grid.height))
+            sum += grid.values[i + width], ++count;
+        r[k] = sum - count * x[k];
+        largest = std::max(largest, std::fabs(r[k]) / count);
+    }
+    if (largest > tolerance) {
+        for (std::size_t k = 0; k < n; ++k) {
+            const Around& a = links[k];
+            double pivot = a.count;
+            if (a.left != kValid) {
+                const double f = factor[a.left] * factor[a.left];
+                pivot -= f;
+                if (links[a.left].down != kValid)
+                    pivot -= kModified * f;
+            }
+            if (a.up != kValid) {
+                const double f = factor[a.up] * factor[a.up];
+                pivot -= f;
+                if (links[a.up].right != kValid)
+                    pivot -= kModified * f;
+            }
+            factor[k] = 1 / std::sqrt(pivot < kSafety * a.count ? a.count : pivot);
+        }
+    }
+    // zq = the preconditioner applied to r: the factor's two triangular solves.
+    const auto precondition = [&] {
+        for (std::size_t k = 0; k < n; ++k) {
+            const Around& a = links[k];
+            double t = r[k];
+            if (a.left != kValid)
+                t += factor[a.left] * zq[a.left];
+            if (a.up != kValid)
+                t += factor[a.up] * zq[a.up];
+            zq[k] = t * factor[k];
+        }
+        for (std::size_t k = n; k-- > 0;) {
+            const Around& a = links[k];
+            double t = zq[k];
+            if (a.right != kValid)
+                t += factor[k] * zq[a.right];
+            if (a.down != kValid)
+                t += factor[k] * zq[a.down];
+            zq[k] = t * factor[k];
+        }
+    };
+    double rho = 0;
+    if (largest > tolerance) {
+        precondition();
+        for (std::size_t k = 0; k < n; ++k)
+            p[k] = zq[k], rho += r[k] * zq[k];
+    }
+    for (int step = 0; step < kMaxSteps && largest > tolerance; ++step) {
+        double curvature = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            const Around& a = links[k];
+            double q = a.count * p[k];
+            if (a.left != kValid)
+                q -= p[a.left];
+            if (a.right != kValid)
+                q -= p[a.right];
+            if (a.up != kValid)
+                q -= p[a.up];
+            if (a.down != kValid)
+                q -= p[a.down];
+            zq[k] = q;
+            curvature += p[k] * q;
+        }
+        if (!(curvature > 0))
+            break;
+        const double alpha = rho / curvature;
+        largest = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            x[k] += alpha * p[k];
+            r[k] -= alpha * zq[k];
+            largest = std::max(largest, std::fabs(r[k]) / links[k].count);
         }
         if (largest <= tolerance)
-            return;
+            break;
+        precondition();
+        double next = 0;
+        for (std::size_t k = 0; k < n; ++k)
+            next += r[k] * zq[k];
+        const double beta = next / rho;
+        rho = next;
+        for (std::size_t k = 0; k < n; ++k)
+            p[k] = zq[k] + beta * p[k];
     }
+    for (std::size_t k = 0; k < n; ++k)
+        grid.values[holes[k]] = static_cast<float>(x[k]);
 }
 
 // Fills the voids of `grid`, which has at least one valid sample: first a coarser grid, whose
-// values start the voids here, then the relaxation at this resolution. The pyramid makes large
-// holes settle in few sweeps.
+// values start the voids here, then the solve at this resolution. The coarse start leaves the
+// solve little to do on large holes.
 void Fill(Grid& grid, double tolerance)
 {
     std::vector<std::size_t> holes;
@@ -108,7 +222,7 @@ void Fill(Grid& grid, double tolerance)
         for (const std::size_t i : holes)
             grid.values[i] = Interpolated(coarse, static_cast<int>(i % grid.width), static_cast<int>(i / grid.width));
     }
-    Relax(grid, holes, tolerance);
+    Solve(grid, holes, tolerance);
     std::fill(grid.voids.begin(), grid.voids.end(), 0);
 }
 
@@ -125,11 +239,17 @@ std::int64_t FillVoids(HeightField& field, const std::string& name)
     if (voids == total)
         throw EHeightFieldError(name + " is not a height field: every sample is marked as holding no data");
     Grid grid{field.width, field.height, std::move(field.samples), std::move(field.noData)};
-    // Settled when no sample moves by more than a ten-millionth of the span, or of the values'
-    // size, about where a float holds no finer steps.
-    const double size =
-        std::max({field.source.max - field.source.min, std::fabs(field.source.min), std::fabs(field.source.max)});
-    Fill(grid, size > 0 ? size * 1e-7 : 1e-9);
+    // Filled when every filled sample lies within a hundred-millionth of the valid samples' span
+    // of the mean of its neighbours. The error a residual leaves grows with the square of a
+    // hole's width, so a millionth left filled heights up to four steps of 16 bits from the
+    // solution on a 1025 x 1025 field; this one leaves them within the rounding, and the solve,
+    // in double precision, reaches it whatever a float would resolve of these heights.
+    double low = INFINITY, high = -INFINITY;
+    for (std::size_t i = 0; i < grid.values.size(); ++i)
+        if (!grid.voids[i])
+            low = std::min(low, double{grid.values[i]}), high = std::max(high, double{grid.values[i]});
+    const double span = high - low;
+    Fill(grid, span > 0 ? span * 1e-8 : 0);
     field.samples = std::move(grid.values);
     field.noData.assign(field.samples.size(), 0);
     return voids;

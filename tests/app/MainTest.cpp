@@ -1242,6 +1242,45 @@ TEST_F(MainWindow, EachChoiceOfTheFieldPanelWritesWhatInjectWritesWithItsOption)
     }
 }
 
+// The field's choices are in the steps' round after POVray, in place of the "POV Ray map" box;
+// Space sets a check box, the arrows move through a group of choices, and Save writes what
+// inject writes with what the keys chose.
+TEST_F(MainWindow, TheKeyboardReachesAndSetsEachChoiceOfTheFieldPanel)
+{
+    OpenProject(project);
+    const std::string field = (folder / "slope.png").string();
+    WriteHeightField(field, 300, 300, 16, [](int row, int column) { return 1000 + row * 150 + column * 40; });
+    OpenMap(field);
+    form->TrackSelect->SetFocus();
+    const auto focused = [this]() -> const TControl* {
+        for (TQuorlButton* button : {form->OpenPRJBtn, form->OpenTGAbtn, form->SavePRJbtn, form->ExitBtn})
+            if (button->Focused())
+                return button;
+        return form->ActiveControl();
+    };
+    std::vector<const TControl*> seen;
+    for (int i = 0; i < 8; ++i) {
+        window->PressKey(kKeyTab);
+        seen.push_back(focused());
+    }
+    EXPECT_EQ(seen,
+              (std::vector<const TControl*>{form->OpenTGAbtn, form->FlipChk, form->MirrorChk, form->TurnChoice[0],
+                                            form->KeepChoice, form->SavePRJbtn, form->ExitBtn, form->OpenPRJBtn}));
+    form->FlipChk->SetFocus();
+    window->PressKey(kKeySpace);
+    EXPECT_TRUE(form->FlipChk->Checked());
+    form->TurnChoice[0]->SetFocus();
+    window->PressKey(kKeyRight);
+    EXPECT_TRUE(form->TurnChoice[1]->Checked());
+    form->KeepChoice->SetFocus();
+    window->PressKey(kKeyRight);
+    EXPECT_TRUE(form->StretchChoice->Checked());
+    const std::string saved = (folder / "keys.MVAproject").string();
+    SaveAs(saved);
+    EXPECT_EQ(test::ReadFileBytes(saved), InjectedByTheCommandLine(project, field, (folder / "cli.MVAproject").string(),
+                                                                   {"--flip", "--rotate", "90", "--range", "stretch"}));
+}
+
 TEST_F(MainWindow, FilesDroppedOnTheWindowOpenAsTheStepsOpenThem)
 {
     // A file manager's drag: the window is asked whether it takes the files, and they are

@@ -86,6 +86,90 @@ TEST(FillVoids, HolesAtTheEdgeStayWithinTheirNeighbours)
         }
 }
 
+// Every filled sample is the mean of its neighbours (those inside the field), to within the
+// fill's tolerance, a hundred-millionth of the valid samples' span, and the rounding of the
+// floats it is kept in; where the surface itself satisfies that (a plane, a saddle x^2 - y^2,
+// away from the edges), the fill gives the surface back, to a few steps of a float.
+TEST(FillVoids, FilledSamplesAreTheMeanOfTheirNeighbours)
+{
+    using Surface = std::function<float(int, int)>;
+    using Shape = std::function<bool(int, int)>;
+    const Surface hill = [](int r, int c) {
+        return static_cast<float>(1000 + 4 * std::sin(c * 0.05) * std::cos(r * 0.07) + 0.001 * (r * 7 % 13));
+    };
+    const Surface plane = [](int r, int c) { return static_cast<float>(1000.0 + 3.5 * c - 2.25 * r); };
+    const Surface saddle = [](int r, int c) { return static_cast<float>((c - 64) * (c - 64) - (r - 64) * (r - 64)); };
+    const auto disk = [](int r0, int c0, int radius) {
+        return [=](int r, int c) { return (r - r0) * (r - r0) + (c - c0) * (c - c0) <= radius * radius; };
+    };
+    struct Case {
+        const char* what;
+        int side;
+        Surface surface;
+        Shape inside;
+        bool exact;     // the surface is the solution, so the fill must give it back
+        double within;  // of the span, for an exact case
+    };
+    const Case cases[] = {
+        {"a disk in a hill", 257, hill, disk(120, 130, 70), false, 0},
+        {"a hill nine tenths void", 257, hill, [](int r, int c) { return (r * 131 + c * 71 + r * c) % 10 != 0; }, false,
+         0},
+        {"a void over a corner and along two edges", 257, hill,
+         [](int r, int c) { return r < 90 || c < 12 || (r - 256) * (r - 256) + c * c < 60 * 60; }, false, 0},
+        {"one sample in a hill", 257, hill, [](int r, int c) { return r == 77 && c == 201; }, false, 0},
+        {"one sample in a corner", 257, hill, [](int r, int c) { return r == 0 && c == 256; }, false, 0},
+        {"disks and single samples in a plane", 257, plane,
+         [&](int r, int c) {
+             return disk(128, 128, 100)(r, c) || (r > 0 && r < 256 && c > 0 && c < 256 && (r * 31 + c * 17) % 97 == 0);
+         },
+         true, 0},
+        {"a disk in a saddle", 129, saddle, disk(60, 66, 50), true, 1e-6},
+        {"the saddle but its frame", 129, saddle, [](int r, int c) { return r > 0 && r < 128 && c > 0 && c < 128; },
+         true, 1e-6},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        HeightField field = FieldOf(test.side, test.side, test.surface);
+        std::int64_t marked = 0;
+        double low = 1e300, high = -1e300, size = 0;
+        for (int r = 0; r < test.side; ++r)
+            for (int c = 0; c < test.side; ++c) {
+                if (test.inside(r, c)) {
+                    field.noData[field.Index(r, c)] = 1;
+                    field.samples[field.Index(r, c)] = -32768;
+                    ++marked;
+                } else {
+                    low = std::min(low, double{field.At(r, c)});
+                    high = std::max(high, double{field.At(r, c)});
+                }
+                size = std::max(size, std::fabs(double{test.surface(r, c)}));
+            }
+        ASSERT_GT(marked, 0);
+        const std::vector<std::uint8_t> voids = field.noData;
+        EXPECT_EQ(FillVoids(field, "field"), marked);
+        const float big = static_cast<float>(size);
+        const double step = std::nextafter(big, INFINITY) - big;  // a float's resolution here
+        const double tolerance = (high - low) * 1e-8 + step;
+        double worst = 0, worstExact = 0;
+        for (int r = 0; r < test.side; ++r)
+            for (int c = 0; c < test.side; ++c) {
+                if (!voids[field.Index(r, c)])
+                    continue;
+                double sum = 0;
+                int count = 0;
+                for (const auto& [dr, dc] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
+                    if (r + dr >= 0 && r + dr < test.side && c + dc >= 0 && c + dc < test.side)
+                        sum += field.At(r + dr, c + dc), ++count;
+                worst = std::max(worst, std::fabs(sum / count - field.At(r, c)));
+                worstExact = std::max(worstExact, std::fabs(double{field.At(r, c)} - test.surface(r, c)));
+            }
+        EXPECT_LE(worst, tolerance);
+        if (test.exact) {
+            EXPECT_LE(worstExact, std::max(8 * step, test.within * (high - low)));
+        }
+    }
+}
+
 TEST(FillVoids, AFieldWithoutAnyHeightIsRefused)
 {
     HeightField field = FieldOf(3, 3, [](int, int) { return 0.0f; });

@@ -625,6 +625,7 @@ TEST_P(RealWindow, EachChoiceOfTheFieldPanelWritesWhatTheCommandLineToolWrites)
         const char* name;
         std::vector<Point> clicks;
         std::vector<std::string> options;
+        std::vector<const char*> keys = {};  // pressed after the clicks
     };
     // The middles of the choices' captions in the client area.
     constexpr Point kFlip{19 + 60, 535 + 8}, kMirror{150 + 60, 535 + 8}, kTurn90{322 + 52 + 20, 534 + 9},
@@ -635,6 +636,8 @@ TEST_P(RealWindow, EachChoiceOfTheFieldPanelWritesWhatTheCommandLineToolWrites)
         {"turn 90", {kTurn90}, {"--rotate", "90"}},
         {"lowest to highest", {kStretch}, {"--range", "stretch"}},
         {"all", {kFlip, kMirror, kTurn270, kStretch}, {"--flip", "--mirror", "--rotate", "270", "--range", "stretch"}},
+        // The click on Flip leaves the focus there: Tab to Mirror, Space, Tab to the turns, an arrow.
+        {"keys", {kFlip}, {"--flip", "--mirror", "--rotate", "90"}, {"Tab", "space", "Tab", "Right"}},
     };
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(OpenProject(project));
@@ -643,6 +646,8 @@ TEST_P(RealWindow, EachChoiceOfTheFieldPanelWritesWhatTheCommandLineToolWrites)
         ASSERT_NO_FATAL_FAILURE(OpenMap(png));
         for (const Point& at : c.clicks)
             Click(at);
+        for (const char* key : c.keys)
+            session->PressKey(key);
         Shot(std::string("field with ") + c.name);
         const auto output = folder / (std::string(c.name) + ".MVAproject");
         ASSERT_NO_FATAL_FAILURE(Save(output));
