@@ -398,6 +398,9 @@ private:
     int FSpaceClicksAllowed = 0;
     bool FSpaceDown = false;
     int FDepth = 0;
+    // Set whenever the system takes the pointer, so that an event can tell whether a modal
+    // window did so while it was being delivered.
+    bool FPointerTaken = false;
     // The files of the drop being delivered, which open as the steps open them when the window
     // takes the drop. A key release held back is delivered first; when its click opened a
     // modal window that took the pointer, the drop belongs to a moment that is gone.
@@ -670,8 +673,13 @@ void Session::Step(Event event)
     case Event::FilesDropped: Drop(); break;
     case Event::CloseRequested:
         BeginDelivery({event});
-        FExpected.closed = true;
+        FPointerTaken = false;
         FWindow->events.CloseRequested();
+        // A release of Space held back acts first. When its click opened a modal window that
+        // took the pointer, the close box belongs to a moment that is gone, as a drop does then;
+        // closing asks nothing, so only that click can have taken the pointer here.
+        if (!FPointerTaken)
+            FExpected.closed = true;
         break;
     case Event::Deactivated:
         // As the backends tell it: the pointer goes with the activation.
@@ -736,6 +744,7 @@ void Session::LoseCapture()
     BeginDelivery({Event::CaptureLost});
     // The system has the pointer now, whatever the window held.
     FWindow->captured = false;
+    FPointerTaken = true;
     FArmed = nullptr;
     FWindow->events.CaptureLost();
     CheckAfterCaptureLost();
@@ -916,7 +925,8 @@ void Session::CheckAfterCaptureLost()
 void Session::CheckState()
 {
     Require(!FBackend.ModalOpen(), "a modal dialog left open");
-    Require(FForm->Visible() == !FExpected.closed, "the window closed without Exit or its close box");
+    Require(FForm->Visible() || FExpected.closed, "the window closed without Exit or its close box");
+    Require(!FForm->Visible() || !FExpected.closed, "the window stayed open after Exit or its close box");
     if (FExpected.closed)
         return;
     Require(FForm->Caption() == FExpected.caption && FWindow->caption == FExpected.caption,
