@@ -401,6 +401,9 @@ private:
     // Set whenever the system takes the pointer, so that an event can tell whether a modal
     // window did so while it was being delivered.
     bool FPointerTaken = false;
+    // Clicks of the window's buttons and choices, so that an event can tell whether one came
+    // while it was being delivered.
+    int FClicks = 0;
     // The files of the drop being delivered, which open as the steps open them when the window
     // takes the drop. A key release held back is delivered first; when its click opened a
     // modal window that took the pointer, the drop belongs to a moment that is gone.
@@ -558,6 +561,7 @@ void Session::HookClicks()
         TNotifyEvent step = std::move(button->OnClick);
         button->OnClick = [this, button, step](TObject* sender) {
             Trace("  click of the button at %d\n", button->Top());
+            ++FClicks;
             SkinnedClick(*button);
             if (button == FForm->ExitBtn)
                 FExpected.closed = true;
@@ -568,6 +572,7 @@ void Session::HookClicks()
          std::initializer_list<TButtonControl*>{FForm->TrackSelect, FForm->PerimSelect, FForm->POVChk})
         control->OnClick = [this, control](TObject*) {
             Trace("  click of \"%s\"\n", control->Caption().c_str());
+            ++FClicks;
             ChoiceClick(*control);
         };
 }
@@ -717,12 +722,20 @@ void Session::Move(TPoint at)
 void Session::Press(TMouseButton button, TPoint at, TShiftState shift)
 {
     BeginDelivery({Event::Press, at, button});
-    if (button == TMouseButton::mbLeft) {
-        // Where the form sends it: to the control holding the capture, else to the one beneath.
-        TControl* captured = GetCaptureControl();
-        FArmed = captured && GetParentForm(captured) == FForm ? captured : FForm->ControlAtPos(at, false);
-    }
+    // Where the form sends it: to the control holding the capture, else to the one beneath.
+    TControl* captured = GetCaptureControl();
+    if (captured && GetParentForm(captured) != FForm)
+        captured = nullptr;
+    const int clicks = FClicks;
+    FPointerTaken = false;
+    if (button == TMouseButton::mbLeft)
+        FArmed = captured ? captured : FForm->ControlAtPos(at, false);
     FWindow->Press(button, at.X, at.Y, shift);
+    // A release of Space held back acts first, and its click may have enabled what is beneath
+    // (the height-map button once a project is open), or opened a modal window that took the
+    // pointer and with it the press. A press itself changes no control's state.
+    if (button == TMouseButton::mbLeft && FClicks != clicks)
+        FArmed = FPointerTaken ? nullptr : captured ? captured : FForm->ControlAtPos(at, false);
 }
 
 void Session::Release(TMouseButton button, TPoint at)
