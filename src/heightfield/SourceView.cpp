@@ -54,7 +54,8 @@ std::pair<int, int> SourceView::SampleAt(int x, int y) const
     const int px = std::clamp(x - left, 0, width - 1), py = std::clamp(y - top, 0, height - 1);
     // The sample at the pixel's centre.
     const auto at = [](int pixel, int samples, int pixels) {
-        return std::min(samples - 1, static_cast<int>((2 * static_cast<std::int64_t>(pixel) + 1) * samples / (2 * pixels)));
+        return std::min(samples - 1,
+                        static_cast<int>((2 * static_cast<std::int64_t>(pixel) + 1) * samples / (2 * pixels)));
     };
     return {at(px, fieldWidth, width), at(py, fieldHeight, height)};
 }
@@ -62,8 +63,10 @@ std::pair<int, int> SourceView::SampleAt(int x, int y) const
 SourceView::Pixels SourceView::PixelsOf(const FitCrop& square) const
 {
     return {left + FirstPixel(square.x, fieldWidth, width), top + FirstPixel(square.y, fieldHeight, height),
-            left + std::max(FirstPixel(square.x + square.size, fieldWidth, width), FirstPixel(square.x, fieldWidth, width) + 1),
-            top + std::max(FirstPixel(square.y + square.size, fieldHeight, height), FirstPixel(square.y, fieldHeight, height) + 1)};
+            left + std::max(FirstPixel(square.x + square.size, fieldWidth, width),
+                            FirstPixel(square.x, fieldWidth, width) + 1),
+            top + std::max(FirstPixel(square.y + square.size, fieldHeight, height),
+                           FirstPixel(square.y, fieldHeight, height) + 1)};
 }
 
 std::optional<FitCrop> SquareOfDrag(const SourceView& view, std::pair<int, int> from, std::pair<int, int> to)
@@ -107,7 +110,8 @@ std::vector<std::uint8_t> SourceRelief(const SourceView& view, const std::vector
             const int x1 = std::max(x0 + 1, FirstSample(px + 1, view.fieldWidth, view.width));
             double sum = 0;
             for (int y = y0; y < y1; ++y) {
-                const float* row = samples.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(view.fieldWidth);
+                const float* row =
+                    samples.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(view.fieldWidth);
                 for (int x = x0; x < x1; ++x)
                     sum += row[x];
             }
@@ -131,7 +135,8 @@ void DrawSourceView(const SourceView& view, const std::vector<std::uint8_t>& rel
     for (int y = 0; y < view.side; ++y) {
         std::uint8_t* pixel = picture.ScanLine(y);
         for (int x = 0; x < view.side; ++x, pixel += 3) {
-            const bool inField = x >= view.left && x < view.left + view.width && y >= view.top && y < view.top + view.height;
+            const bool inField =
+                x >= view.left && x < view.left + view.width && y >= view.top && y < view.top + view.height;
             std::uint8_t grey = kBackground;
             if (inField) {
                 grey = relief[static_cast<std::size_t>(y - view.top) * static_cast<std::size_t>(view.width) +

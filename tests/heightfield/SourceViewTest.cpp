@@ -22,12 +22,10 @@ TEST(SourceView, AFieldLiesWholeAndCentredInThePicture)
         int left, top, shownWidth, shownHeight;
     };
     const Case cases[] = {
-        {4097, 4097, 0, 0, 257, 257},
-        {2049, 1025, 0, 64, 257, 129},  // 257 x 1025 / 2049 = 128.6
-        {1025, 2049, 64, 0, 129, 257},
-        {100, 3, 0, 124, 257, 8},
-        {5000, 2, 0, 128, 257, 1},      // never less than a pixel
-        {40, 40, 0, 0, 257, 257},       // a small field is drawn larger
+        {4097, 4097, 0, 0, 257, 257},  {2049, 1025, 0, 64, 257, 129},  // 257 x 1025 / 2049 = 128.6
+        {1025, 2049, 64, 0, 129, 257}, {100, 3, 0, 124, 257, 8},
+        {5000, 2, 0, 128, 257, 1},  // never less than a pixel
+        {40, 40, 0, 0, 257, 257},   // a small field is drawn larger
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
@@ -49,7 +47,10 @@ TEST(SourceView, ADragNamesTheSquareItCovers)
         std::optional<FitCrop> square;
     };
     const Case cases[] = {
-        {"the top-left pixel to the far corner: as large as the field is high", {0, 64}, {256, 192}, FitCrop{0, 0, 1025}},
+        {"the top-left pixel to the far corner: as large as the field is high",
+         {0, 64},
+         {256, 192},
+         FitCrop{0, 0, 1025}},
         {"past the picture's bottom edge: the same", {0, 64}, {256, 250}, FitCrop{0, 0, 1025}},
         {"from outside the picture", {-30, 0}, {256, 192}, FitCrop{0, 0, 1025}},
         {"towards the north-west corner", {256, 192}, {0, 64}, FitCrop{1024, 0, 1025}},
@@ -91,10 +92,10 @@ TEST(SourceView, TheSquareInForceIsFramedWhereItLiesAndTheRestDimmed)
     EXPECT_NEAR(frame.x1, 193, 1);
     EXPECT_EQ(frame.y0, 64);
     EXPECT_EQ(frame.y1, 193);
-    EXPECT_EQ(rgb(10, 10), 0x282828);                     // beside the field
-    EXPECT_EQ(rgb(20, 100), 0x505050);                    // the field, left out: dimmed
-    EXPECT_EQ(rgb(128, 100), 0xC8C8C8);                   // inside the square
-    EXPECT_EQ(rgb(frame.x0, 100), 0xFFC800);              // the frame
+    EXPECT_EQ(rgb(10, 10), 0x282828);         // beside the field
+    EXPECT_EQ(rgb(20, 100), 0x505050);        // the field, left out: dimmed
+    EXPECT_EQ(rgb(128, 100), 0xC8C8C8);       // inside the square
+    EXPECT_EQ(rgb(frame.x0, 100), 0xFFC800);  // the frame
     EXPECT_EQ(rgb(128, frame.y1 - 1), 0xFFC800);
 
     // No square: the whole field is the map, nothing dimmed or framed.

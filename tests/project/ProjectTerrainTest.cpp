@@ -48,11 +48,11 @@ TEST(ProjectTerrain, ReadsBothMapsTheFirstRowAtTheBottom)
     EXPECT_EQ(terrain.trackClamped, 3);
     EXPECT_EQ(terrain.perimeterClamped, 0);
     const Heights16& track = *terrain.Of(true);
-    EXPECT_EQ(track.At(0, 100), 65535);         // the file's last row, 256 / 256, at the top
-    EXPECT_EQ(track.At(128, 100), 32768);       // row 128 of 256
-    EXPECT_EQ(track.At(256, 0), 0);             // -0.5 clamped
-    EXPECT_EQ(track.At(256, 1), 65535);         // 2 clamped
-    EXPECT_EQ(track.At(256, 2), 0);             // no number
+    EXPECT_EQ(track.At(0, 100), 65535);    // the file's last row, 256 / 256, at the top
+    EXPECT_EQ(track.At(128, 100), 32768);  // row 128 of 256
+    EXPECT_EQ(track.At(256, 0), 0);        // -0.5 clamped
+    EXPECT_EQ(track.At(256, 1), 65535);    // 2 clamped
+    EXPECT_EQ(track.At(256, 2), 0);        // no number
     const Heights16& perimeter = *terrain.Of(false);
     EXPECT_EQ(perimeter.At(10, 256), 65535);
     EXPECT_EQ(perimeter.At(200, 64), 16384);
