@@ -281,7 +281,7 @@ void TForm1::CreateFieldChoices()
     for (int i = 0; i < 4; ++i)
         TurnChoice[i] = radio(TurnGroup, turnLefts[i], turnWidths[i], kTurnChoices[i]);
     // The rows below line their choices up in the same columns.
-    const int columns[] = {0, 106, 230}, widths[] = {104, 122, 205};
+    const int columns[] = {0, 112, 236}, widths[] = {110, 122, 199};
     RangeLabel = MakeLabel(19, kFieldChoicesTop + kFieldRow + 3, 56, 17, kRangeText);
     RangeGroup = group(75, kFieldChoicesTop + kFieldRow, 435);
     KeepChoice = radio(RangeGroup, columns[0], widths[0], kKeepChoice);

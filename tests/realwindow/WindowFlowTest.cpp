@@ -13,6 +13,7 @@
 
 #include "platform/bytes/AnsiText.h"
 #include "platform/graphics/Bitmap.h"
+#include "heightfield/SourceView.h"
 #include "platform/ui/DisplayScale.h"
 #include "project/MVAPrjFile.h"
 
@@ -132,7 +133,8 @@ protected:
         for (const auto& file : {project, tga, png})
             std::filesystem::copy_file(from / file.filename(), file);
 
-        session = std::make_unique<XSession>(GetParam(), folder.Path());
+        // Tall enough for the window with a height field's choices where the window puts itself.
+        session = std::make_unique<XSession>(GetParam(), folder.Path(), "1280x1024");
     }
 
     // Starts the program with `arguments` and waits for its window with the steps alone (of
@@ -655,6 +657,53 @@ TEST_P(RealWindow, EachChoiceOfTheFieldPanelWritesWhatTheCommandLineToolWrites)
                     InjectedByTheCommandLine(project, png, folder / "cli.MVAproject", c.options));
     }
     ASSERT_NO_FATAL_FAILURE(Exit());
+}
+
+// The whole field shown, a square dragged on it with the mouse; Save writes what inject writes
+// with that crop. Ctrl+B goes on to the next view, and the square's choices go back to the
+// whole field, stretched, each saved as inject saves it.
+TEST_P(RealWindow, ASquareDraggedOnTheWholeFieldWritesWhatTheCommandLineToolWrites)
+{
+    const std::filesystem::path fixtures = LOAMGRAFT_HEIGHT_FIXTURES;
+    const auto terrain = folder / "terrain-2049x1025.tif";
+    if (const std::string missing = FixtureMissing(fixtures, "gdal-terrain-2049x1025.tif"); !missing.empty())
+        GTEST_SKIP() << missing;
+    std::filesystem::copy_file(fixtures / "gdal-terrain-2049x1025.tif", terrain);
+    // The choices' captions in the client area: the square's row, then the views' row.
+    constexpr Point kWholeSquare{75 + 50, 535 + 2 * 23 + 9}, kWholeFieldView{75 + 236 + 50, 535 + 3 * 23 + 9};
+    constexpr Point kPreview{19, 268}, kFrom{40, 90}, kTo{120, 150};
+    ASSERT_NO_FATAL_FAILURE(Start({Typed(project), Typed(terrain)}, kFieldHeight));
+    Click(kWholeFieldView);
+    Shot("the whole field, its centred square framed");
+    session->MovePointer(main, kPreview.x + kFrom.x, kPreview.y + kFrom.y);
+    session->ButtonDown();
+    session->MovePointer(main, kPreview.x + (kFrom.x + kTo.x) / 2, kPreview.y + (kFrom.y + kTo.y) / 2);
+    session->MovePointer(main, kPreview.x + kTo.x, kPreview.y + kTo.y);
+    Shot("a square being dragged");
+    session->ButtonUp();
+    Shot("the square dragged");
+    const std::optional<FitCrop> square =
+        SquareOfDrag(SourceViewOf(2049, 1025, 257), {kFrom.x, kFrom.y}, {kTo.x, kTo.y});
+    ASSERT_TRUE(square);
+    const std::string crop =
+        std::to_string(square->x) + "," + std::to_string(square->y) + "," + std::to_string(square->size);
+    const auto dragged = folder / "dragged.MVAproject";
+    ASSERT_NO_FATAL_FAILURE(Save(dragged));
+    session->KeyDown("Control_L");
+    session->PressKey("b");
+    session->KeyUp("Control_L");
+    Shot("Ctrl+B: the new terrain");
+    Click(kWholeSquare);
+    Shot("the whole field, stretched");
+    const auto stretched = folder / "stretched.MVAproject";
+    ASSERT_NO_FATAL_FAILURE(Save(stretched));
+    ASSERT_NO_FATAL_FAILURE(Exit());
+    EXPECT_TRUE(ReadFileBytes(dragged) ==
+                InjectedByTheCommandLine(project, terrain, folder / "cli.MVAproject", {"--crop", crop}))
+        << crop;
+    // The first save is the project from then on, as it is for the window.
+    EXPECT_TRUE(ReadFileBytes(stretched) ==
+                InjectedByTheCommandLine(dragged, terrain, folder / "cli-stretched.MVAproject", {"--stretch"}));
 }
 
 // The window takes the options of loamgraft-cli inject on its command line, and Save writes
