@@ -631,7 +631,12 @@ TEST_P(RealWindow, EachChoiceOfTheFieldPanelWritesWhatTheCommandLineToolWrites)
     };
     // The middles of the choices' captions in the client area.
     constexpr Point kFlip{19 + 60, 535 + 8}, kMirror{150 + 60, 535 + 8}, kTurn90{322 + 52 + 20, 534 + 9},
-        kTurn270{322 + 140 + 24, 534 + 9}, kStretch{75 + 112 + 60, 558 + 9};
+        kTurn270{322 + 140 + 24, 534 + 9}, kStretch{75 + 112 + 60, 558 + 9}, kLowField{75 + 236 + 50 + 32, 558 + 9};
+    // The LOW field's text cleared from its end, then -20; Tab selects all of HIGH to type over.
+    const std::vector<const char*> kTypedRange = {
+        "End",       "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace",
+        "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "minus",     "2",         "0",
+        "Tab",       "1",         "5",         "0",         "0",         "Return"};
     const Case cases[] = {
         {"flip", {kFlip}, {"--flip"}},
         {"mirror", {kMirror}, {"--mirror"}},
@@ -640,6 +645,7 @@ TEST_P(RealWindow, EachChoiceOfTheFieldPanelWritesWhatTheCommandLineToolWrites)
         {"all", {kFlip, kMirror, kTurn270, kStretch}, {"--flip", "--mirror", "--rotate", "270", "--range", "stretch"}},
         // The click on Flip leaves the focus there: Tab to Mirror, Space, Tab to the turns, an arrow.
         {"keys", {kFlip}, {"--flip", "--mirror", "--rotate", "90"}, {"Tab", "space", "Tab", "Right"}},
+        {"from LOW to HIGH", {kLowField}, {"--range=-20:1500"}, kTypedRange},
     };
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(OpenProject(project));
