@@ -73,7 +73,7 @@ void CheckInjection(const TBitmap& picture, bool povMap, bool track)
     Require(map.has_value(), "the saved file has no map");
 
     Heights16 heights;
-    cli::HeightsOfMap(saved.Memory() + *map, heights);
+    HeightsOfMap(saved.Memory() + *map, heights);
     const std::vector<std::uint8_t> targa = TargaOfHeights(heights);
     TBitmap decoded;
     const TQuorlTarga decoder(targa.data(), static_cast<std::int64_t>(targa.size()), decoded, 2);

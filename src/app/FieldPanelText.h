@@ -19,6 +19,22 @@ inline constexpr char kRangeText[] = "Heights:";
 inline constexpr char kKeepChoice[] = "keep the scale";
 inline constexpr char kStretchChoice[] = "lowest to highest";
 inline constexpr char kBetweenChoice[] = "as given at start";
+inline constexpr char kSquareText[] = "Square:";
+inline constexpr char kWholeChoice[] = "the whole field";
+inline constexpr char kCentredChoice[] = "largest, centred";
+// Until the user drags one; then "the square X,Y,SIZE".
+inline constexpr char kNoChosenChoice[] = "drag one on the whole field";
+inline constexpr char kChosenChoice[] = "the square ";
+inline constexpr char kViewText[] = "Show:";
+inline constexpr char kNewTerrainView[] = "the new terrain";
+inline constexpr char kProjectTerrainView[] = "the project's now";
+inline constexpr char kWholeFieldView[] = "the whole field";
+// The preview's hint: how to change what it shows.
+inline constexpr char kTargaPreviewHint[] =
+    "Click here or press Ctrl+B to show the picture, the terrain it makes, or the terrain the project holds now";
+inline constexpr char kFieldPreviewHint[] =
+    "Ctrl+B shows the new terrain, the terrain the project holds now, or the whole field; on the whole field, "
+    "drag a square to make the map from it";
 
 // Before the command line that writes the same map.
 inline constexpr char kSameCommandLineText[] = "The same from a command line, in the map's folder:\n";

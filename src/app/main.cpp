@@ -9,6 +9,7 @@
 #include "heightfield/HeightFieldReader.h"
 #include "heightfield/HeightPipeline.h"
 #include "heightfield/Relief.h"
+#include "heightfield/SourceView.h"
 #include "platform/bytes/Files.h"
 #include "platform/bytes/MessageBox.h"
 #include "platform/graphics/Bitmap.h"
@@ -24,6 +25,7 @@
 #include "strings/MVAStrings.h"
 #include "targa/QuorlTarga.h"
 
+#include <algorithm>
 #include <cctype>
 #include <iterator>
 
@@ -36,9 +38,10 @@ namespace {
 constexpr int kStepsHeight = 265;
 constexpr int kPreviewHeight = 547;
 constexpr int kRefusedHeight = 268;
-// A height field's preview, with its choices below it.
-constexpr int kFieldHeight = 600;
+// A height field's preview, with its choices below it, a row each.
 constexpr int kFieldChoicesTop = 535;
+constexpr int kFieldRow = 23;
+constexpr int kFieldHeight = kFieldChoicesTop + 4 * kFieldRow + 1;
 
 constexpr TColor kPanelColor = 1251115;  // red 43, green 23, blue 19
 constexpr TColor kPanelMask = 33558560;  // the tile's bottom-left pixel, flagged transparent
@@ -129,6 +132,8 @@ void TForm1::CreateComponents()
     PerimSelect = new TRadioButton(QuorlPanel1);
     PerimSelect->SetBounds(198, 78, 113, 17);
     PerimSelect->SetCaption(kPerimeterChoice);
+    for (TRadioButton* choice : {TrackSelect, PerimSelect})
+        choice->OnClick = [this](TObject*) { MapChoiceClick(); };
 
     Label2 = MakeLabel(76, 53, 418, 24, kOpenProjectText);
     Label3 = MakeLabel(76, 108, 418, 32, kOpenHeightMapText);
@@ -146,11 +151,29 @@ void TForm1::CreateComponents()
 
     Image1 = new TImage(QuorlPanel1);
     Image1->SetBounds(19, 268, 257, 257);
+    Image1->OnMouseDown = [this](TObject*, TMouseButton button, TShiftState, int x, int y) {
+        PreviewMouseDown(button, x, y);
+    };
+    Image1->OnMouseMove = [this](TObject*, TShiftState shift, int x, int y) { PreviewMouseMove(shift, x, y); };
+    Image1->OnMouseUp = [this](TObject*, TMouseButton button, TShiftState, int x, int y) {
+        PreviewMouseUp(button, x, y);
+    };
+    // A Targa picture's views go round by a click, as by Ctrl+B.
+    Image1->OnClick = [this](TObject*) {
+        if (FMapShown && !FField)
+            NextPreviewView();
+    };
+    Image1->OnDblClick = Image1->OnClick;
 
     POVChk = new TCheckBox(QuorlPanel1);
     POVChk->SetBounds(289, 267, 97, 17);
     POVChk->SetCaption(kPovMapChoice);
     POVChk->SetChecked(true);
+    // The terrain a Targa picture makes depends on how its pixels are read.
+    POVChk->OnClick = [this](TObject*) {
+        if (FMapShown && !FField && FView == TPreviewView::NewTerrain)
+            ShowPreview();
+    };
 
     Label6 = MakeLabel(288, 294, 203, 190, kPovMapText);
     // Two lines below the exit step's one, above the lowest height the window takes, so the line
@@ -183,6 +206,8 @@ void TForm1::PlaceTabStops()
                                   MirrorChk,
                                   TurnGroup,
                                   RangeGroup,
+                                  SquareGroup,
+                                  ViewGroup,
                                   SavePRJbtn->FocusStop(),
                                   ExitBtn->FocusStop(),
                                   OpenPRJBtn->FocusStop()};
@@ -206,6 +231,11 @@ void TForm1::ShortcutKey(std::uint16_t& Key, TShiftState Shift)
     if (!Shift.Contains(ssCtrl) || Shift.Contains(ssAlt) || Shift.Contains(ssShift))
         return;
     TQuorlButton* button = Key == 'O' ? OpenPRJBtn : Key == 'M' ? OpenTGAbtn : Key == 'S' ? SavePRJbtn : nullptr;
+    if (Key == 'B' && FMapShown) {
+        Key = 0;
+        NextPreviewView();
+        return;
+    }
     // A step that is off takes no shortcut either.
     if (!button || !button->Enabled())
         return;
@@ -238,6 +268,11 @@ void TForm1::CreateFieldChoices()
         choice->OnClick = [this](TObject*) { FieldOptionClick(); };
         return choice;
     };
+    const auto view = [this, &radio](int left, int width, const char* caption, TPreviewView shows) {
+        TRadioButton* choice = radio(ViewGroup, left, width, caption);
+        choice->OnClick = [this, shows](TObject*) { SetPreviewView(shows); };
+        return choice;
+    };
     FlipChk = check(19, kFieldChoicesTop, 130, kFlipChoice);
     MirrorChk = check(150, kFieldChoicesTop, 130, kMirrorChoice);
     TurnLabel = MakeLabel(288, kFieldChoicesTop + 2, 34, 17, kTurnText);
@@ -245,18 +280,31 @@ void TForm1::CreateFieldChoices()
     const int turnLefts[] = {0, 52, 92, 140}, turnWidths[] = {52, 40, 48, 48};
     for (int i = 0; i < 4; ++i)
         TurnChoice[i] = radio(TurnGroup, turnLefts[i], turnWidths[i], kTurnChoices[i]);
-    RangeLabel = MakeLabel(19, kFieldChoicesTop + 26, 56, 17, kRangeText);
-    RangeGroup = group(75, kFieldChoicesTop + 23, 435);
-    KeepChoice = radio(RangeGroup, 0, 110, kKeepChoice);
-    StretchChoice = radio(RangeGroup, 112, 130, kStretchChoice);
-    BetweenChoice = radio(RangeGroup, 244, 190, kBetweenChoice);
+    // The rows below line their choices up in the same columns.
+    const int columns[] = {0, 106, 230}, widths[] = {104, 122, 205};
+    RangeLabel = MakeLabel(19, kFieldChoicesTop + kFieldRow + 3, 56, 17, kRangeText);
+    RangeGroup = group(75, kFieldChoicesTop + kFieldRow, 435);
+    KeepChoice = radio(RangeGroup, columns[0], widths[0], kKeepChoice);
+    StretchChoice = radio(RangeGroup, columns[1], widths[1], kStretchChoice);
+    BetweenChoice = radio(RangeGroup, columns[2], widths[2], kBetweenChoice);
+    SquareLabel = MakeLabel(19, kFieldChoicesTop + 2 * kFieldRow + 3, 56, 17, kSquareText);
+    SquareGroup = group(75, kFieldChoicesTop + 2 * kFieldRow, 435);
+    WholeChoice = radio(SquareGroup, columns[0], widths[0], kWholeChoice);
+    CentredChoice = radio(SquareGroup, columns[1], widths[1], kCentredChoice);
+    ChosenChoice = radio(SquareGroup, columns[2], widths[2], kNoChosenChoice);
+    ViewLabel = MakeLabel(19, kFieldChoicesTop + 3 * kFieldRow + 3, 56, 17, kViewText);
+    ViewGroup = group(75, kFieldChoicesTop + 3 * kFieldRow, 435);
+    NewTerrainView = view(columns[0], widths[0], kNewTerrainView, TPreviewView::NewTerrain);
+    ProjectTerrainView = view(columns[1], widths[1], kProjectTerrainView, TPreviewView::ProjectTerrain);
+    WholeFieldView = view(columns[2], widths[2], kWholeFieldView, TPreviewView::WholeField);
     for (TControl* control : FieldControls())
         control->SetVisible(false);
 }
 
 std::vector<TControl*> TForm1::FieldControls() const
 {
-    return {FieldLabel, FlipChk, MirrorChk, TurnLabel, TurnGroup, RangeLabel, RangeGroup};
+    return {FieldLabel, FlipChk,     MirrorChk,   TurnLabel, TurnGroup, RangeLabel,
+            RangeGroup, SquareLabel, SquareGroup, ViewLabel, ViewGroup};
 }
 
 TLabel* TForm1::MakeLabel(int left, int top, int width, int height, const char* text)
@@ -329,6 +377,8 @@ void TForm1::OpenProjectFile(const std::string& fileName)
     OpenTGAbtn->SetEnabled(loaded);
     SetCaption(loaded ? kProjectCaptionOpen + FProject->FLevelName + kProjectCaptionClose : kFaultedProjectCaption);
     OfferMaps(maps);
+    FTerrain = ReadProjectTerrain(data, maps);
+    ShowPreview();
     SetStatus(ProjectOpenedText(fileName, *FProject, maps));
     if (!maps.Any())
         MessageBoxA(nullptr, (fileName + kNoMapsText).c_str(), kNotAProjectCaption, MB_OK);
@@ -400,12 +450,10 @@ void TForm1::OpenTarga(const std::string& fileName, const FileContent& content)
     if (mapSized && FBitmap->Width() == kMapSide && FBitmap->Height() == kMapSide) {
         FField.reset();
         ShowMapChoices(true);
-        ShowMap(*FBitmap, fileName, true);
+        ShowMap(fileName, true);
         SetStatus(TargaReadText(fileName, FBitmap->Width(), FBitmap->Height()));
     } else {
-        SetStatus(MapRefusedText(fileName, kWrongSizeText));
-        SetClientHeight(kRefusedHeight);
-        MessageBoxA(nullptr, kWrongSizeText, kWrongSizeCaption, MB_OK);
+        RefuseMap(fileName, kWrongSizeText, kWrongSizeCaption);
     }
 }
 
@@ -420,16 +468,15 @@ void TForm1::OpenHeightField(const std::string& fileName, const FileContent& con
         if (!options.fit.crop && !options.fit.stretch && field.Width() != field.Height())
             options.fit.crop = CentredSquare(field.Width(), field.Height());
         field.SetOptions(options);
-        // The heights as the project's map takes them, 16 bits each; the preview is their relief.
-        TBitmap relief;
-        ReliefBitmapOfHeights(field.Heights(), relief);
+        // The heights as the project's map takes them, 16 bits each; made here, so that a field
+        // the options do not fit is refused before anything of it is shown.
+        field.Heights();
         FField = std::move(map);
+        FSourceRelief.clear();
+        FChosenSquare.reset();
         ShowMapChoices(false);
-        ShowMap(relief, fileName, false);
-        SetClientHeight(kFieldHeight);
-        const PreparedField& shown = FField->Field();
-        SetStatus(HeightFieldReadText(fileName, shown.Source(), shown.Width(), shown.Height(),
-                                      RuleFor(shown.Source(), options.range), FField->Field().Report()));
+        ShowMap(fileName, false);
+        ShowFieldStatus();
         return;
     } catch (const EBadInput& refused) {
         // Unreadable, colour, all void, too large, a crop beyond it: the map is refused, as a
@@ -437,10 +484,16 @@ void TForm1::OpenHeightField(const std::string& fileName, const FileContent& con
         // memory, a file that cannot be opened) ends the command and reaches the platform's box.
         reason = refused.Message();
     }
+    RefuseMap(fileName, reason, kUnusableHeightFieldCaption);
+}
+
+void TForm1::RefuseMap(const std::string& fileName, const std::string& reason, const char* caption)
+{
     SavePRJbtn->SetEnabled(false);
+    FMapShown = false;
     SetStatus(MapRefusedText(fileName, reason));
     SetClientHeight(kRefusedHeight);
-    MessageBoxA(nullptr, reason.c_str(), kUnusableHeightFieldCaption, MB_OK);
+    MessageBoxA(nullptr, reason.c_str(), caption, MB_OK);
 }
 
 void TForm1::ShowMapChoices(bool targa)
@@ -457,11 +510,13 @@ void TForm1::ShowMapChoices(bool targa)
 
 void TForm1::ShowFieldOptions()
 {
-    const MapOptions& options = FField->Field().Options();
+    const PreparedField& field = FField->Field();
+    const MapOptions& options = field.Options();
+    FShowingOptions = true;
     FlipChk->SetChecked(options.fit.flip);
     MirrorChk->SetChecked(options.fit.mirror);
     TurnChoice[(options.fit.rotation / 90) % 4]->SetChecked(true);
-    const RangeRule::Kind rule = RuleFor(FField->Field().Source(), options.range);
+    const RangeRule::Kind rule = RuleFor(field.Source(), options.range);
     BetweenChoice->SetVisible(FFieldOptions.range.kind == RangeRule::Kind::Between);
     if (rule == RangeRule::Kind::Keep)
         KeepChoice->SetChecked(true);
@@ -469,13 +524,32 @@ void TForm1::ShowFieldOptions()
         StretchChoice->SetChecked(true);
     else
         BetweenChoice->SetChecked(true);
+    // A square field has no other largest square than itself.
+    const bool square = field.Width() == field.Height();
+    const FitOptions& fit = options.fit;
+    CentredChoice->SetVisible(!square);
+    if (fit.crop && !fit.stretch && (square || *fit.crop != CentredSquare(field.Width(), field.Height())))
+        FChosenSquare = fit.crop;
+    ChosenChoice->SetEnabled(FChosenSquare.has_value());
+    ChosenChoice->SetCaption(FChosenSquare
+                                 ? kChosenChoice + std::to_string(FChosenSquare->x) + "," +
+                                       std::to_string(FChosenSquare->y) + "," + std::to_string(FChosenSquare->size)
+                                 : std::string(kNoChosenChoice));
+    if (fit.stretch || !fit.crop)
+        WholeChoice->SetChecked(true);
+    else if (fit.crop == FChosenSquare)
+        ChosenChoice->SetChecked(true);
+    else
+        CentredChoice->SetChecked(true);
+    FShowingOptions = false;
 }
 
 void TForm1::FieldOptionClick()
 {
-    if (!FField)
+    if (!FField || FShowingOptions)
         return;
-    MapOptions options = FField->Field().Options();
+    const PreparedField& field = FField->Field();
+    MapOptions options = field.Options();
     options.fit.flip = FlipChk->Checked();
     options.fit.mirror = MirrorChk->Checked();
     for (int i = 0; i < 4; ++i)
@@ -487,18 +561,165 @@ void TForm1::FieldOptionClick()
         options.range.kind = RangeRule::Kind::Stretch;
     else
         options.range = FFieldOptions.range;
-    if (options == FField->Field().Options())
-        return;
-    FField->Field().SetOptions(options);
-    ShowFieldRelief();
-    ShowFieldText();
+    // The whole field, stretched onto the map when it is not square.
+    if (WholeChoice->Checked()) {
+        options.fit.crop.reset();
+        options.fit.stretch = field.Width() != field.Height();
+    } else if (CentredChoice->Checked()) {
+        options.fit.crop = CentredSquare(field.Width(), field.Height());
+        options.fit.stretch = false;
+    } else if (ChosenChoice->Checked() && FChosenSquare) {
+        options.fit.crop = FChosenSquare;
+        options.fit.stretch = false;
+    }
+    ApplyFieldOptions(options);
 }
 
-void TForm1::ShowFieldRelief()
+void TForm1::ApplyFieldOptions(const MapOptions& options)
 {
-    TBitmap relief;
-    ReliefBitmapOfHeights(FField->Field().Heights(), relief);
-    Image1->Picture().SetGraphic(&relief);
+    if (options != FField->Field().Options()) {
+        FField->Field().SetOptions(options);
+        ShowFieldOptions();
+        ShowFieldText();
+        ShowFieldStatus();
+    }
+    ShowPreview();
+}
+
+void TForm1::ShowFieldStatus()
+{
+    PreparedField& field = FField->Field();
+    SetStatus(HeightFieldReadText(FMapFileName, field.Source(), field.Width(), field.Height(),
+                                  RuleFor(field.Source(), field.Options().range), field.Report()));
+}
+
+std::vector<TForm1::TPreviewView> TForm1::OfferedViews() const
+{
+    using enum TPreviewView;
+    if (FField)
+        return {NewTerrain, ProjectTerrain, WholeField};
+    return {Picture, NewTerrain, ProjectTerrain};
+}
+
+void TForm1::SetPreviewView(TPreviewView view)
+{
+    if (FShowingOptions || view == FView || !FMapShown)
+        return;
+    const std::vector<TPreviewView> offered = OfferedViews();
+    if (std::find(offered.begin(), offered.end(), view) == offered.end())
+        return;
+    FView = view;
+    FDragFrom.reset();
+    ShowPreview();
+}
+
+void TForm1::NextPreviewView()
+{
+    const std::vector<TPreviewView> offered = OfferedViews();
+    const auto at = std::find(offered.begin(), offered.end(), FView);
+    SetPreviewView(at == offered.end() || at + 1 == offered.end() ? offered.front() : *(at + 1));
+}
+
+void TForm1::ShowPreview()
+{
+    if (!FMapShown)
+        return;
+    TBitmap shown;
+    switch (FView) {
+    case TPreviewView::Picture: Image1->Picture().SetGraphic(FBitmap.get()); break;
+    case TPreviewView::NewTerrain:
+        ReliefBitmapOfHeights(FField ? FField->Field().Heights() : HeightsOfPicture(*FBitmap, POVChk->Checked()),
+                              shown);
+        Image1->Picture().SetGraphic(&shown);
+        break;
+    case TPreviewView::ProjectTerrain: {
+        // A map the project does not hold cannot be chosen; its place stays dark.
+        const std::optional<Heights16>& now = FTerrain.Of(TrackSelect->Checked());
+        if (now) {
+            ReliefBitmapOfHeights(*now, shown);
+        } else {
+            shown.SetPixelFormat(TPixelFormat::pf24bit);
+            shown.SetWidth(kMapSide);
+            shown.SetHeight(kMapSide);
+            for (int y = 0; y < kMapSide; ++y)
+                std::fill_n(shown.ScanLine(y), 3 * kMapSide, std::uint8_t{0});
+        }
+        Image1->Picture().SetGraphic(&shown);
+        break;
+    }
+    case TPreviewView::WholeField: DrawWholeField(std::nullopt); break;
+    }
+    Image1->SetHint(FField ? kFieldPreviewHint : kTargaPreviewHint);
+    Image1->SetShowHint(true);
+    if (!FField)
+        return;
+    FShowingOptions = true;
+    NewTerrainView->SetChecked(FView == TPreviewView::NewTerrain);
+    ProjectTerrainView->SetChecked(FView == TPreviewView::ProjectTerrain);
+    WholeFieldView->SetChecked(FView == TPreviewView::WholeField);
+    FShowingOptions = false;
+}
+
+void TForm1::DrawWholeField(const std::optional<FitCrop>& square)
+{
+    PreparedField& field = FField->Field();
+    if (FSourceRelief.empty()) {
+        FSourceView = SourceViewOf(field.Width(), field.Height(), kMapSide);
+        FSourceRelief = SourceRelief(FSourceView, field.FilledSamples());
+    }
+    const FitOptions& fit = field.Options().fit;
+    TBitmap shown;
+    DrawSourceView(FSourceView, FSourceRelief, square ? square : fit.stretch ? std::nullopt : fit.crop, shown);
+    Image1->Picture().SetGraphic(&shown);
+}
+
+void TForm1::PreviewMouseDown(TMouseButton button, int x, int y)
+{
+    FDragFrom.reset();
+    if (button == TMouseButton::mbLeft && FMapShown && FField && FView == TPreviewView::WholeField)
+        FDragFrom = std::pair<int, int>{x, y};
+}
+
+void TForm1::PreviewMouseMove(TShiftState shift, int x, int y)
+{
+    if (!FDragFrom)
+        return;
+    // The button went up where the window did not hear it: the drag is over, nothing chosen.
+    if (!shift.Contains(TShiftStateItem::ssLeft)) {
+        FDragFrom.reset();
+        DrawWholeField(std::nullopt);
+        return;
+    }
+    DrawWholeField(SquareOfDrag(FSourceView, *FDragFrom, {x, y}));
+}
+
+void TForm1::PreviewMouseUp(TMouseButton button, int x, int y)
+{
+    if (!FDragFrom || button != TMouseButton::mbLeft)
+        return;
+    const std::pair<int, int> from = *FDragFrom;
+    FDragFrom.reset();
+    const std::optional<FitCrop> square = SquareOfDrag(FSourceView, from, {x, y});
+    if (!square) {
+        DrawWholeField(std::nullopt);
+        return;
+    }
+    FChosenSquare = square;
+    MapOptions options = FField->Field().Options();
+    options.fit.crop = square;
+    options.fit.stretch = false;
+    ApplyFieldOptions(options);
+}
+
+void TForm1::MapChoiceClick()
+{
+    if (!FMapShown)
+        return;
+    // The command line names the map; the project's terrain shown is the chosen map's.
+    if (FField)
+        ShowFieldText();
+    if (FView == TPreviewView::ProjectTerrain)
+        ShowPreview();
 }
 
 void TForm1::ShowFieldText()
@@ -514,12 +735,15 @@ void TForm1::ShowFieldText()
                                                   !TrackSelect->Checked()));
 }
 
-void TForm1::ShowMap(const TBitmap& preview, const std::string& fileName, bool targa)
+void TForm1::ShowMap(const std::string& fileName, bool targa)
 {
     FMapFileName = fileName;
     FMapIsTarga = targa;
-    Image1->Picture().SetGraphic(&preview);
-    SetClientHeight(kPreviewHeight);
+    FMapShown = true;
+    FView = targa ? TPreviewView::Picture : TPreviewView::NewTerrain;
+    FDragFrom.reset();
+    ShowPreview();
+    SetClientHeight(targa ? kPreviewHeight : kFieldHeight);
     SavePRJbtn->SetEnabled(true);
 }
 
@@ -535,17 +759,23 @@ void TForm1::SavePRJbtnClick(TObject*)
     SetStatus(StepFailedText(output));
     // A map that is not found has been reported by the injection itself. A height field goes in
     // with its 16 bits whatever the "POV Ray map" box, which it does not show, says.
-    const bool injected = FField ? FProject->InjectAndSave(output, *FField, true, TrackSelect->Checked())
-                                 : FProject->InjectAndSave(output, *FBitmap, POVChk->Checked(), TrackSelect->Checked());
+    const bool track = TrackSelect->Checked();
+    const bool injected = FField ? FProject->InjectAndSave(output, *FField, true, track)
+                                 : FProject->InjectAndSave(output, *FBitmap, POVChk->Checked(), track);
     if (!injected) {
         SetStatus(ShownFileName(output) + kNotWrittenText + kMapNotFoundText);
         return;
     }
     // The file just written is the project from now on, as a document is after "Save As": the
     // next save (the other map, another height map) starts from it and keeps what this one
-    // wrote. It holds the same level, so the title stays.
+    // wrote. It holds the same level, so the title stays. Its terrain is what was written,
+    // which the map's floats give back exactly.
     FProject->FFileName = output;
-    SetStatus(SavedText(output, TrackSelect->Checked(), FMapFileName, FMapIsTarga, FMapIsTarga && POVChk->Checked()));
+    (track ? FTerrain.track : FTerrain.perimeter) =
+        FField ? FField->Field().Heights() : HeightsOfPicture(*FBitmap, POVChk->Checked());
+    (track ? FTerrain.trackClamped : FTerrain.perimeterClamped) = 0;
+    ShowPreview();
+    SetStatus(SavedText(output, track, FMapFileName, FMapIsTarga, FMapIsTarga && POVChk->Checked()));
 }
 
 namespace {

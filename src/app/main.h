@@ -11,7 +11,9 @@
 
 #include "heightfield/HeightFieldReader.h"
 #include "heightfield/PreparedField.h"
+#include "heightfield/SourceView.h"
 #include "platform/ui/Forms.h"
+#include "project/ProjectMaps.h"
 
 namespace loamgraft {
 
@@ -70,6 +72,31 @@ public:
     TRadioButton* KeepChoice;
     TRadioButton* StretchChoice;
     TRadioButton* BetweenChoice;  // the LOW:HIGH given at start, when one was
+    // The square of the field the map is made from: the whole field (stretched when it is not
+    // square), the largest centred square, or the one the user dragged (or gave at start).
+    TLabel* SquareLabel;
+    TPanel* SquareGroup;
+    TRadioButton* WholeChoice;
+    TRadioButton* CentredChoice;
+    TRadioButton* ChosenChoice;
+    // What the preview shows of a height field; a Targa picture's views change by the key and
+    // a click on the preview, so that its window stays as it always was.
+    TLabel* ViewLabel;
+    TPanel* ViewGroup;
+    TRadioButton* NewTerrainView;
+    TRadioButton* ProjectTerrainView;
+    TRadioButton* WholeFieldView;
+
+    // What the preview can show: a Targa file's picture as it is, the terrain the save will
+    // write, the terrain the chosen map of the project holds now, and a height field whole,
+    // with the square the map is made from, on which a drag chooses another.
+    enum class TPreviewView { Picture, NewTerrain, ProjectTerrain, WholeField };
+    TPreviewView PreviewView() const { return FView; }
+    // Shows a view the map open offers (a Targa picture has no whole field, a height field no
+    // picture); another is ignored.
+    void SetPreviewView(TPreviewView view);
+    // The next view the map offers, round (Ctrl+B).
+    void NextPreviewView();
 
     // The handlers, bound to the window's and the buttons' events.
     void FormCreate(TObject* Sender);
@@ -130,16 +157,33 @@ private:
     // The panel's controls as the field's options say, and the options as the controls say.
     void ShowFieldOptions();
     void FieldOptionClick();
-    // The field's heights made again with its options, shown as the preview's relief.
-    void ShowFieldRelief();
+    // Draws the view in force into the preview, and marks its choice.
+    void ShowPreview();
+    // The whole field's view with `square` framed (the square in force when nothing).
+    void DrawWholeField(const std::optional<FitCrop>& square);
+    // The views the map open offers, in the order Ctrl+B goes through them.
+    std::vector<TPreviewView> OfferedViews() const;
+    // A drag on the whole field's view chooses the square it covers.
+    void PreviewMouseDown(TMouseButton button, int x, int y);
+    void PreviewMouseMove(TShiftState shift, int x, int y);
+    void PreviewMouseUp(TMouseButton button, int x, int y);
+    // The Track or Perimeter choice changed: the project's terrain shown and the command line
+    // follow it.
+    void MapChoiceClick();
+    // The options as they stand, applied to the field: preview, panel text and status line.
+    void ApplyFieldOptions(const MapOptions& options);
+    // The status line for the field as it is prepared now.
+    void ShowFieldStatus();
     // What the file is, the square used and the command line that writes the same map.
     void ShowFieldText();
     void CreateFieldChoices();
     // The panel's controls, shown while a height field is open.
     std::vector<TControl*> FieldControls() const;
-    // Shows the preview of the map read from `fileName`, grows the window to it and enables
-    // Save.
-    void ShowMap(const TBitmap& preview, const std::string& fileName, bool targa);
+    // Shows the preview of the map read from `fileName` in its first view, grows the window to
+    // it and enables Save.
+    void ShowMap(const std::string& fileName, bool targa);
+    // A map was refused: no preview of it, Save off, the window at its refused height.
+    void RefuseMap(const std::string& fileName, const std::string& reason, const char* caption);
     TLabel* MakeLabel(int left, int top, int width, int height, const char* text);
     // The status line's text; the whole of it also in its hint, where a long one is cut short.
     void SetStatus(const std::string& text);
@@ -153,10 +197,25 @@ private:
     // pixels the "POV Ray map" choice reads one way or the other).
     std::string FMapFileName;
     bool FMapIsTarga = true;
+    // Whether the preview shows a map that Save writes (not before the first, nor after one
+    // refused).
+    bool FMapShown = false;
+    // While the panel's controls are being set from the options, their clicks change nothing.
+    bool FShowingOptions = false;
     // The height field being prepared, while one is the map; its options for the next one.
     std::unique_ptr<PreparedMap> FField;
     RawOptions FRawOptions;
     MapOptions FFieldOptions;
+    // The terrain the project holds now: as read at open, and as each save wrote it.
+    ProjectTerrain FTerrain;
+    TPreviewView FView = TPreviewView::Picture;
+    // The square last dragged on the whole field's view (or given at start), for its choice.
+    std::optional<FitCrop> FChosenSquare;
+    // The whole field's relief, made when that view is first shown for the field.
+    SourceView FSourceView;
+    std::vector<std::uint8_t> FSourceRelief;
+    // Where a press on the whole field's view began, while the button is held.
+    std::optional<std::pair<int, int>> FDragFrom;
 };
 
 // The main window, once the program has made it.

@@ -3,6 +3,8 @@
 // The subcommands of loamgraft-cli. Each adds itself to the application; its callback runs
 // during parsing and reports a failure by raising.
 
+#include "project/ProjectMaps.h"
+
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -42,11 +44,6 @@ void WarnOfLoadFault(const TMVAProject& project);
 
 // ReadProject, with a load fault told as a warning.
 std::unique_ptr<TMVAProject> LoadProjectForCommand(const std::string& path, TMemoryStream& data);
-
-// The heights of a project's displacement map as 16-bit values, the map's first row at the
-// bottom, as `extract` writes them. Heights outside 0..1 (and values that are no number) are
-// clamped; their count is returned.
-int HeightsOfMap(const std::uint8_t* map, Heights16& heights);
 
 void AddInfoCommand(CLI::App& app);
 void AddExtractCommand(CLI::App& app);

@@ -6,8 +6,6 @@
 #include "platform/bytes/MemoryStream.h"
 #include "project/MVAPrjFile.h"
 
-#include <bit>
-#include <cmath>
 #include <iostream>
 
 namespace loamgraft::cli {
@@ -33,27 +31,6 @@ std::unique_ptr<TMVAProject> LoadProjectForCommand(const std::string& path, TMem
     auto project = ReadProject(path, data);
     WarnOfLoadFault(*project);
     return project;
-}
-
-int HeightsOfMap(const std::uint8_t* map, Heights16& heights)
-{
-    heights.width = kMapSide;
-    heights.height = kMapSide;
-    heights.values.resize(static_cast<std::size_t>(kMapSide) * kMapSide);
-    int clamped = 0;
-    for (int row = 0; row < kMapSide; ++row) {
-        for (int column = 0; column < kMapSide; ++column) {
-            const std::uint8_t* p = map + 4 * (static_cast<std::size_t>(row) * kMapSide + column);
-            double h = std::bit_cast<float>(LoadDword(p));
-            if (!(h >= 0.0 && h <= 1.0)) {
-                h = h > 1.0 ? 1.0 : 0.0;
-                ++clamped;
-            }
-            heights.values[static_cast<std::size_t>(kMapSide - 1 - row) * kMapSide + column] =
-                static_cast<std::uint16_t>(std::lround(h * 65535.0));
-        }
-    }
-    return clamped;
 }
 
 }  // namespace loamgraft::cli

@@ -17,6 +17,10 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "heightfield/HeightFieldReader.h"
+#include "heightfield/Relief.h"
+#include "heightfield/SourceView.h"
+#include "platform/ui/Panel.h"
+#include "project/ProjectMaps.h"
 #include "cli/Cli.h"
 #include "cli/WindowCommandLine.h"
 #include "project/MVAPrjFile.h"
@@ -973,7 +977,7 @@ TEST_F(MainWindow, GreyscalePngHeightFieldsGiveTheirFullPrecision)
         const std::string file = (folder / (std::to_string(c.bits) + "-bit.tga")).string();
         WriteHeightField(file, kMapSide, kMapSide, c.bits, c.value);
         OpenMap(file);
-        EXPECT_EQ(form->ClientHeight(), 600);  // with the field's choices below its preview
+        EXPECT_EQ(form->ClientHeight(), 628);  // with the field's choices below its preview
         EXPECT_TRUE(form->SavePRJbtn->Enabled());
         ASSERT_NE(form->Image1->Picture().Graphic(), nullptr);
         const std::string output = (folder / "png.MVAproject").string();
@@ -1083,7 +1087,7 @@ TEST_F(MainWindow, HeightFieldsOfAnySquareSizeAreFittedAndPreviewedAsTheirRelief
             return static_cast<int>(std::lround((0.25 + rise * column / (side - 1)) * 65535));
         });
         OpenMap(file);
-        EXPECT_EQ(form->ClientHeight(), 600);
+        EXPECT_EQ(form->ClientHeight(), 628);
         EXPECT_TRUE(form->SavePRJbtn->Enabled());
         const TBitmap* preview = form->Image1->Picture().Graphic();
         ASSERT_NE(preview, nullptr);
@@ -1132,7 +1136,7 @@ TEST_F(MainWindow, AFieldThatIsNotSquareOpensWithItsCentredSquare)
     const std::string wide = (folder / "terrain-2049x1025.png").string();
     WriteHeightField(wide, 2049, 1025, 16, [](int row, int column) { return (row * 31 + column * 17) % 65536; });
     OpenMap(wide);
-    EXPECT_EQ(form->ClientHeight(), 600);
+    EXPECT_EQ(form->ClientHeight(), 628);
     EXPECT_TRUE(form->SavePRJbtn->Enabled());
     EXPECT_FALSE(form->POVChk->Visible());
     EXPECT_FALSE(form->Label6->Visible());
@@ -1215,7 +1219,7 @@ TEST_F(MainWindow, EachChoiceOfTheFieldPanelWritesWhatInjectWritesWithItsOption)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OpenMap(field);
-        EXPECT_EQ(form->ClientHeight(), 600);
+        EXPECT_EQ(form->ClientHeight(), 628);
         EXPECT_TRUE(form->KeepChoice->Checked());
         EXPECT_TRUE(form->TurnChoice[0]->Checked());
         const Bytes before = PreviewShown();
@@ -1242,6 +1246,146 @@ TEST_F(MainWindow, EachChoiceOfTheFieldPanelWritesWhatInjectWritesWithItsOption)
     }
 }
 
+// The grey of each pixel the preview holds now, row after row.
+std::vector<std::uint8_t> GreysOf(const TForm1& form)
+{
+    const TBitmap* shown = form.Image1->Picture().Graphic();
+    std::vector<std::uint8_t> greys;
+    if (!shown)
+        return greys;
+    for (int y = 0; y < shown->Height(); ++y)
+        for (int x = 0; x < shown->Width(); ++x)
+            greys.push_back(shown->ScanLine(y)[3 * x]);
+    return greys;
+}
+
+// The relief of a project's map in a saved file, as the command line's preview shades it.
+std::vector<std::uint8_t> ReliefOfSavedMap(const std::string& path, bool track)
+{
+    TMemoryStream data;
+    data.LoadFromFile(path);
+    TMVAProject project(path, data);
+    const ProjectTerrain terrain = ReadProjectTerrain(data, FindMapOffsets(project, data));
+    EXPECT_TRUE(terrain.Of(track).has_value());
+    return terrain.Of(track) ? ReliefOfHeights(*terrain.Of(track)) : std::vector<std::uint8_t>{};
+}
+
+// Before and after: the preview shows the terrain the chosen map of the project holds now, the
+// terrain the save writes, and the field whole; after a save the project's terrain is the one
+// just written. The key and the choice below the preview go round the same views.
+TEST_F(MainWindow, TheViewsShowTheProjectsTerrainTheNewOneAndTheWholeField)
+{
+    OpenProject(project);
+    const std::string field = (folder / "ridge.png").string();
+    WriteHeightField(field, 300, 200, 16, [](int row, int column) { return 20000 + 90 * column - 40 * row; });
+    OpenMap(field);
+    EXPECT_EQ(form->PreviewView(), TForm1::TPreviewView::NewTerrain);
+    EXPECT_TRUE(form->NewTerrainView->Checked());
+    const std::vector<std::uint8_t> newTerrain = GreysOf(*form);
+    const std::string cli = (folder / "cli.MVAproject").string();
+    InjectedByTheCommandLine(project, field, cli, {"--crop", "50,0,200"});
+    EXPECT_EQ(newTerrain, ReliefOfSavedMap(cli, true));
+
+    ClickOn(form->ProjectTerrainView);
+    EXPECT_EQ(form->PreviewView(), TForm1::TPreviewView::ProjectTerrain);
+    EXPECT_EQ(GreysOf(*form), ReliefOfSavedMap(project, true));
+    // The perimeter map of the typical project is flat.
+    ClickOn(form->PerimSelect);
+    EXPECT_EQ(GreysOf(*form), ReliefOfSavedMap(project, false));
+    EXPECT_EQ(GreysOf(*form), std::vector<std::uint8_t>(static_cast<std::size_t>(kMapSide) * kMapSide, 180));
+    ClickOn(form->TrackSelect);
+
+    window->PressKey('B', {TShiftStateItem::ssCtrl});
+    EXPECT_EQ(form->PreviewView(), TForm1::TPreviewView::WholeField);
+    EXPECT_TRUE(form->WholeFieldView->Checked());
+    EXPECT_NE(GreysOf(*form), newTerrain);
+
+    // Saved, the project holds the new terrain.
+    ClickOn(form->ProjectTerrainView);
+    const std::string saved = (folder / "saved.MVAproject").string();
+    SaveAs(saved);
+    EXPECT_EQ(GreysOf(*form), newTerrain);
+    EXPECT_EQ(GreysOf(*form), ReliefOfSavedMap(saved, true));
+}
+
+// A Targa picture's window keeps its layout: a click on the preview and Ctrl+B go round its
+// picture, the terrain the "POV Ray map" rule makes of it, and the project's terrain.
+TEST_F(MainWindow, ATargaPicturesViewsGoRoundByAClickAndByTheKey)
+{
+    OpenProject(project);
+    OpenMap(map);
+    EXPECT_EQ(form->ClientHeight(), 547);
+    EXPECT_EQ(form->PreviewView(), TForm1::TPreviewView::Picture);
+    const Bytes picture = PreviewShown();
+    const TPoint preview = MiddleOf(*form->Image1);
+    window->Click(preview.X, preview.Y);
+    EXPECT_EQ(form->PreviewView(), TForm1::TPreviewView::NewTerrain);
+    EXPECT_EQ(GreysOf(*form), ReliefOfHeights(HeightsOfPicture(*form->HeightMap(), true)));
+    ClickOn(form->POVChk);
+    EXPECT_EQ(GreysOf(*form), ReliefOfHeights(HeightsOfPicture(*form->HeightMap(), false)));
+    window->PressKey('B', {TShiftStateItem::ssCtrl});
+    EXPECT_EQ(form->PreviewView(), TForm1::TPreviewView::ProjectTerrain);
+    EXPECT_EQ(GreysOf(*form), ReliefOfSavedMap(project, true));
+    window->PressKey('B', {TShiftStateItem::ssCtrl});
+    EXPECT_EQ(form->PreviewView(), TForm1::TPreviewView::Picture);
+    EXPECT_EQ(PreviewShown(), picture);
+    EXPECT_EQ(form->ClientHeight(), 547);
+    EXPECT_FALSE(form->ViewGroup->Visible());
+}
+
+// On the whole field's view a drag chooses the square it covers, which Save writes as inject
+// writes that crop; the square choice goes back to the largest centred square and to the whole
+// field, stretched, and forth to the square dragged.
+TEST_F(MainWindow, ADragOnTheWholeFieldChoosesTheSquareItCovers)
+{
+    OpenProject(project);
+    const std::string wide = (folder / "wide.png").string();
+    WriteHeightField(wide, 600, 300, 16, [](int row, int column) { return (row * 97 + column * 13) % 60000; });
+    OpenMap(wide);
+    EXPECT_TRUE(form->CentredChoice->Checked());
+    EXPECT_FALSE(form->ChosenChoice->Enabled());
+    ClickOn(form->WholeFieldView);
+    const TPoint origin = form->Image1->FormOrigin();
+    // From (40, 90) to (120, 150) of the picture: the field lies in rows 64 to 192.
+    window->Press(TMouseButton::mbLeft, origin.X + 40, origin.Y + 90);
+    window->Move(origin.X + 80, origin.Y + 120, {TShiftStateItem::ssLeft});
+    window->Move(origin.X + 120, origin.Y + 150, {TShiftStateItem::ssLeft});
+    window->Release(TMouseButton::mbLeft, origin.X + 120, origin.Y + 150);
+    const std::optional<FitCrop> dragged = SquareOfDrag(SourceViewOf(600, 300, kMapSide), {40, 90}, {120, 150});
+    ASSERT_TRUE(dragged);
+    EXPECT_EQ(form->PreparedHeightField()->Field().Options().fit.crop, dragged);
+    EXPECT_TRUE(form->ChosenChoice->Checked());
+    const std::string crop =
+        std::to_string(dragged->x) + "," + std::to_string(dragged->y) + "," + std::to_string(dragged->size);
+    EXPECT_EQ(form->ChosenChoice->Caption(), "the square " + crop);
+    EXPECT_NE(form->FieldLabel->Caption().find("--crop " + crop), std::string::npos) << form->FieldLabel->Caption();
+    EXPECT_EQ(form->PreviewView(), TForm1::TPreviewView::WholeField);
+
+    struct Case {
+        TRadioButton* choice;
+        std::vector<std::string> options;
+    };
+    const Case cases[] = {
+        {form->ChosenChoice, {"--crop", crop}},
+        {form->WholeChoice, {"--stretch"}},
+        {form->CentredChoice, {"--crop", "150,0,300"}},
+        {form->ChosenChoice, {"--crop", crop}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice->Caption());
+        ClickOn(c.choice);
+        EXPECT_TRUE(c.choice->Checked());
+        const std::string saved = (folder / "saved.MVAproject").string();
+        SaveAs(saved);
+        EXPECT_EQ(test::ReadFileBytes(saved),
+                  InjectedByTheCommandLine(project, wide, (folder / "cli.MVAproject").string(), c.options));
+    }
+
+    // A click is no drag: the square stays.
+    window->Click(origin.X + 200, origin.Y + 100);
+    EXPECT_EQ(form->PreparedHeightField()->Field().Options().fit.crop, dragged);
+}
+
 // The field's choices are in the steps' round after POVray, in place of the "POV Ray map" box;
 // Space sets a check box, the arrows move through a group of choices, and Save writes what
 // inject writes with what the keys chose.
@@ -1259,13 +1403,22 @@ TEST_F(MainWindow, TheKeyboardReachesAndSetsEachChoiceOfTheFieldPanel)
         return form->ActiveControl();
     };
     std::vector<const TControl*> seen;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 10; ++i) {
         window->PressKey(kKeyTab);
         seen.push_back(focused());
     }
-    EXPECT_EQ(seen,
-              (std::vector<const TControl*>{form->OpenTGAbtn, form->FlipChk, form->MirrorChk, form->TurnChoice[0],
-                                            form->KeepChoice, form->SavePRJbtn, form->ExitBtn, form->OpenPRJBtn}));
+    EXPECT_EQ(seen, (std::vector<const TControl*>{form->OpenTGAbtn, form->FlipChk, form->MirrorChk, form->TurnChoice[0],
+                                                  form->KeepChoice, form->WholeChoice, form->NewTerrainView,
+                                                  form->SavePRJbtn, form->ExitBtn, form->OpenPRJBtn}));
+    // The views: the arrows in their group, and Ctrl+B from anywhere, round.
+    form->NewTerrainView->SetFocus();
+    window->PressKey(kKeyRight);
+    EXPECT_EQ(form->PreviewView(), TForm1::TPreviewView::ProjectTerrain);
+    window->PressKey('B', {TShiftStateItem::ssCtrl});
+    EXPECT_EQ(form->PreviewView(), TForm1::TPreviewView::WholeField);
+    EXPECT_TRUE(form->WholeFieldView->Checked());
+    window->PressKey('B', {TShiftStateItem::ssCtrl});
+    EXPECT_EQ(form->PreviewView(), TForm1::TPreviewView::NewTerrain);
     form->FlipChk->SetFocus();
     window->PressKey(kKeySpace);
     EXPECT_TRUE(form->FlipChk->Checked());

@@ -46,7 +46,7 @@ constexpr const char* kNotAProjectTitle = "Not a track project";
 // choices, after a refused map.
 constexpr int kStepsHeight = 265;
 constexpr int kPreviewHeight = 547;
-constexpr int kFieldHeight = 600;
+constexpr int kFieldHeight = 628;
 constexpr int kRefusedHeight = 268;
 
 // The middles of the four buttons in the client area.

@@ -105,7 +105,10 @@ bool FakeWindow::PressKey(std::uint16_t key, TShiftState keys)
     bool used = events.KeyDown(key, keys, 0);
     // Letters, digits and the blank type their characters; letters in capitals with Shift.
     const bool letter = key >= 'A' && key <= 'Z';
-    if (letter || (key >= '0' && key <= '9') || key == ' ') {
+    if (keys.Contains(ssCtrl) && !keys.Contains(ssAlt)) {
+        if (letter)
+            used = events.CharTyped(static_cast<std::uint8_t>(key - 'A' + 1), keys) || used;
+    } else if (letter || (key >= '0' && key <= '9') || key == ' ') {
         const char c =
             letter && !keys.Contains(ssShift) ? static_cast<char>(std::tolower(key)) : static_cast<char>(key);
         used = events.CharTyped(static_cast<std::uint8_t>(c), keys) || used;

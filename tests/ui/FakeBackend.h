@@ -72,8 +72,9 @@ public:
     // Two clicks, the second press marked as a double click.
     void DoubleClick(int x, int y);
     void Leave(int x, int y);
-    // A key pressed and let go; a printable key also types its character. True when the tree
-    // used the key (or the character).
+    // A key pressed and let go; a printable key also types its character, or with Ctrl (and no
+    // Alt) a letter its control character, as the systems send them. True when the tree used
+    // the key (or the character).
     bool PressKey(std::uint16_t key, TShiftState keys = {});
     // Typed text, one character after the other, as keys that only type.
     void Type(const std::string& text, TShiftState keys = {});
@@ -118,6 +119,9 @@ public:
     TextRenderer& Text() override { return text; }
     int ScreenDepth() override { return screenDepth; }
     IndicatorPainter* Indicators() override { return indicators; }
+    std::string ClipboardText() override { return clipboard; }
+    void SetClipboardText(const std::string& text) override { clipboard = text; }
+    void Beep() override { ++beeps; }
 
     // A step for the event loop; tests post the user's actions this way.
     void Post(std::function<void()> step) override { FSteps.push_back(std::move(step)); }
@@ -153,6 +157,9 @@ public:
     BlockText text;
     int screenDepth = 32;
     IndicatorPainter* indicators = nullptr;
+    // The clipboard's text, which tests put there and read; the beeps heard.
+    std::string clipboard;
+    int beeps = 0;
 
 private:
     struct DialogAnswer {

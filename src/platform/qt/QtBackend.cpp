@@ -5,6 +5,7 @@
 #include "platform/ui/PlatformBackend.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QScreen>
 #include <QTimer>
 
@@ -88,5 +89,11 @@ int QtBackend::ScreenDepth()
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->depth() : 32;
 }
+
+std::string QtBackend::ClipboardText() { return ToAnsi(QGuiApplication::clipboard()->text()); }
+
+void QtBackend::SetClipboardText(const std::string& text) { QGuiApplication::clipboard()->setText(ToQString(text)); }
+
+void QtBackend::Beep() { QApplication::beep(); }
 
 }  // namespace loamgraft

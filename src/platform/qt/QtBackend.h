@@ -38,6 +38,10 @@ public:
     TextRenderer& Text() override { return FText; }
     int ScreenDepth() override;
     IndicatorPainter* Indicators() override { return &FIndicators; }
+    // The clipboard (CLIPBOARD on X, not the selection a middle click pastes).
+    std::string ClipboardText() override;
+    void SetClipboardText(const std::string& text) override;
+    void Beep() override;
 
     // What the windows tell of the user's ways: focus frames show once the keyboard has moved
     // the focus (Tab), until the next press of a mouse button, as in Qt's own widgets.

@@ -89,6 +89,11 @@ std::uint16_t VirtualKeyOf(int key)
     case Qt::Key_Up: return kKeyUp;
     case Qt::Key_Right: return kKeyRight;
     case Qt::Key_Down: return kKeyDown;
+    case Qt::Key_Backspace: return kKeyBack;
+    case Qt::Key_Delete: return kKeyDelete;
+    case Qt::Key_Home: return kKeyHome;
+    case Qt::Key_End: return kKeyEnd;
+    case Qt::Key_Insert: return kKeyInsert;
     default: return 0;
     }
 }

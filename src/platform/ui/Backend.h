@@ -40,14 +40,19 @@ class TextRenderer;
 // The keys the tree acts on, by their virtual key codes (the numbers Windows gives them, so the
 // Win32 backend passes its codes through; other backends map theirs). Other keys reach the
 // controls with whatever code the backend gives them.
+inline constexpr std::uint16_t kKeyBack = 0x08;
 inline constexpr std::uint16_t kKeyTab = 0x09;
 inline constexpr std::uint16_t kKeyReturn = 0x0D;
 inline constexpr std::uint16_t kKeyEscape = 0x1B;
 inline constexpr std::uint16_t kKeySpace = 0x20;
+inline constexpr std::uint16_t kKeyEnd = 0x23;
+inline constexpr std::uint16_t kKeyHome = 0x24;
 inline constexpr std::uint16_t kKeyLeft = 0x25;
 inline constexpr std::uint16_t kKeyUp = 0x26;
 inline constexpr std::uint16_t kKeyRight = 0x27;
 inline constexpr std::uint16_t kKeyDown = 0x28;
+inline constexpr std::uint16_t kKeyInsert = 0x2D;
+inline constexpr std::uint16_t kKeyDelete = 0x2E;
 
 // What a window tells the form it shows. The form handles everything and never lets an error
 // out: an error raised by a control is shown in the error box before the call returns.
@@ -233,6 +238,14 @@ public:
     virtual int ScreenDepth() = 0;
     // The system's look of indicators; null for the tree's own plain drawing.
     virtual IndicatorPainter* Indicators() { return nullptr; }
+
+    // The text on the system's clipboard, in the window's 8-bit code (characters it lacks become
+    // "?"); empty when the clipboard holds no text. Setting puts `text` there as text, for every
+    // program to paste.
+    virtual std::string ClipboardText() = 0;
+    virtual void SetClipboardText(const std::string& text) = 0;
+    // The system's short sound for input a control refused, where it has one.
+    virtual void Beep() {}
 };
 
 // The backend forms open their windows with: the services' (Services::backend); null (the start)

@@ -71,4 +71,21 @@ std::wstring WideOfAnsi(std::string_view text)
     return out;
 }
 
+std::string AnsiOfWide(std::wstring_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t codePoint = static_cast<char16_t>(text[i]);
+        const bool high = codePoint >= 0xD800 && codePoint < 0xDC00;
+        const bool pairs = high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
+        if (pairs)
+            codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (static_cast<char16_t>(text[++i]) - 0xDC00);
+        const int byte = Windows1252Of(codePoint);
+        // A surrogate alone has no byte either.
+        out += byte < 0 ? '?' : static_cast<char>(byte);
+    }
+    return out;
+}
+
 }  // namespace loamgraft::win32

@@ -25,6 +25,10 @@ std::wstring WideForShowing(std::string_view text);
 // ASCII, the same in every code page.
 std::wstring WideOfAnsi(std::string_view text);
 
+// UTF-16 from the system as the window's 8-bit text, read as typed characters are: in
+// windows-1252, with "?" for a character it lacks (a lone surrogate too).
+std::string AnsiOfWide(std::wstring_view text);
+
 // What the window says of a file name it was given that it leaves out, in windows-1252.
 inline constexpr char kNameNotUnicode[] =
     "A file name that is not valid Unicode text (it holds a lone surrogate) was left out.";

@@ -1,5 +1,6 @@
 #include "Win32Backend.h"
 
+#include "Clipboard.h"
 #include "FileDialogs.h"
 #include "GdiDrawing.h"
 #include "Unicode.h"
@@ -118,6 +119,9 @@ public:
             FSteps.pop_back();
     }
 
+    // The backend's own window, never shown.
+    HWND Window() const { return FWindow; }
+
 private:
     static constexpr wchar_t kClass[] = L"LoamgraftSteps";
     static constexpr UINT kRunStep = WM_APP + 1;
@@ -215,6 +219,12 @@ public:
     }
 
     IndicatorPainter* Indicators() override { return &FIndicators; }
+
+    std::string ClipboardText() override { return ReadClipboardText(); }
+    // The backend's own window owns what the program puts on the clipboard, so that it stays
+    // there while forms come and go.
+    void SetClipboardText(const std::string& text) override { WriteClipboardText(FSteps.Window(), text); }
+    void Beep() override { ::MessageBeep(MB_OK); }
 
     // The C runtime hands the program its arguments in the system's code page, which need not
     // hold every letter of a file name; they are taken again, as UTF-16, from the command line
