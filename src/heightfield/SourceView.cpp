@@ -100,7 +100,12 @@ std::vector<std::uint8_t> SourceRelief(const SourceView& view, const std::vector
 {
     const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
     const double lowest = samples.empty() ? 0 : *low;
-    const double span = samples.empty() || *high <= *low ? 1 : *high - *low;
+    // Heights brought into 0..1 over the largest square of the field give a map of its slopes;
+    // the whole field's picture packs more samples into each pixel (twice as many for a field
+    // twice as wide as high), so its heights shrink alike to show the slopes the map will have.
+    const double squeeze = static_cast<double>(std::min(view.fieldWidth, view.fieldHeight)) /
+                           std::max(view.fieldWidth, view.fieldHeight);
+    const double span = (samples.empty() || *high <= *low ? 1 : *high - *low) / squeeze;
     std::vector<float> unit(static_cast<std::size_t>(view.width) * static_cast<std::size_t>(view.height));
     for (int py = 0; py < view.height; ++py) {
         const int y0 = FirstSample(py, view.fieldHeight, view.height);

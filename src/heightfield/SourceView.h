@@ -49,7 +49,8 @@ std::optional<FitCrop> SquareOfDrag(const SourceView& view, std::pair<int, int> 
 // The relief of the whole field, samples in the file's units with no voids (`samples`,
 // fieldWidth x fieldHeight, row 0 north), as grey values of the view's width x height pixels:
 // each pixel the mean of the samples it covers, heights brought into 0..1 between the lowest and
-// the highest sample, shaded as the map's relief is.
+// the highest sample (less for a field that is not square, so that its slopes shade as those of
+// its largest square on the map), shaded as the map's relief is.
 std::vector<std::uint8_t> SourceRelief(const SourceView& view, const std::vector<float>& samples);
 
 // The picture: the relief in its place on a dark background, the field outside `square` dimmed
