@@ -3,7 +3,6 @@
 #include "heightfield/HeightField.h"
 #include "heightfield/HeightsReportText.h"
 #include "platform/bytes/AnsiText.h"
-#include "platform/bytes/Utf.h"
 #include "project/MVAPrjFile.h"
 #include "project/ProjectMaps.h"
 #include "strings/MVAStrings.h"
@@ -27,16 +26,7 @@ std::string ShownFileName(const std::string& path)
 {
     // Both separators count: a name from Windows may carry either.
     const std::size_t slash = path.find_last_of("/\\");
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::optional<std::u32string> codePoints = CodePointsOfUtf8(name);
-    if (!codePoints)
-        return name;
-    std::string shown;
-    for (const char32_t c : *codePoints) {
-        const int ansi = Windows1252Of(c);
-        shown += ansi < 0 ? '?' : static_cast<char>(ansi);
-    }
-    return shown;
+    return Windows1252OfUtf8(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 std::string ProjectOpenedText(const std::string& path, const TMVAProject& project, const MapOffsets& maps)

@@ -1,4 +1,5 @@
 #include "platform/bytes/Utf.h"
+#include "platform/bytes/AnsiText.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,33 @@ TEST(Utf, ALoneSurrogateIsRefused)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Utf8OfUtf16(c.text), std::nullopt);
+    }
+}
+
+}  // namespace
+}  // namespace loamgraft
+
+namespace loamgraft {
+namespace {
+
+// A name from the system shown in the program's 8-bit texts: letters of the code page carried
+// over, others as "?", and text that is not UTF-8 (already 8-bit) left as it is.
+TEST(AnsiText, Utf8TextBecomesWindows1252)
+{
+    const struct {
+        const char* what;
+        std::string utf8;
+        std::string ansi;
+    } cases[] = {
+        {"ASCII", "track.MVAproject", "track.MVAproject"},
+        {"Latin-1 letters", "H\xC3\xBCgel \xC3\x9F", "H\xFCgel \xDF"},
+        {"the euro sign, in the upper controls", "\xE2\x82\xAC 5", "\x80 5"},
+        {"letters the code page lacks", "\xE5\xB1\xB1 \xF0\x9F\x8F\x81", "? ?"},
+        {"not UTF-8: already 8-bit", "H\xFCgel", "H\xFCgel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Windows1252OfUtf8(c.utf8), c.ansi);
     }
 }
 

@@ -5,7 +5,6 @@
 #include "platform/bytes/AnsiText.h"
 #include "platform/bytes/Errors.h"
 #include "platform/bytes/Services.h"
-#include "platform/bytes/Utf.h"
 #include "platform/graphics/TextLayout.h"
 
 #include <filesystem>
@@ -26,20 +25,8 @@ std::string& LastTitle()
 }
 
 // Error messages name files in the system's encoding (UTF-8), while the boxes take the program's
-// 8-bit texts: a name that is valid UTF-8 is carried over, characters the code page lacks as "?".
-// Anything else stays as it is.
-std::string AnsiOfSystemText(const std::string& text)
-{
-    const std::optional<std::u32string> decoded = CodePointsOfUtf8(text);
-    if (!decoded)
-        return text;
-    std::string out;
-    for (const char32_t c : *decoded) {
-        const int byte = Windows1252Of(c);
-        out += byte < 0 ? '?' : static_cast<char>(byte);
-    }
-    return out;
-}
+// 8-bit texts.
+std::string AnsiOfSystemText(const std::string& text) { return Windows1252OfUtf8(text); }
 
 std::string MessageOfCurrentException()
 {
