@@ -323,7 +323,7 @@ struct Expected {
             return;
         saveEnabled = file.map == MapOutcome::Accepted;
         // A height field's choices stand below its preview.
-        height = !saveEnabled ? 268 : file.heightField ? 628 : 547;
+        height = !saveEnabled ? 268 : file.heightField ? 651 : 547;
     }
     // Files from outside the window: the project first, then the map if its step is enabled.
     void OpenFiles(const FileFacts* project, const FileFacts* map)

@@ -30,6 +30,11 @@ inline constexpr char kCentredChoice[] = "largest, centred";
 // Until the user drags one; then "the square X,Y,SIZE".
 inline constexpr char kNoChosenChoice[] = "drag one on the whole field";
 inline constexpr char kChosenChoice[] = "the square ";
+inline constexpr char kFilterText[] = "Fitted:";
+// The fit's filters, as --filter names them: cubic, linear, box.
+inline constexpr char kCubicChoice[] = "smooth (cubic)";
+inline constexpr char kLinearChoice[] = "linear";
+inline constexpr char kBoxChoice[] = "box: mean, steps";
 inline constexpr char kViewText[] = "Show:";
 inline constexpr char kNewTerrainView[] = "the new terrain";
 inline constexpr char kProjectTerrainView[] = "the project's now";

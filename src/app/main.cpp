@@ -42,7 +42,7 @@ constexpr int kRefusedHeight = 268;
 // A height field's preview, with its choices below it, a row each.
 constexpr int kFieldChoicesTop = 535;
 constexpr int kFieldRow = 23;
-constexpr int kFieldHeight = kFieldChoicesTop + 4 * kFieldRow + 1;
+constexpr int kFieldHeight = kFieldChoicesTop + 5 * kFieldRow + 1;
 
 constexpr TColor kPanelColor = 1251115;  // red 43, green 23, blue 19
 constexpr TColor kPanelMask = 33558560;  // the tile's bottom-left pixel, flagged transparent
@@ -210,6 +210,7 @@ void TForm1::PlaceTabStops()
                                   LowEdit,
                                   HighEdit,
                                   SquareGroup,
+                                  FilterGroup,
                                   ViewGroup,
                                   SavePRJbtn->FocusStop(),
                                   ExitBtn->FocusStop(),
@@ -311,8 +312,13 @@ void TForm1::CreateFieldChoices()
     WholeChoice = radio(SquareGroup, columns[0], widths[0], kWholeChoice);
     CentredChoice = radio(SquareGroup, columns[1], widths[1], kCentredChoice);
     ChosenChoice = radio(SquareGroup, columns[2], widths[2], kNoChosenChoice);
-    ViewLabel = MakeLabel(19, kFieldChoicesTop + 3 * kFieldRow + 3, 56, 17, kViewText);
-    ViewGroup = group(75, kFieldChoicesTop + 3 * kFieldRow, 435);
+    FilterLabel = MakeLabel(19, kFieldChoicesTop + 3 * kFieldRow + 3, 56, 17, kFilterText);
+    FilterGroup = group(75, kFieldChoicesTop + 3 * kFieldRow, 435);
+    CubicChoice = radio(FilterGroup, columns[0], widths[0], kCubicChoice);
+    LinearChoice = radio(FilterGroup, columns[1], widths[1], kLinearChoice);
+    BoxChoice = radio(FilterGroup, columns[2], widths[2], kBoxChoice);
+    ViewLabel = MakeLabel(19, kFieldChoicesTop + 4 * kFieldRow + 3, 56, 17, kViewText);
+    ViewGroup = group(75, kFieldChoicesTop + 4 * kFieldRow, 435);
     NewTerrainView = view(columns[0], widths[0], kNewTerrainView, TPreviewView::NewTerrain);
     ProjectTerrainView = view(columns[1], widths[1], kProjectTerrainView, TPreviewView::ProjectTerrain);
     WholeFieldView = view(columns[2], widths[2], kWholeFieldView, TPreviewView::WholeField);
@@ -322,8 +328,8 @@ void TForm1::CreateFieldChoices()
 
 std::vector<TControl*> TForm1::FieldControls() const
 {
-    return {FieldLabel, FlipChk, MirrorChk, TurnLabel,   TurnGroup,   RangeLabel, RangeGroup,
-            LowEdit,    ToLabel, HighEdit,  SquareLabel, SquareGroup, ViewLabel,  ViewGroup};
+    return {FieldLabel, FlipChk,  MirrorChk,   TurnLabel,   TurnGroup,   RangeLabel,  RangeGroup, LowEdit,
+            ToLabel,    HighEdit, SquareLabel, SquareGroup, FilterLabel, FilterGroup, ViewLabel,  ViewGroup};
 }
 
 TLabel* TForm1::MakeLabel(int left, int top, int width, int height, const char* text)
@@ -557,6 +563,10 @@ void TForm1::ShowFieldOptions()
                                  ? kChosenChoice + std::to_string(FChosenSquare->x) + "," +
                                        std::to_string(FChosenSquare->y) + "," + std::to_string(FChosenSquare->size)
                                  : std::string(kNoChosenChoice));
+    (fit.filter == FitFilter::Box      ? BoxChoice
+     : fit.filter == FitFilter::Linear ? LinearChoice
+                                       : CubicChoice)
+        ->SetChecked(true);
     if (fit.stretch || !fit.crop)
         WholeChoice->SetChecked(true);
     else if (fit.crop == FChosenSquare)
@@ -585,6 +595,9 @@ void TForm1::FieldOptionClick()
     const bool rangeLacking = BetweenChoice->Checked() && !typed;
     if (BetweenChoice->Checked() && typed)
         options.range = *typed;
+    options.fit.filter = BoxChoice->Checked()      ? FitFilter::Box
+                         : LinearChoice->Checked() ? FitFilter::Linear
+                                                   : FitFilter::Cubic;
     // The whole field, stretched onto the map when it is not square.
     if (WholeChoice->Checked()) {
         options.fit.crop.reset();

@@ -84,6 +84,12 @@ public:
     TRadioButton* WholeChoice;
     TRadioButton* CentredChoice;
     TRadioButton* ChosenChoice;
+    // How the field is fitted onto the map: the filter --filter names.
+    TLabel* FilterLabel;
+    TPanel* FilterGroup;
+    TRadioButton* CubicChoice;
+    TRadioButton* LinearChoice;
+    TRadioButton* BoxChoice;
     // What the preview shows of a height field; a Targa picture's views change by the key and
     // a click on the preview, so that its window stays as it always was.
     TLabel* ViewLabel;

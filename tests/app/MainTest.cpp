@@ -979,7 +979,7 @@ TEST_F(MainWindow, GreyscalePngHeightFieldsGiveTheirFullPrecision)
         const std::string file = (folder / (std::to_string(c.bits) + "-bit.tga")).string();
         WriteHeightField(file, kMapSide, kMapSide, c.bits, c.value);
         OpenMap(file);
-        EXPECT_EQ(form->ClientHeight(), 628);  // with the field's choices below its preview
+        EXPECT_EQ(form->ClientHeight(), 651);  // with the field's choices below its preview
         EXPECT_TRUE(form->SavePRJbtn->Enabled());
         ASSERT_NE(form->Image1->Picture().Graphic(), nullptr);
         const std::string output = (folder / "png.MVAproject").string();
@@ -1089,7 +1089,7 @@ TEST_F(MainWindow, HeightFieldsOfAnySquareSizeAreFittedAndPreviewedAsTheirRelief
             return static_cast<int>(std::lround((0.25 + rise * column / (side - 1)) * 65535));
         });
         OpenMap(file);
-        EXPECT_EQ(form->ClientHeight(), 628);
+        EXPECT_EQ(form->ClientHeight(), 651);
         EXPECT_TRUE(form->SavePRJbtn->Enabled());
         const TBitmap* preview = form->Image1->Picture().Graphic();
         ASSERT_NE(preview, nullptr);
@@ -1138,7 +1138,7 @@ TEST_F(MainWindow, AFieldThatIsNotSquareOpensWithItsCentredSquare)
     const std::string wide = (folder / "terrain-2049x1025.png").string();
     WriteHeightField(wide, 2049, 1025, 16, [](int row, int column) { return (row * 31 + column * 17) % 65536; });
     OpenMap(wide);
-    EXPECT_EQ(form->ClientHeight(), 628);
+    EXPECT_EQ(form->ClientHeight(), 651);
     EXPECT_TRUE(form->SavePRJbtn->Enabled());
     EXPECT_FALSE(form->POVChk->Visible());
     EXPECT_FALSE(form->Label6->Visible());
@@ -1217,11 +1217,13 @@ TEST_F(MainWindow, EachChoiceOfTheFieldPanelWritesWhatInjectWritesWithItsOption)
         {"180", [this] { return form->TurnChoice[2]; }, {"--rotate", "180"}},
         {"270", [this] { return form->TurnChoice[3]; }, {"--rotate", "270"}},
         {"lowest to highest", [this] { return form->StretchChoice; }, {"--range", "stretch"}},
+        {"linear", [this] { return form->LinearChoice; }, {"--filter", "linear"}},
+        {"box", [this] { return form->BoxChoice; }, {"--filter", "box"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OpenMap(field);
-        EXPECT_EQ(form->ClientHeight(), 628);
+        EXPECT_EQ(form->ClientHeight(), 651);
         EXPECT_TRUE(form->KeepChoice->Checked());
         EXPECT_TRUE(form->TurnChoice[0]->Checked());
         const Bytes before = PreviewShown();
@@ -1240,6 +1242,8 @@ TEST_F(MainWindow, EachChoiceOfTheFieldPanelWritesWhatInjectWritesWithItsOption)
             ClickOn(c.control());
         else if (c.control() == form->StretchChoice)
             ClickOn(form->KeepChoice);
+        else if (c.control() == form->LinearChoice || c.control() == form->BoxChoice)
+            ClickOn(form->CubicChoice);
         else
             ClickOn(form->TurnChoice[0]);
         SaveAs(saved);
@@ -1504,14 +1508,14 @@ TEST_F(MainWindow, TheKeyboardReachesAndSetsEachChoiceOfTheFieldPanel)
         return form->ActiveControl();
     };
     std::vector<const TControl*> seen;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 13; ++i) {
         window->PressKey(kKeyTab);
         seen.push_back(focused());
     }
-    EXPECT_EQ(seen,
-              (std::vector<const TControl*>{form->OpenTGAbtn, form->FlipChk, form->MirrorChk, form->TurnChoice[0],
-                                            form->KeepChoice, form->LowEdit, form->HighEdit, form->WholeChoice,
-                                            form->NewTerrainView, form->SavePRJbtn, form->ExitBtn, form->OpenPRJBtn}));
+    EXPECT_EQ(seen, (std::vector<const TControl*>{form->OpenTGAbtn, form->FlipChk, form->MirrorChk, form->TurnChoice[0],
+                                                  form->KeepChoice, form->LowEdit, form->HighEdit, form->WholeChoice,
+                                                  form->CubicChoice, form->NewTerrainView, form->SavePRJbtn,
+                                                  form->ExitBtn, form->OpenPRJBtn}));
     // The views: the arrows in their group, and Ctrl+B from anywhere, round.
     form->NewTerrainView->SetFocus();
     window->PressKey(kKeyRight);

@@ -47,7 +47,7 @@ constexpr const char* kNotAProjectTitle = "Not a track project";
 // choices, after a refused map.
 constexpr int kStepsHeight = 265;
 constexpr int kPreviewHeight = 547;
-constexpr int kFieldHeight = 628;
+constexpr int kFieldHeight = 651;
 constexpr int kRefusedHeight = 268;
 
 // The middles of the four buttons in the client area.
@@ -665,7 +665,8 @@ TEST_P(RealWindow, EachChoiceOfTheFieldPanelWritesWhatTheCommandLineToolWrites)
     };
     // The middles of the choices' captions in the client area.
     constexpr Point kFlip{19 + 60, 535 + 8}, kMirror{150 + 60, 535 + 8}, kTurn90{322 + 52 + 20, 534 + 9},
-        kTurn270{322 + 140 + 24, 534 + 9}, kStretch{75 + 112 + 60, 558 + 9}, kLowField{75 + 236 + 50 + 32, 558 + 9};
+        kTurn270{322 + 140 + 24, 534 + 9}, kStretch{75 + 112 + 60, 558 + 9}, kLowField{75 + 236 + 50 + 32, 558 + 9},
+        kBoxFilter{75 + 236 + 50, 604 + 9};
     // The LOW field's text cleared from its end, then -20; Tab selects all of HIGH to type over.
     const std::vector<const char*> kTypedRange = {
         "End",       "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace",
@@ -680,6 +681,7 @@ TEST_P(RealWindow, EachChoiceOfTheFieldPanelWritesWhatTheCommandLineToolWrites)
         // The click on Flip leaves the focus there: Tab to Mirror, Space, Tab to the turns, an arrow.
         {"keys", {kFlip}, {"--flip", "--mirror", "--rotate", "90"}, {"Tab", "space", "Tab", "Right"}},
         {"from LOW to HIGH", {kLowField}, {"--range=-20:1500"}, kTypedRange},
+        {"box filter", {kBoxFilter}, {"--filter", "box"}},
     };
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(OpenProject(project));
@@ -710,7 +712,7 @@ TEST_P(RealWindow, ASquareDraggedOnTheWholeFieldWritesWhatTheCommandLineToolWrit
         GTEST_SKIP() << missing;
     std::filesystem::copy_file(fixtures / "gdal-terrain-2049x1025.tif", terrain);
     // The choices' captions in the client area: the square's row, then the views' row.
-    constexpr Point kWholeSquare{75 + 50, 535 + 2 * 23 + 9}, kWholeFieldView{75 + 236 + 50, 535 + 3 * 23 + 9};
+    constexpr Point kWholeSquare{75 + 50, 535 + 2 * 23 + 9}, kWholeFieldView{75 + 236 + 50, 535 + 4 * 23 + 9};
     constexpr Point kPreview{19, 268}, kFrom{40, 90}, kTo{120, 150};
     ASSERT_NO_FATAL_FAILURE(Start({Typed(project), Typed(terrain)}, kFieldHeight));
     Click(kWholeFieldView);
