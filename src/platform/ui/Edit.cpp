@@ -2,6 +2,7 @@
 
 #include "Backend.h"
 #include "Forms.h"
+#include "Panel.h"
 #include "platform/bytes/Services.h"
 #include "platform/graphics/TextLayout.h"
 
@@ -382,22 +383,9 @@ void TEdit::Paint()
 
     // Sunken twice: the outer edge in shadow and highlight, the inner one in dark shadow and
     // light.
-    const TColor edges[2][2] = {{clBtnShadow, clBtnHighlight}, {cl3DDkShadow, cl3DLight}};
-    canvas.Pen().SetWidth(1);
-    canvas.Pen().SetStyle(TPenStyle::psSolid);
     TRect rect = whole;
-    for (const auto& edge : edges) {
-        if (rect.IsEmpty())
-            break;
-        canvas.Pen().SetColor(edge[0]);
-        const TPoint upperLeft[] = {{rect.Left, rect.Bottom - 1}, {rect.Left, rect.Top}, {rect.Right, rect.Top}};
-        canvas.Polyline(upperLeft);
-        canvas.Pen().SetColor(edge[1]);
-        const TPoint lowerRight[] = {
-            {rect.Right - 1, rect.Top}, {rect.Right - 1, rect.Bottom - 1}, {rect.Left - 1, rect.Bottom - 1}};
-        canvas.Polyline(lowerRight);
-        rect = {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1};
-    }
+    Frame3D(canvas, rect, clBtnShadow, clBtnHighlight, 1);
+    Frame3D(canvas, rect, cl3DDkShadow, cl3DLight, 1);
     const TRect field = IntersectRect(rect, whole);
     const bool focus = ShowsFocus();
     if (FText.empty() && !focus)
