@@ -414,6 +414,20 @@ TEST_F(Edits, ADragSelectsShiftExtendsAndADoubleClickSelectsAll)
     EXPECT_EQ(number->SelLength(), 5u);
 }
 
+TEST_F(Edits, ThePointerIsATextBeamOverAFieldAndWhileADragSelects)
+{
+    window->Move(200, 90);
+    EXPECT_EQ(window->cursor, crDefault);
+    const TPoint in = At(*number, 20);
+    window->Move(in.X, in.Y);
+    EXPECT_EQ(window->cursor, crIBeam);
+    window->Press(mbLeft, in.X, in.Y);
+    window->Move(250, 90, {ssLeft});
+    EXPECT_EQ(window->cursor, crIBeam);
+    window->Release(mbLeft, 250, 90);
+    EXPECT_EQ(window->cursor, crDefault);
+}
+
 // Whether the command line takes `text` as LOW of --range, and as what.
 std::optional<double> CommandLineNumber(const std::string& text)
 {

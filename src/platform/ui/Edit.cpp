@@ -38,6 +38,7 @@ TEdit::TEdit(TWinControl* parent) : TWinControl(parent)
 {
     SetControlStyle({csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque});
     SetTabStop(true);
+    SetCursor(crIBeam);
     SetColor(clWindow);
     if (parent)
         SetFont(parent->Font());
