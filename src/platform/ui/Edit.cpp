@@ -49,6 +49,8 @@ void TEdit::SetText(const std::string& text)
 {
     FAnchor = FCaret = 0;
     FScroll = 0;
+    FUndo.reset();
+    FTyping = false;
     if (FText == text)
         return;
     FText = text;
@@ -110,7 +112,21 @@ std::optional<std::string> TEdit::PastedText(const std::string& clipboard) const
     return line;
 }
 
-bool TEdit::ReplaceSelection(const std::string& text)
+void TEdit::Undo()
+{
+    if (!FUndo)
+        return;
+    State before = std::exchange(*FUndo, State{FText, FAnchor, FCaret});
+    FText = std::move(before.text);
+    FAnchor = before.anchor;
+    FCaret = before.caret;
+    FTyping = false;
+    ScrollToCaret();
+    Invalidate();
+    Change();
+}
+
+bool TEdit::ReplaceSelection(const std::string& text, bool typed)
 {
     const std::size_t start = SelStart();
     const std::size_t length = SelLength();
@@ -119,6 +135,9 @@ bool TEdit::ReplaceSelection(const std::string& text)
         return false;
     }
     const bool changes = FText.compare(start, length, text) != 0;
+    if (changes && !(typed && FTyping))
+        FUndo = State{FText, FAnchor, FCaret};
+    FTyping = typed && (changes || FTyping);
     FText.replace(start, length, text);
     FAnchor = FCaret = start + text.size();
     ScrollToCaret();
@@ -136,6 +155,8 @@ void TEdit::Change()
 
 void TEdit::MoveCaret(std::size_t index, bool extend)
 {
+    // Typing somewhere else starts a change of its own.
+    FTyping = false;
     FCaret = std::min(index, FText.size());
     if (!extend)
         FAnchor = FCaret;
@@ -257,6 +278,7 @@ bool TEdit::ClipboardKey(std::uint16_t key, TShiftState shift)
         case kKeyInsert: CopyToClipboard(); return true;
         case 'X': CutToClipboard(); return true;
         case 'V': PasteFromClipboard(); return true;
+        case 'Z': Undo(); return true;
         default: return false;
         }
     }
@@ -341,7 +363,7 @@ void TEdit::KeyPress(char& Key)
     const char typed = Key;
     Key = 0;
     if (AcceptsChar(typed))
-        ReplaceSelection(std::string(1, typed));
+        ReplaceSelection(std::string(1, typed), true);
     else
         RefuseInput();
 }
