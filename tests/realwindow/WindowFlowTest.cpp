@@ -14,6 +14,7 @@
 
 #include "platform/bytes/AnsiText.h"
 #include "platform/graphics/Bitmap.h"
+#include "heightfield/SourceView.h"
 #include "platform/ui/DisplayScale.h"
 #include "project/MVAPrjFile.h"
 
@@ -305,7 +306,8 @@ private:
 // At 100 %, on a screen of 1024 x 768.
 class RealWindow : public RealWindowBase, public ::testing::WithParamInterface<XSession::WindowManager> {
 protected:
-    RealWindow() : RealWindowBase(GetParam(), WindowScale(), "1024x768") {}
+    // Tall enough for the window with a height field's choices where the window puts itself.
+    RealWindow() : RealWindowBase(GetParam(), WindowScale(), "1280x1024") {}
 };
 
 // The one path every user takes, typed and accepted with Enter: project, map, save; then the
@@ -663,7 +665,12 @@ TEST_P(RealWindow, EachChoiceOfTheFieldPanelWritesWhatTheCommandLineToolWrites)
     };
     // The middles of the choices' captions in the client area.
     constexpr Point kFlip{19 + 60, 535 + 8}, kMirror{150 + 60, 535 + 8}, kTurn90{322 + 52 + 20, 534 + 9},
-        kTurn270{322 + 140 + 24, 534 + 9}, kStretch{75 + 112 + 60, 558 + 9};
+        kTurn270{322 + 140 + 24, 534 + 9}, kStretch{75 + 112 + 60, 558 + 9}, kLowField{75 + 236 + 50 + 32, 558 + 9};
+    // The LOW field's text cleared from its end, then -20; Tab selects all of HIGH to type over.
+    const std::vector<const char*> kTypedRange = {
+        "End",       "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace",
+        "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "minus",     "2",         "0",
+        "Tab",       "1",         "5",         "0",         "0",         "Return"};
     const Case cases[] = {
         {"flip", {kFlip}, {"--flip"}},
         {"mirror", {kMirror}, {"--mirror"}},
@@ -672,6 +679,7 @@ TEST_P(RealWindow, EachChoiceOfTheFieldPanelWritesWhatTheCommandLineToolWrites)
         {"all", {kFlip, kMirror, kTurn270, kStretch}, {"--flip", "--mirror", "--rotate", "270", "--range", "stretch"}},
         // The click on Flip leaves the focus there: Tab to Mirror, Space, Tab to the turns, an arrow.
         {"keys", {kFlip}, {"--flip", "--mirror", "--rotate", "90"}, {"Tab", "space", "Tab", "Right"}},
+        {"from LOW to HIGH", {kLowField}, {"--range=-20:1500"}, kTypedRange},
     };
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(OpenProject(project));
@@ -689,6 +697,53 @@ TEST_P(RealWindow, EachChoiceOfTheFieldPanelWritesWhatTheCommandLineToolWrites)
                     InjectedByTheCommandLine(project, png, folder / "cli.MVAproject", c.options));
     }
     ASSERT_NO_FATAL_FAILURE(Exit());
+}
+
+// The whole field shown, a square dragged on it with the mouse; Save writes what inject writes
+// with that crop. Ctrl+B goes on to the next view, and the square's choices go back to the
+// whole field, stretched, each saved as inject saves it.
+TEST_P(RealWindow, ASquareDraggedOnTheWholeFieldWritesWhatTheCommandLineToolWrites)
+{
+    const std::filesystem::path fixtures = LOAMGRAFT_HEIGHT_FIXTURES;
+    const auto terrain = folder / "terrain-2049x1025.tif";
+    if (const std::string missing = FixtureMissing(fixtures, "gdal-terrain-2049x1025.tif"); !missing.empty())
+        GTEST_SKIP() << missing;
+    std::filesystem::copy_file(fixtures / "gdal-terrain-2049x1025.tif", terrain);
+    // The choices' captions in the client area: the square's row, then the views' row.
+    constexpr Point kWholeSquare{75 + 50, 535 + 2 * 23 + 9}, kWholeFieldView{75 + 236 + 50, 535 + 3 * 23 + 9};
+    constexpr Point kPreview{19, 268}, kFrom{40, 90}, kTo{120, 150};
+    ASSERT_NO_FATAL_FAILURE(Start({Typed(project), Typed(terrain)}, kFieldHeight));
+    Click(kWholeFieldView);
+    Shot("the whole field, its centred square framed");
+    session->MovePointer(main, kPreview.x + kFrom.x, kPreview.y + kFrom.y);
+    session->ButtonDown();
+    session->MovePointer(main, kPreview.x + (kFrom.x + kTo.x) / 2, kPreview.y + (kFrom.y + kTo.y) / 2);
+    session->MovePointer(main, kPreview.x + kTo.x, kPreview.y + kTo.y);
+    Shot("a square being dragged");
+    session->ButtonUp();
+    Shot("the square dragged");
+    const std::optional<FitCrop> square =
+        SquareOfDrag(SourceViewOf(2049, 1025, 257), {kFrom.x, kFrom.y}, {kTo.x, kTo.y});
+    ASSERT_TRUE(square);
+    const std::string crop =
+        std::to_string(square->x) + "," + std::to_string(square->y) + "," + std::to_string(square->size);
+    const auto dragged = folder / "dragged.MVAproject";
+    ASSERT_NO_FATAL_FAILURE(Save(dragged));
+    session->KeyDown("Control_L");
+    session->PressKey("b");
+    session->KeyUp("Control_L");
+    Shot("Ctrl+B: the new terrain");
+    Click(kWholeSquare);
+    Shot("the whole field, stretched");
+    const auto stretched = folder / "stretched.MVAproject";
+    ASSERT_NO_FATAL_FAILURE(Save(stretched));
+    ASSERT_NO_FATAL_FAILURE(Exit());
+    EXPECT_TRUE(ReadFileBytes(dragged) ==
+                InjectedByTheCommandLine(project, terrain, folder / "cli.MVAproject", {"--crop", crop}))
+        << crop;
+    // The first save is the project from then on, as it is for the window.
+    EXPECT_TRUE(ReadFileBytes(stretched) ==
+                InjectedByTheCommandLine(dragged, terrain, folder / "cli-stretched.MVAproject", {"--stretch"}));
 }
 
 // The window takes the options of loamgraft-cli inject on its command line, and Save writes
