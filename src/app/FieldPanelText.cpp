@@ -3,6 +3,8 @@
 #include "StatusText.h"
 #include "heightfield/PreparedField.h"
 
+#include <charconv>
+
 namespace loamgraft {
 
 namespace {
@@ -44,6 +46,15 @@ std::string FieldPanelText(PreparedField& field)
                        NumberText(source.min) + " to " + NumberText(source.max) + "; " + std::to_string(report.filled) +
                        " no-data samples filled, " + std::to_string(report.clamped) + " clamped.\n" + SquareText(field);
     return text;
+}
+
+std::string FieldNumberText(double value)
+{
+    char text[64];
+    const auto single = static_cast<float>(value);
+    const auto [end, error] = static_cast<double>(single) == value ? std::to_chars(text, text + sizeof text, single)
+                                                                   : std::to_chars(text, text + sizeof text, value);
+    return error == std::errc() ? std::string(text, end) : std::string();
 }
 
 }  // namespace loamgraft

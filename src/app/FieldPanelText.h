@@ -18,7 +18,12 @@ inline constexpr const char* kTurnChoices[] = {"none", "90", "180", "270"};
 inline constexpr char kRangeText[] = "Heights:";
 inline constexpr char kKeepChoice[] = "keep the scale";
 inline constexpr char kStretchChoice[] = "lowest to highest";
-inline constexpr char kBetweenChoice[] = "as given at start";
+inline constexpr char kBetweenChoice[] = "from";
+inline constexpr char kBetweenToText[] = "to";
+// The status line while the two numbers do not make a range.
+inline constexpr char kRangeFieldsText[] =
+    "The heights from LOW to HIGH need two numbers in the file's units, LOW below HIGH, such as -20 and 1500; "
+    "the map keeps the range it had.";
 inline constexpr char kSquareText[] = "Square:";
 inline constexpr char kWholeChoice[] = "the whole field";
 inline constexpr char kCentredChoice[] = "largest, centred";
@@ -42,5 +47,9 @@ inline constexpr char kSameCommandLineText[] = "The same from a command line, in
 // "NAME: FORMAT, W x H samples, 32-bit floats, from L to H; N no-data samples filled, M
 // clamped.\nThe map is made from the square X,Y,SIZE (the largest, centred)." and so on.
 std::string FieldPanelText(PreparedField& field);
+
+// A height in the file's units as the LOW and HIGH fields show it: as short as gives the value
+// back, the value's float where it is one (a float sample's 29.93641, not 29.936410903930664).
+std::string FieldNumberText(double value);
 
 }  // namespace loamgraft

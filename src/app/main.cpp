@@ -15,6 +15,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/ButtonControls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
@@ -206,6 +207,8 @@ void TForm1::PlaceTabStops()
                                   MirrorChk,
                                   TurnGroup,
                                   RangeGroup,
+                                  LowEdit,
+                                  HighEdit,
                                   SquareGroup,
                                   ViewGroup,
                                   SavePRJbtn->FocusStop(),
@@ -281,12 +284,28 @@ void TForm1::CreateFieldChoices()
     for (int i = 0; i < 4; ++i)
         TurnChoice[i] = radio(TurnGroup, turnLefts[i], turnWidths[i], kTurnChoices[i]);
     // The rows below line their choices up in the same columns.
-    const int columns[] = {0, 106, 230}, widths[] = {104, 122, 205};
+    const int columns[] = {0, 112, 236}, widths[] = {110, 122, 199};
+    // "from", then LOW, "to" and HIGH.
+    constexpr int kBetweenWidth = 50, kNumberWidth = 64;
     RangeLabel = MakeLabel(19, kFieldChoicesTop + kFieldRow + 3, 56, 17, kRangeText);
-    RangeGroup = group(75, kFieldChoicesTop + kFieldRow, 435);
+    // The group ends where the LOW and HIGH fields begin, so that it does not cover the "to".
+    RangeGroup = group(75, kFieldChoicesTop + kFieldRow, columns[2] + kBetweenWidth);
     KeepChoice = radio(RangeGroup, columns[0], widths[0], kKeepChoice);
     StretchChoice = radio(RangeGroup, columns[1], widths[1], kStretchChoice);
-    BetweenChoice = radio(RangeGroup, columns[2], widths[2], kBetweenChoice);
+    BetweenChoice = radio(RangeGroup, columns[2], kBetweenWidth, kBetweenChoice);
+    const auto number = [this](int left) {
+        auto* field = new TNumberEdit(QuorlPanel1);
+        field->SetBounds(left, kFieldChoicesTop + kFieldRow, kNumberWidth, 19);
+        // The panel's light text would not show on the field's white.
+        field->Font().SetColor(clWindowText);
+        field->OnChange = [this](TObject*) { RangeFieldChange(false); };
+        field->OnAccept = [this](TObject*) { RangeFieldChange(true); };
+        return field;
+    };
+    const int lowLeft = 75 + columns[2] + kBetweenWidth;
+    LowEdit = number(lowLeft);
+    ToLabel = MakeLabel(lowLeft + kNumberWidth + 4, kFieldChoicesTop + kFieldRow + 3, 16, 17, kBetweenToText);
+    HighEdit = number(lowLeft + kNumberWidth + 20);
     SquareLabel = MakeLabel(19, kFieldChoicesTop + 2 * kFieldRow + 3, 56, 17, kSquareText);
     SquareGroup = group(75, kFieldChoicesTop + 2 * kFieldRow, 435);
     WholeChoice = radio(SquareGroup, columns[0], widths[0], kWholeChoice);
@@ -303,8 +322,8 @@ void TForm1::CreateFieldChoices()
 
 std::vector<TControl*> TForm1::FieldControls() const
 {
-    return {FieldLabel, FlipChk,     MirrorChk,   TurnLabel, TurnGroup, RangeLabel,
-            RangeGroup, SquareLabel, SquareGroup, ViewLabel, ViewGroup};
+    return {FieldLabel, FlipChk, MirrorChk, TurnLabel,   TurnGroup,   RangeLabel, RangeGroup,
+            LowEdit,    ToLabel, HighEdit,  SquareLabel, SquareGroup, ViewLabel,  ViewGroup};
 }
 
 TLabel* TForm1::MakeLabel(int left, int top, int width, int height, const char* text)
@@ -474,6 +493,10 @@ void TForm1::OpenHeightField(const std::string& fileName, const FileContent& con
         FField = std::move(map);
         FSourceRelief.clear();
         FChosenSquare.reset();
+        // The fields start with the range given at start, or the file's lowest and highest.
+        const bool given = options.range.kind == RangeRule::Kind::Between;
+        LowEdit->SetText(FieldNumberText(given ? options.range.low : field.Source().min));
+        HighEdit->SetText(FieldNumberText(given ? options.range.high : field.Source().max));
         ShowMapChoices(false);
         ShowMap(fileName, false);
         ShowFieldStatus();
@@ -517,7 +540,6 @@ void TForm1::ShowFieldOptions()
     MirrorChk->SetChecked(options.fit.mirror);
     TurnChoice[(options.fit.rotation / 90) % 4]->SetChecked(true);
     const RangeRule::Kind rule = RuleFor(field.Source(), options.range);
-    BetweenChoice->SetVisible(FFieldOptions.range.kind == RangeRule::Kind::Between);
     if (rule == RangeRule::Kind::Keep)
         KeepChoice->SetChecked(true);
     else if (rule == RangeRule::Kind::Stretch)
@@ -559,8 +581,10 @@ void TForm1::FieldOptionClick()
         options.range.kind = RangeRule::Kind::Keep;
     else if (StretchChoice->Checked())
         options.range.kind = RangeRule::Kind::Stretch;
-    else
-        options.range = FFieldOptions.range;
+    const std::optional<RangeRule> typed = TypedRange();
+    const bool rangeLacking = BetweenChoice->Checked() && !typed;
+    if (BetweenChoice->Checked() && typed)
+        options.range = *typed;
     // The whole field, stretched onto the map when it is not square.
     if (WholeChoice->Checked()) {
         options.fit.crop.reset();
@@ -573,6 +597,12 @@ void TForm1::FieldOptionClick()
         options.fit.stretch = false;
     }
     ApplyFieldOptions(options);
+    // From LOW to HIGH without two numbers that make a range: the choice goes back to the rule
+    // in force, and the status line says what the fields need.
+    if (rangeLacking) {
+        ShowFieldOptions();
+        SetStatus(kRangeFieldsText);
+    }
 }
 
 void TForm1::ApplyFieldOptions(const MapOptions& options)
@@ -584,6 +614,34 @@ void TForm1::ApplyFieldOptions(const MapOptions& options)
         ShowFieldStatus();
     }
     ShowPreview();
+}
+
+std::optional<RangeRule> TForm1::TypedRange() const
+{
+    const std::optional<double> low = LowEdit->Value(), high = HighEdit->Value();
+    if (!low || !high || !(*low < *high))
+        return std::nullopt;
+    return RangeRule{RangeRule::Kind::Between, *low, *high};
+}
+
+void TForm1::RangeFieldChange(bool)
+{
+    if (!FField || FShowingOptions)
+        return;
+    const std::optional<RangeRule> typed = TypedRange();
+    if (!typed) {
+        SetStatus(kRangeFieldsText);
+        return;
+    }
+    MapOptions options = FField->Field().Options();
+    options.range = *typed;
+    // Enter on a range in force, or typing that comes back to it, changes nothing but the
+    // status line, which may still say what the fields lacked.
+    if (options == FField->Field().Options()) {
+        ShowFieldStatus();
+        return;
+    }
+    ApplyFieldOptions(options);
 }
 
 void TForm1::ShowFieldStatus()

@@ -21,6 +21,7 @@ class TCheckBox;
 class TImage;
 class TLabel;
 class TMVAProject;
+class TNumberEdit;
 class PreparedMap;
 struct FileContent;
 struct MapOffsets;
@@ -71,7 +72,11 @@ public:
     TPanel* RangeGroup;
     TRadioButton* KeepChoice;
     TRadioButton* StretchChoice;
-    TRadioButton* BetweenChoice;  // the LOW:HIGH given at start, when one was
+    // From LOW to HIGH, in the file's units: the two numbers in the fields beside it.
+    TRadioButton* BetweenChoice;
+    TNumberEdit* LowEdit;
+    TLabel* ToLabel;
+    TNumberEdit* HighEdit;
     // The square of the field the map is made from: the whole field (stretched when it is not
     // square), the largest centred square, or the one the user dragged (or gave at start).
     TLabel* SquareLabel;
@@ -174,6 +179,11 @@ private:
     void ApplyFieldOptions(const MapOptions& options);
     // The status line for the field as it is prepared now.
     void ShowFieldStatus();
+    // The range the LOW and HIGH fields give, when they give one.
+    std::optional<RangeRule> TypedRange() const;
+    // A change in the LOW or HIGH field: a range they give is chosen at once; while they give
+    // none, the status line says what they need. `accepted`: Enter pressed there.
+    void RangeFieldChange(bool accepted);
     // What the file is, the square used and the command line that writes the same map.
     void ShowFieldText();
     void CreateFieldChoices();

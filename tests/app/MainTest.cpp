@@ -4,6 +4,7 @@
 
 #include "main.h"
 
+#include "FieldPanelText.h"
 #include "Pictures.h"
 #include "controls/QuorlButton.h"
 #include "controls/QuorlPanel.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ButtonControls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "heightfield/HeightFieldReader.h"
@@ -1386,6 +1388,105 @@ TEST_F(MainWindow, ADragOnTheWholeFieldChoosesTheSquareItCovers)
     EXPECT_EQ(form->PreparedHeightField()->Field().Options().fit.crop, dragged);
 }
 
+// From LOW to HIGH: the two fields start with the file's lowest and highest sample; numbers
+// typed there (with a minus, a decimal point, an exponent, or pasted) choose that range at once,
+// and Save writes what inject --range writes with the same text. Anything else is refused in
+// place, and two numbers that make no range leave the range in force, the status line saying
+// what they need.
+TEST_F(MainWindow, TheLowAndHighFieldsChooseTheRangeAsInjectTakesIt)
+{
+    OpenProject(project);
+    const std::string field = (folder / "hills.png").string();
+    WriteHeightField(field, 300, 300, 16, [](int row, int column) { return 1000 + row * 150 + column * 40; });
+    OpenMap(field);
+    EXPECT_EQ(form->LowEdit->Text(), "1000");
+    EXPECT_EQ(form->HighEdit->Text(), std::to_string(1000 + 299 * 150 + 299 * 40));
+    EXPECT_TRUE(form->KeepChoice->Checked());
+    const auto range = [this] { return form->PreparedHeightField()->Field().Options().range; };
+    // Into the field, all of it selected as Tab selects it, typed over.
+    const auto typeInto = [this](TNumberEdit* edit, const std::string& text) {
+        edit->SetFocus();
+        edit->SelectAll();
+        window->Type(text);
+    };
+
+    struct Case {
+        const char* low;
+        const char* high;
+        const char* cli;  // --range=LOW:HIGH as inject takes it
+    };
+    const Case cases[] = {
+        {"-20", "1500", "-20:1500"},
+        {"-2.5e1", "1.5E3", "-2.5e1:1.5E3"},
+        {"+0.5", "80000", "+0.5:80000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cli);
+        typeInto(form->LowEdit, c.low);
+        typeInto(form->HighEdit, c.high);
+        EXPECT_TRUE(form->BetweenChoice->Checked());
+        EXPECT_EQ(range().kind, RangeRule::Kind::Between);
+        EXPECT_NE(form->FieldLabel->Caption().find("--range="), std::string::npos) << form->FieldLabel->Caption();
+        const std::string saved = (folder / "saved.MVAproject").string();
+        SaveAs(saved);
+        EXPECT_EQ(test::ReadFileBytes(saved),
+                  InjectedByTheCommandLine(project, field, (folder / "cli.MVAproject").string(),
+                                           {std::string("--range=") + c.cli}));
+    }
+
+    // Letters and the like are refused where they are typed.
+    const int beeps = backend.beeps;
+    typeInto(form->HighEdit, "80x0");
+    EXPECT_EQ(form->HighEdit->Text(), "800");
+    EXPECT_EQ(backend.beeps, beeps + 1);
+    EXPECT_EQ(range().high, 800);
+
+    // A paste is trimmed, and refused whole when it holds anything but a number's characters.
+    backend.clipboard = " 1200\n";
+    form->HighEdit->SelectAll();
+    window->PressKey('V', {TShiftStateItem::ssCtrl});
+    EXPECT_EQ(form->HighEdit->Text(), "1200");
+    EXPECT_EQ(range().high, 1200);
+    backend.clipboard = "12 m";
+    form->HighEdit->SelectAll();
+    window->PressKey('V', {TShiftStateItem::ssCtrl});
+    EXPECT_EQ(form->HighEdit->Text(), "1200");
+
+    // LOW above HIGH, or half a number: the range stays, the status line says why.
+    // Each key redraws at once: 5, 50 and 500 made ranges on the way, 5000 does not.
+    typeInto(form->LowEdit, "5000");
+    EXPECT_EQ(range().low, 500);
+    EXPECT_EQ(form->StatusLabel->Caption(), kRangeFieldsText);
+    typeInto(form->LowEdit, "1e");
+    EXPECT_EQ(form->StatusLabel->Caption(), kRangeFieldsText);
+    window->Type("2");
+    EXPECT_EQ(range().low, 100);
+    EXPECT_NE(form->StatusLabel->Caption(), kRangeFieldsText);
+    // Enter on a range in force changes nothing.
+    window->PressKey(kKeyReturn);
+    EXPECT_EQ(range().low, 100);
+
+    // The other rules and back: the choice takes the fields' range again.
+    ClickOn(form->StretchChoice);
+    EXPECT_EQ(range().kind, RangeRule::Kind::Stretch);
+    ClickOn(form->BetweenChoice);
+    EXPECT_EQ(range(), (RangeRule{RangeRule::Kind::Between, 100, 1200}));
+}
+
+// A range given at start fills the fields.
+TEST_F(MainWindow, ARangeGivenAtStartFillsTheFields)
+{
+    const cli::WindowCommandLine line = cli::ParseWindowCommandLine({"--range=-20:1500.25"});
+    form->SetHeightFieldOptions(line.heightField.raw, {line.heightField.range, line.heightField.fit});
+    OpenProject(project);
+    const std::string field = (folder / "hills.png").string();
+    WriteHeightField(field, 257, 257, 16, [](int row, int column) { return row + column; });
+    OpenMap(field);
+    EXPECT_EQ(form->LowEdit->Text(), "-20");
+    EXPECT_EQ(form->HighEdit->Text(), "1500.25");
+    EXPECT_TRUE(form->BetweenChoice->Checked());
+}
+
 // The field's choices are in the steps' round after POVray, in place of the "POV Ray map" box;
 // Space sets a check box, the arrows move through a group of choices, and Save writes what
 // inject writes with what the keys chose.
@@ -1403,13 +1504,14 @@ TEST_F(MainWindow, TheKeyboardReachesAndSetsEachChoiceOfTheFieldPanel)
         return form->ActiveControl();
     };
     std::vector<const TControl*> seen;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 12; ++i) {
         window->PressKey(kKeyTab);
         seen.push_back(focused());
     }
-    EXPECT_EQ(seen, (std::vector<const TControl*>{form->OpenTGAbtn, form->FlipChk, form->MirrorChk, form->TurnChoice[0],
-                                                  form->KeepChoice, form->WholeChoice, form->NewTerrainView,
-                                                  form->SavePRJbtn, form->ExitBtn, form->OpenPRJBtn}));
+    EXPECT_EQ(seen,
+              (std::vector<const TControl*>{form->OpenTGAbtn, form->FlipChk, form->MirrorChk, form->TurnChoice[0],
+                                            form->KeepChoice, form->LowEdit, form->HighEdit, form->WholeChoice,
+                                            form->NewTerrainView, form->SavePRJbtn, form->ExitBtn, form->OpenPRJBtn}));
     // The views: the arrows in their group, and Ctrl+B from anywhere, round.
     form->NewTerrainView->SetFocus();
     window->PressKey(kKeyRight);

@@ -9,10 +9,12 @@
 // flows open (an installed one, say) instead of the sources' examples/.
 
 #include "ChildProcess.h"
+#include "WindowScale.h"
 #include "XSession.h"
 
 #include "platform/bytes/AnsiText.h"
 #include "platform/graphics/Bitmap.h"
+#include "heightfield/SourceView.h"
 #include "platform/ui/DisplayScale.h"
 #include "project/MVAPrjFile.h"
 
@@ -109,11 +111,17 @@ std::string Joined(const std::vector<std::string>& texts)
     return out.empty() ? "none" : out;
 }
 
-class RealWindow : public ::testing::TestWithParam<XSession::WindowManager> {
+// The program in a server of the test's own, with a window manager or none, at a display scale;
+// the places the tests name are the form's, found on the screen at that scale.
+class RealWindowBase : public ::testing::Test {
 protected:
+    RealWindowBase(XSession::WindowManager manager, WindowScale scale, std::string screenSize)
+        : manager(manager), scale(scale), FScreenSize(std::move(screenSize))
+    {}
+
     void SetUp() override
     {
-        if (GetParam() == XSession::WindowManager::Openbox && !ProgramInPath("openbox"))
+        if (manager == XSession::WindowManager::Openbox && !ProgramInPath("openbox"))
             GTEST_SKIP() << "openbox is not installed (scripts/install-deps.sh installs it)";
         ASSERT_TRUE(ProgramInPath("Xvfb")) << "Xvfb is not installed (scripts/install-deps.sh installs it)";
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -132,7 +140,7 @@ protected:
         for (const auto& file : {project, tga, png})
             std::filesystem::copy_file(from / file.filename(), file);
 
-        session = std::make_unique<XSession>(GetParam(), folder.Path());
+        session = std::make_unique<XSession>(manager, folder.Path(), FScreenSize);
     }
 
     // Starts the program with `arguments` and waits for its window with the steps alone (of
@@ -165,7 +173,7 @@ protected:
         ASSERT_NE(main, 0u) << "the window did not come; shown: " << Joined(session->ShownTitles())
                             << (program->Running() ? "; the program runs" : "; the program has ended");
         if (expectedHeight > 0) {
-            EXPECT_TRUE(session->WaitForClientHeight(main, expectedHeight));
+            EXPECT_TRUE(WaitForFormHeight(expectedHeight));
         }
         Shot("start");
     }
@@ -176,6 +184,7 @@ protected:
             Shot("at-failure");
         if (program)
             program->Stop();
+        AfterProgramEnds();
         if (HasFailure()) {
             // Kept beside the pictures, for a person to look at.
             for (const char* log : {"program.log", "xvfb.log", "openbox.log"})
@@ -196,7 +205,24 @@ protected:
         session->SaveScreenshot(FShots / (number + what + ".png"));
     }
 
-    void Click(Point point) { session->Click(main, point.x, point.y); }
+    // Once the program has ended, before the server goes.
+    virtual void AfterProgramEnds() {}
+
+    // Waits until the client area shows a form of `height` at the scale.
+    bool WaitForFormHeight(int height, std::chrono::milliseconds timeout = 20s)
+    {
+        if (scale.Plain())
+            return session->WaitForClientHeight(main, height, timeout);
+        for (const auto until = std::chrono::steady_clock::now() + timeout;; std::this_thread::sleep_for(20ms)) {
+            const std::optional<ScreenRect> area = session->ClientArea(main);
+            if (area && area->height >= scale.LeastLength(height) && area->height <= scale.GreatestLength(height))
+                return true;
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+        }
+    }
+
+    void Click(Point point) { session->Click(main, scale.Place(point.x), scale.Place(point.y)); }
 
     // Waits for the dialog `title`, then types the path and presses Enter, or presses Escape.
     void AnswerFileDialog(const std::string& title, const std::optional<std::filesystem::path>& path)
@@ -234,7 +260,7 @@ protected:
             expectedHeight = path && path->extension() != ".tga" ? kFieldHeight : kPreviewHeight;
         Click(kMapButton);
         ASSERT_NO_FATAL_FAILURE(AnswerFileDialog(kMapDialogTitle, path));
-        EXPECT_TRUE(session->WaitForClientHeight(main, expectedHeight));
+        EXPECT_TRUE(WaitForFormHeight(expectedHeight));
         Shot("map opened");
     }
 
@@ -261,6 +287,8 @@ protected:
         EXPECT_EQ(*code, 0);
     }
 
+    const XSession::WindowManager manager;
+    const WindowScale scale;
     TempDir folder;
     // Set for the program beside what every start sets.
     std::vector<std::pair<std::string, std::string>> environment;
@@ -270,8 +298,16 @@ protected:
     unsigned long main = 0;
 
 private:
+    const std::string FScreenSize;
     std::filesystem::path FShots;
     int FShotCount = 0;
+};
+
+// At 100 %, on a screen of 1024 x 768.
+class RealWindow : public RealWindowBase, public ::testing::WithParamInterface<XSession::WindowManager> {
+protected:
+    // Tall enough for the window with a height field's choices where the window puts itself.
+    RealWindow() : RealWindowBase(GetParam(), WindowScale(), "1280x1024") {}
 };
 
 // The one path every user takes, typed and accepted with Enter: project, map, save; then the
@@ -629,7 +665,12 @@ TEST_P(RealWindow, EachChoiceOfTheFieldPanelWritesWhatTheCommandLineToolWrites)
     };
     // The middles of the choices' captions in the client area.
     constexpr Point kFlip{19 + 60, 535 + 8}, kMirror{150 + 60, 535 + 8}, kTurn90{322 + 52 + 20, 534 + 9},
-        kTurn270{322 + 140 + 24, 534 + 9}, kStretch{75 + 112 + 60, 558 + 9};
+        kTurn270{322 + 140 + 24, 534 + 9}, kStretch{75 + 112 + 60, 558 + 9}, kLowField{75 + 236 + 50 + 32, 558 + 9};
+    // The LOW field's text cleared from its end, then -20; Tab selects all of HIGH to type over.
+    const std::vector<const char*> kTypedRange = {
+        "End",       "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace",
+        "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "minus",     "2",         "0",
+        "Tab",       "1",         "5",         "0",         "0",         "Return"};
     const Case cases[] = {
         {"flip", {kFlip}, {"--flip"}},
         {"mirror", {kMirror}, {"--mirror"}},
@@ -638,6 +679,7 @@ TEST_P(RealWindow, EachChoiceOfTheFieldPanelWritesWhatTheCommandLineToolWrites)
         {"all", {kFlip, kMirror, kTurn270, kStretch}, {"--flip", "--mirror", "--rotate", "270", "--range", "stretch"}},
         // The click on Flip leaves the focus there: Tab to Mirror, Space, Tab to the turns, an arrow.
         {"keys", {kFlip}, {"--flip", "--mirror", "--rotate", "90"}, {"Tab", "space", "Tab", "Right"}},
+        {"from LOW to HIGH", {kLowField}, {"--range=-20:1500"}, kTypedRange},
     };
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(OpenProject(project));
@@ -655,6 +697,53 @@ TEST_P(RealWindow, EachChoiceOfTheFieldPanelWritesWhatTheCommandLineToolWrites)
                     InjectedByTheCommandLine(project, png, folder / "cli.MVAproject", c.options));
     }
     ASSERT_NO_FATAL_FAILURE(Exit());
+}
+
+// The whole field shown, a square dragged on it with the mouse; Save writes what inject writes
+// with that crop. Ctrl+B goes on to the next view, and the square's choices go back to the
+// whole field, stretched, each saved as inject saves it.
+TEST_P(RealWindow, ASquareDraggedOnTheWholeFieldWritesWhatTheCommandLineToolWrites)
+{
+    const std::filesystem::path fixtures = LOAMGRAFT_HEIGHT_FIXTURES;
+    const auto terrain = folder / "terrain-2049x1025.tif";
+    if (const std::string missing = FixtureMissing(fixtures, "gdal-terrain-2049x1025.tif"); !missing.empty())
+        GTEST_SKIP() << missing;
+    std::filesystem::copy_file(fixtures / "gdal-terrain-2049x1025.tif", terrain);
+    // The choices' captions in the client area: the square's row, then the views' row.
+    constexpr Point kWholeSquare{75 + 50, 535 + 2 * 23 + 9}, kWholeFieldView{75 + 236 + 50, 535 + 3 * 23 + 9};
+    constexpr Point kPreview{19, 268}, kFrom{40, 90}, kTo{120, 150};
+    ASSERT_NO_FATAL_FAILURE(Start({Typed(project), Typed(terrain)}, kFieldHeight));
+    Click(kWholeFieldView);
+    Shot("the whole field, its centred square framed");
+    session->MovePointer(main, kPreview.x + kFrom.x, kPreview.y + kFrom.y);
+    session->ButtonDown();
+    session->MovePointer(main, kPreview.x + (kFrom.x + kTo.x) / 2, kPreview.y + (kFrom.y + kTo.y) / 2);
+    session->MovePointer(main, kPreview.x + kTo.x, kPreview.y + kTo.y);
+    Shot("a square being dragged");
+    session->ButtonUp();
+    Shot("the square dragged");
+    const std::optional<FitCrop> square =
+        SquareOfDrag(SourceViewOf(2049, 1025, 257), {kFrom.x, kFrom.y}, {kTo.x, kTo.y});
+    ASSERT_TRUE(square);
+    const std::string crop =
+        std::to_string(square->x) + "," + std::to_string(square->y) + "," + std::to_string(square->size);
+    const auto dragged = folder / "dragged.MVAproject";
+    ASSERT_NO_FATAL_FAILURE(Save(dragged));
+    session->KeyDown("Control_L");
+    session->PressKey("b");
+    session->KeyUp("Control_L");
+    Shot("Ctrl+B: the new terrain");
+    Click(kWholeSquare);
+    Shot("the whole field, stretched");
+    const auto stretched = folder / "stretched.MVAproject";
+    ASSERT_NO_FATAL_FAILURE(Save(stretched));
+    ASSERT_NO_FATAL_FAILURE(Exit());
+    EXPECT_TRUE(ReadFileBytes(dragged) ==
+                InjectedByTheCommandLine(project, terrain, folder / "cli.MVAproject", {"--crop", crop}))
+        << crop;
+    // The first save is the project from then on, as it is for the window.
+    EXPECT_TRUE(ReadFileBytes(stretched) ==
+                InjectedByTheCommandLine(dragged, terrain, folder / "cli-stretched.MVAproject", {"--stretch"}));
 }
 
 // The window takes the options of loamgraft-cli inject on its command line, and Save writes
@@ -913,6 +1002,297 @@ INSTANTIATE_TEST_SUITE_P(, RealWindow,
                          [](const ::testing::TestParamInfo<XSession::WindowManager>& info) {
                              return info.param == XSession::WindowManager::None ? "NoWindowManager" : "Openbox";
                          });
+
+// The platforms and display scales the keyboard's way through the height field's panel is
+// driven at: Qt with a window manager or none, or the Windows window under wine (which the run
+// under wine chooses, with a window manager), at 100 %, 150 % and 200 %.
+struct ScaledCase {
+    XSession::WindowManager manager;
+    int percent;
+};
+
+// Sets the dots per inch of the display that Windows programs of the window's wine prefix start
+// with, as the display settings set it on Windows. `words` run a program of that prefix.
+void SetWineDpi(const std::string& words, const std::string& display, const std::filesystem::path& log, int dpi)
+{
+    std::vector<std::string> command = SplitCommand(words);
+    command.insert(command.end(), {"reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                                   "/d", std::to_string(dpi), "/f"});
+    ChildProcess::Options options;
+    options.environment = {{"DISPLAY", display}};
+    options.logFile = log.string();
+    ChildProcess reg(command, options);
+    const std::optional<int> code = reg.WaitForExit(90s);
+    ASSERT_TRUE(code.has_value()) << "wine's reg did not end";
+    ASSERT_EQ(*code, 0) << "wine's reg could not set the display's DPI (see " << log.string() << ")";
+}
+
+// A part of the window by the rectangle it takes in the form.
+struct WindowPart {
+    const char* name;
+    ScreenRect form;
+};
+// The stops of the height field's panel in the tab order, its choices below the preview: where
+// a stop's pixels change, that stop changed (its focus frame, its tick, its choice).
+const WindowPart kPanelStops[] = {
+    {"Flip", {19, 535, 130, 17}},    {"Mirror", {150, 535, 130, 17}}, {"Turn", {322, 534, 188, 19}},
+    {"Heights", {75, 558, 435, 19}}, {"Square", {75, 581, 435, 19}},  {"View", {75, 604, 435, 19}},
+};
+// The preview, which every change of the map it shows redraws, and every change of the view.
+const WindowPart kPreview{"preview", {19, 268, 257, 257}};
+// A place on the bare panel, where a click presses nothing and the pointer lights nothing up.
+constexpr Point kBarePanel{300, 200};
+// More Tab presses than the window has stops, twice: the way round, and the way to the target.
+constexpr int kMostTabs = 30;
+
+class ScaledWindow : public RealWindowBase, public ::testing::WithParamInterface<ScaledCase> {
+protected:
+    ScaledWindow()
+        : RealWindowBase(GetParam().manager, WindowScale(GetParam().percent),
+                         WindowScale(GetParam().percent).ScreenSize())
+    {}
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(RealWindowBase::SetUp());
+        if (IsSkipped())
+            return;
+        if (UnderWine()) {
+            const char* words = std::getenv("LOAMGRAFT_WINE_COMMAND");
+            if (!words || !*words)
+                GTEST_SKIP() << "LOAMGRAFT_WINE_COMMAND does not name how to run a program of the window's wine "
+                                "prefix, whose registry holds the display's DPI (realwindow-under-wine.sh sets it)";
+            FWineCommand = words;
+            // Also at 100 %: a run that ended before setting it back leaves no other scale behind.
+            ASSERT_NO_FATAL_FAILURE(SetWineDpi(FWineCommand, session->DisplayName(), folder / "reg.log", scale.Dpi()));
+        } else if (!scale.Plain()) {
+            environment.push_back({"QT_SCREEN_SCALE_FACTORS", scale.QtFactor()});
+        }
+    }
+
+    void AfterProgramEnds() override
+    {
+        if (!FWineCommand.empty() && scale.Dpi() != 96)
+            SetWineDpi(FWineCommand, session->DisplayName(), folder / "reg.log", 96);
+    }
+
+    // The panel's stops and the preview that show other pixels in `after` than in `before`, in
+    // that order.
+    std::vector<std::string> Changed(const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& after,
+                                     int width) const
+    {
+        std::vector<std::string> changed;
+        for (const WindowPart& part : kPanelStops)
+            if (const ScreenRect inside = scale.Inside(part.form);
+                PixelsOf(before, width, inside) != PixelsOf(after, width, inside))
+                changed.push_back(part.name);
+        if (const ScreenRect inside = scale.Inside(kPreview.form);
+            PixelsOf(before, width, inside) != PixelsOf(after, width, inside))
+            changed.push_back(kPreview.name);
+        return changed;
+    }
+
+    // Presses a key, with Shift or Ctrl for "Shift+Tab" or "Ctrl+B", and waits until the window
+    // has drawn what follows from it: the pixels change, then hold still. Returns the parts that
+    // changed.
+    std::vector<std::string> PressAndSee(const std::string& key)
+    {
+        const std::optional<ScreenRect> area = session->ClientArea(main);
+        if (!area)
+            return {};
+        const std::vector<std::uint32_t> before = session->ClientPixels(main);
+        const std::size_t plus = key.find('+');
+        const std::string modifier = plus == std::string::npos        ? ""
+                                     : key.substr(0, plus) == "Shift" ? "Shift_L"
+                                                                      : "Control_L";
+        if (!modifier.empty())
+            session->KeyDown(modifier);
+        session->PressKey(modifier.empty() ? key : key.substr(plus + 1));
+        if (!modifier.empty())
+            session->KeyUp(modifier);
+        std::vector<std::uint32_t> now = before;
+        // Every key here changes what the window shows; a loaded machine may take seconds.
+        for (const auto until = std::chrono::steady_clock::now() + 5s;
+             now == before && std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(20ms))
+            now = session->ClientPixels(main);
+        for (const auto until = std::chrono::steady_clock::now() + 3s; std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(100ms);
+            std::vector<std::uint32_t> later = session->ClientPixels(main);
+            if (later == now)
+                break;
+            now = std::move(later);
+        }
+        return Changed(before, now, area->width);
+    }
+
+    // Presses Tab (Shift+Tab backwards) until `target` has the focus. Which stop has it is seen
+    // on the screen: a Tab redraws the stop that loses the focus and the one that gains it, no
+    // other. Where that is not known yet (at start, after a dialog), a Tab that changes none of
+    // the panel's stops went between two controls outside it.
+    void TabTo(const std::string& target, bool backwards)
+    {
+        for (int presses = 0; presses < kMostTabs; ++presses) {
+            if (FFocusKnown && FFocus == target)
+                return;
+            std::vector<std::string> changed = PressAndSee(backwards ? "Shift+Tab" : "Tab");
+            std::erase(changed, kPreview.name);
+            if (!FFocusKnown) {
+                FFocusKnown = changed.empty();
+                FFocus.clear();
+                continue;
+            }
+            std::vector<std::string> gained;
+            for (const std::string& name : changed)
+                if (name != FFocus)
+                    gained.push_back(name);
+            if (!FFocus.empty() && std::find(changed.begin(), changed.end(), FFocus) == changed.end())
+                ADD_FAILURE() << FFocus << " was not redrawn when Tab took the focus from it";
+            ASSERT_LE(gained.size(), 1u) << "one Tab redrew " << Joined(gained);
+            FFocus = gained.empty() ? "" : gained.front();
+        }
+        FAIL() << target << " did not get the focus in " << kMostTabs << " presses of Tab";
+    }
+
+    // Presses a key: the parts named show the change it makes, and no other does.
+    void PressShowing(const std::string& key, const std::vector<std::string>& shows)
+    {
+        const std::vector<std::string> changed = PressAndSee(key);
+        EXPECT_EQ(changed, shows) << key << " with the focus on " << (FFocus.empty() ? "none" : FFocus);
+    }
+
+    // A step's dialog by keys: Ctrl and the step's letter, the name typed and Enter.
+    void StepByKeys(const char* letter, const char* title, const std::filesystem::path& path)
+    {
+        session->KeyDown("Control_L");
+        session->PressKey(letter);
+        session->KeyUp("Control_L");
+        ASSERT_NO_FATAL_FAILURE(AnswerFileDialog(title, path));
+        ASSERT_NO_FATAL_FAILURE(KeyboardBack());
+    }
+
+    // Ctrl+S, the name typed in the save dialog and Enter; the file must come.
+    void SaveByKeys(const std::filesystem::path& output)
+    {
+        ASSERT_NO_FATAL_FAILURE(StepByKeys("s", kSaveDialogTitle, output));
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (!std::filesystem::exists(output) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(20ms);
+        ASSERT_TRUE(std::filesystem::exists(output)) << output.string() << " was not written";
+    }
+
+    // After a dialog, the keyboard back at the window.
+    void KeyboardBack()
+    {
+        // Without a window manager nothing gives the keyboard back to the window but a click
+        // into it, on the bare panel.
+        if (!session->WaitForKeyboardFocus(main, 2s))
+            Click(kBarePanel);
+        ASSERT_TRUE(session->WaitForKeyboardFocus(main)) << "the window did not get the keyboard back";
+        // The dialog may have moved the focus within the window.
+        FFocusKnown = false;
+    }
+
+private:
+    std::string FWineCommand;
+    bool FFocusKnown = false;
+    std::string FFocus;  // empty: a control outside the panel
+};
+
+// The height field's panel by the keyboard alone, at each scale: Tab (and Shift+Tab) to each
+// choice, Space on a check box, the arrows in a radio group, Ctrl+B through the preview's views,
+// Ctrl+M and Ctrl+S with their dialogs by keys. Each Tab shows which choice has the focus, each
+// key its change and the preview's; each save is what `loamgraft-cli inject` writes with the
+// choices made. A float GeoTIFF in metres that is not square, then a 16-bit PNG.
+TEST_P(ScaledWindow, TheFieldPanelByTheKeyboardWritesWhatTheCommandLineToolWrites)
+{
+    const std::filesystem::path fixtures = LOAMGRAFT_HEIGHT_FIXTURES;
+    const auto terrain = folder / "terrain-2049x1025.tif";
+    if (const std::string missing = FixtureMissing(fixtures, "gdal-terrain-2049x1025.tif"); !missing.empty())
+        GTEST_SKIP() << missing;
+    std::filesystem::copy_file(fixtures / "gdal-terrain-2049x1025.tif", terrain);
+    struct Key {
+        std::string name;
+        std::vector<std::string> shows;  // the parts it changes
+    };
+    struct Step {
+        const char* stop;  // reached with Tab; none: the keys go wherever the focus is
+        bool backwards;    // reached with Shift+Tab
+        std::vector<Key> keys;
+    };
+    struct Round {
+        std::filesystem::path map;  // opened with Ctrl+M unless it is open
+        std::vector<Step> steps;
+        std::vector<std::string> cli;  // inject's options for the same choices
+    };
+    const Round rounds[] = {
+        // The field opens with its largest centred square, the preview on the new terrain.
+        {terrain,
+         {{"Flip", false, {{"space", {"Flip", "preview"}}}},
+          {"Turn", false, {{"Right", {"Turn", "preview"}}, {"Right", {"Turn", "preview"}}}},
+          {"Square", false, {{"Left", {"Square", "preview"}}}},
+          {"Mirror", true, {{"space", {"Mirror", "preview"}}}},
+          {"View", false, {{"Right", {"View", "preview"}}}},
+          {nullptr, false, {{"Ctrl+B", {"View", "preview"}}}}},
+         {"--flip", "--mirror", "--rotate", "180", "--stretch"}},
+        // From the whole field's view round to the new terrain's.
+        {terrain,
+         {{nullptr, false, {{"Ctrl+B", {"View", "preview"}}}},
+          {"Flip", false, {{"space", {"Flip", "preview"}}}},
+          {"Turn", false, {{"Left", {"Turn", "preview"}}}},
+          {"Square", false, {{"Right", {"Square", "preview"}}}}},
+         {"--mirror", "--rotate", "90", "--crop", "512,0,1025"}},
+        // Another field opens with the options the window started with.
+        {png,
+         {{"Heights", false, {{"Right", {"Heights", "preview"}}}}, {"Turn", true, {{"Left", {"Turn", "preview"}}}}},
+         {"--range", "stretch", "--rotate", "270"}},
+    };
+    ASSERT_NO_FATAL_FAILURE(Start({Typed(project), Typed(terrain)}, kFieldHeight));
+    EXPECT_TRUE(session->WaitForTitle(main, TitleOfProject(project)));
+    // The pointer rests on the bare panel, out of every control's way. Without a window manager
+    // nothing gives the window the keyboard but a click into it; one there presses nothing.
+    session->MovePointer(main, scale.Place(kBarePanel.x), scale.Place(kBarePanel.y));
+    if (!session->WaitForKeyboardFocus(main, manager == XSession::WindowManager::None ? 1s : 10s))
+        Click(kBarePanel);
+    ASSERT_TRUE(session->WaitForKeyboardFocus(main)) << "the window got no keyboard";
+    std::filesystem::path open = terrain;
+    int saved = 0;
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(round.map.filename().string() + " " + testing::PrintToString(round.cli));
+        if (round.map != open) {
+            ASSERT_NO_FATAL_FAILURE(StepByKeys("m", kMapDialogTitle, round.map));
+            EXPECT_TRUE(WaitForFormHeight(kFieldHeight));
+            open = round.map;
+            // What the new map shows, drawn before the keys go on.
+            std::this_thread::sleep_for(500ms);
+            Shot("opened " + round.map.filename().string());
+        }
+        for (const Step& step : round.steps) {
+            if (step.stop) {
+                ASSERT_NO_FATAL_FAILURE(TabTo(step.stop, step.backwards));
+                Shot(std::string("focus on ") + step.stop);
+            }
+            for (const Key& key : step.keys) {
+                PressShowing(key.name, key.shows);
+                Shot((step.stop ? std::string(step.stop) + " " : "") + key.name);
+            }
+        }
+        const auto output = folder / ("keys-" + std::to_string(++saved) + ".MVAproject");
+        ASSERT_NO_FATAL_FAILURE(SaveByKeys(output));
+        EXPECT_TRUE(ReadFileBytes(output) ==
+                    InjectedByTheCommandLine(project, round.map, folder / "cli.MVAproject", round.cli));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ScaledWindow,
+    ::testing::Values(ScaledCase{XSession::WindowManager::None, 100}, ScaledCase{XSession::WindowManager::None, 150},
+                      ScaledCase{XSession::WindowManager::None, 200}, ScaledCase{XSession::WindowManager::Openbox, 100},
+                      ScaledCase{XSession::WindowManager::Openbox, 150},
+                      ScaledCase{XSession::WindowManager::Openbox, 200}),
+    [](const ::testing::TestParamInfo<ScaledCase>& info) {
+        return (info.param.manager == XSession::WindowManager::None ? "NoWindowManager" : "Openbox") +
+               std::to_string(info.param.percent);
+    });
 
 }  // namespace
 }  // namespace loamgraft::test

@@ -17,6 +17,9 @@ program=$3
 }
 export LOAMGRAFT_WINDOW_COMMAND="$wine_run;--window;$program"
 export LOAMGRAFT_WINDOW_PATHS=wine
+# How the tests run a program of the window's prefix: its registry holds the display's DPI, which
+# the tests at 150 % and 200 % set as Windows's display settings set it.
+export LOAMGRAFT_WINE_COMMAND="$wine_run;--window"
 "$wine_run" --window-ready
 trap '"$wine_run" --window-ready' EXIT
-"$tests" --gtest_filter='RealWindow.*/Openbox:WindowLooks.*' --gtest_brief=1
+"$tests" --gtest_filter='RealWindow.*/Openbox:ScaledWindow.*/Openbox*:WindowLooks.*' --gtest_brief=1
