@@ -1029,19 +1029,19 @@ void SetWineDpi(const std::string& words, const std::string& display, const std:
     ASSERT_EQ(*code, 0) << "wine's reg could not set the display's DPI (see " << log.string() << ")";
 }
 
-// A stop of the panel's tab order, by the rectangle it takes in the form.
-struct PanelStop {
+// A part of the window by the rectangle it takes in the form.
+struct WindowPart {
     const char* name;
     ScreenRect form;
 };
-// The height field's choices below the preview: where a control's pixels change, that control
-// changed (its focus frame, its tick, its choice).
-const PanelStop kPanelStops[] = {
-    {"Flip", {19, 535, 130, 17}},
-    {"Mirror", {150, 535, 130, 17}},
-    {"Turn", {322, 534, 188, 19}},
-    {"Heights", {75, 558, 435, 19}},
+// The stops of the height field's panel in the tab order, its choices below the preview: where
+// a stop's pixels change, that stop changed (its focus frame, its tick, its choice).
+const WindowPart kPanelStops[] = {
+    {"Flip", {19, 535, 130, 17}},    {"Mirror", {150, 535, 130, 17}}, {"Turn", {322, 534, 188, 19}},
+    {"Heights", {75, 558, 435, 19}}, {"Square", {75, 581, 435, 19}},  {"View", {75, 604, 435, 19}},
 };
+// The preview, which every change of the map it shows redraws, and every change of the view.
+const WindowPart kPreview{"preview", {19, 268, 257, 257}};
 // A place on the bare panel, where a click presses nothing and the pointer lights nothing up.
 constexpr Point kBarePanel{300, 200};
 // More Tab presses than the window has stops, twice: the way round, and the way to the target.
@@ -1078,33 +1078,40 @@ protected:
             SetWineDpi(FWineCommand, session->DisplayName(), folder / "reg.log", 96);
     }
 
-    // The panel's stops that show other pixels in `after` than in `before`.
+    // The panel's stops and the preview that show other pixels in `after` than in `before`, in
+    // that order.
     std::vector<std::string> Changed(const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& after,
                                      int width) const
     {
         std::vector<std::string> changed;
-        for (const PanelStop& stop : kPanelStops) {
-            const ScreenRect inside = scale.Inside(stop.form);
-            if (PixelsOf(before, width, inside) != PixelsOf(after, width, inside))
-                changed.push_back(stop.name);
-        }
+        for (const WindowPart& part : kPanelStops)
+            if (const ScreenRect inside = scale.Inside(part.form);
+                PixelsOf(before, width, inside) != PixelsOf(after, width, inside))
+                changed.push_back(part.name);
+        if (const ScreenRect inside = scale.Inside(kPreview.form);
+            PixelsOf(before, width, inside) != PixelsOf(after, width, inside))
+            changed.push_back(kPreview.name);
         return changed;
     }
 
-    // Presses a key (with Shift, for "Shift+Tab") and waits until the window has drawn what
-    // follows from it: the pixels change, then hold still. Returns the panel's stops that changed.
+    // Presses a key, with Shift or Ctrl for "Shift+Tab" or "Ctrl+B", and waits until the window
+    // has drawn what follows from it: the pixels change, then hold still. Returns the parts that
+    // changed.
     std::vector<std::string> PressAndSee(const std::string& key)
     {
         const std::optional<ScreenRect> area = session->ClientArea(main);
         if (!area)
             return {};
         const std::vector<std::uint32_t> before = session->ClientPixels(main);
-        const bool shift = key.rfind("Shift+", 0) == 0;
-        if (shift)
-            session->KeyDown("Shift_L");
-        session->PressKey(shift ? key.substr(6) : key);
-        if (shift)
-            session->KeyUp("Shift_L");
+        const std::size_t plus = key.find('+');
+        const std::string modifier = plus == std::string::npos        ? ""
+                                     : key.substr(0, plus) == "Shift" ? "Shift_L"
+                                                                      : "Control_L";
+        if (!modifier.empty())
+            session->KeyDown(modifier);
+        session->PressKey(modifier.empty() ? key : key.substr(plus + 1));
+        if (!modifier.empty())
+            session->KeyUp(modifier);
         std::vector<std::uint32_t> now = before;
         // Every key here changes what the window shows; a loaded machine may take seconds.
         for (const auto until = std::chrono::steady_clock::now() + 5s;
@@ -1129,7 +1136,8 @@ protected:
         for (int presses = 0; presses < kMostTabs; ++presses) {
             if (FFocusKnown && FFocus == target)
                 return;
-            const std::vector<std::string> changed = PressAndSee(backwards ? "Shift+Tab" : "Tab");
+            std::vector<std::string> changed = PressAndSee(backwards ? "Shift+Tab" : "Tab");
+            std::erase(changed, kPreview.name);
             if (!FFocusKnown) {
                 FFocusKnown = changed.empty();
                 FFocus.clear();
@@ -1147,24 +1155,36 @@ protected:
         FAIL() << target << " did not get the focus in " << kMostTabs << " presses of Tab";
     }
 
-    // Presses a key on the stop that has the focus: it shows the change, and no other stop does.
-    void PressOnFocus(const std::string& key)
+    // Presses a key: the parts named show the change it makes, and no other does.
+    void PressShowing(const std::string& key, const std::vector<std::string>& shows)
     {
         const std::vector<std::string> changed = PressAndSee(key);
-        EXPECT_EQ(changed, std::vector<std::string>{FFocus}) << key << " on " << FFocus;
+        EXPECT_EQ(changed, shows) << key << " with the focus on " << (FFocus.empty() ? "none" : FFocus);
+    }
+
+    // A step's dialog by keys: Ctrl and the step's letter, the name typed and Enter.
+    void StepByKeys(const char* letter, const char* title, const std::filesystem::path& path)
+    {
+        session->KeyDown("Control_L");
+        session->PressKey(letter);
+        session->KeyUp("Control_L");
+        ASSERT_NO_FATAL_FAILURE(AnswerFileDialog(title, path));
+        ASSERT_NO_FATAL_FAILURE(KeyboardBack());
     }
 
     // Ctrl+S, the name typed in the save dialog and Enter; the file must come.
     void SaveByKeys(const std::filesystem::path& output)
     {
-        session->KeyDown("Control_L");
-        session->PressKey("s");
-        session->KeyUp("Control_L");
-        ASSERT_NO_FATAL_FAILURE(AnswerFileDialog(kSaveDialogTitle, output));
+        ASSERT_NO_FATAL_FAILURE(StepByKeys("s", kSaveDialogTitle, output));
         const auto deadline = std::chrono::steady_clock::now() + 20s;
         while (!std::filesystem::exists(output) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(20ms);
         ASSERT_TRUE(std::filesystem::exists(output)) << output.string() << " was not written";
+    }
+
+    // After a dialog, the keyboard back at the window.
+    void KeyboardBack()
+    {
         // Without a window manager nothing gives the keyboard back to the window but a click
         // into it, on the bare panel.
         if (!session->WaitForKeyboardFocus(main, 2s))
@@ -1181,30 +1201,54 @@ private:
 };
 
 // The height field's panel by the keyboard alone, at each scale: Tab (and Shift+Tab) to each
-// choice, Space on a check box, the arrows in a radio group, Ctrl+S and the save dialog by
-// keys. Each Tab shows which choice has the focus, each key its change; each save is what
-// `loamgraft-cli inject` writes with the choices made.
+// choice, Space on a check box, the arrows in a radio group, Ctrl+B through the preview's views,
+// Ctrl+M and Ctrl+S with their dialogs by keys. Each Tab shows which choice has the focus, each
+// key its change and the preview's; each save is what `loamgraft-cli inject` writes with the
+// choices made. A float GeoTIFF in metres that is not square, then a 16-bit PNG.
 TEST_P(ScaledWindow, TheFieldPanelByTheKeyboardWritesWhatTheCommandLineToolWrites)
 {
+    const std::filesystem::path fixtures = LOAMGRAFT_HEIGHT_FIXTURES;
+    const auto terrain = folder / "terrain-2049x1025.tif";
+    if (const std::string missing = FixtureMissing(fixtures, "gdal-terrain-2049x1025.tif"); !missing.empty())
+        GTEST_SKIP() << missing;
+    std::filesystem::copy_file(fixtures / "gdal-terrain-2049x1025.tif", terrain);
+    struct Key {
+        std::string name;
+        std::vector<std::string> shows;  // the parts it changes
+    };
     struct Step {
-        const char* stop;
-        bool backwards;                 // reached with Shift+Tab
-        std::vector<std::string> keys;  // pressed there
+        const char* stop;  // reached with Tab; none: the keys go wherever the focus is
+        bool backwards;    // reached with Shift+Tab
+        std::vector<Key> keys;
     };
     struct Round {
+        std::filesystem::path map;  // opened with Ctrl+M unless it is open
         std::vector<Step> steps;
         std::vector<std::string> cli;  // inject's options for the same choices
     };
     const Round rounds[] = {
-        {{{"Flip", false, {"space"}},
-          {"Turn", false, {"Right", "Right"}},
-          {"Heights", false, {"Right"}},
-          {"Mirror", true, {"space"}}},
-         {"--flip", "--mirror", "--rotate", "180", "--range", "stretch"}},
-        {{{"Flip", false, {"space"}}, {"Turn", false, {"Left"}}, {"Heights", false, {"Left"}}},
-         {"--mirror", "--rotate", "90"}},
+        // The field opens with its largest centred square, the preview on the new terrain.
+        {terrain,
+         {{"Flip", false, {{"space", {"Flip", "preview"}}}},
+          {"Turn", false, {{"Right", {"Turn", "preview"}}, {"Right", {"Turn", "preview"}}}},
+          {"Square", false, {{"Left", {"Square", "preview"}}}},
+          {"Mirror", true, {{"space", {"Mirror", "preview"}}}},
+          {"View", false, {{"Right", {"View", "preview"}}}},
+          {nullptr, false, {{"Ctrl+B", {"View", "preview"}}}}},
+         {"--flip", "--mirror", "--rotate", "180", "--stretch"}},
+        // From the whole field's view round to the new terrain's.
+        {terrain,
+         {{nullptr, false, {{"Ctrl+B", {"View", "preview"}}}},
+          {"Flip", false, {{"space", {"Flip", "preview"}}}},
+          {"Turn", false, {{"Left", {"Turn", "preview"}}}},
+          {"Square", false, {{"Right", {"Square", "preview"}}}}},
+         {"--mirror", "--rotate", "90", "--crop", "512,0,1025"}},
+        // Another field opens with the options the window started with.
+        {png,
+         {{"Heights", false, {{"Right", {"Heights", "preview"}}}}, {"Turn", true, {{"Left", {"Turn", "preview"}}}}},
+         {"--range", "stretch", "--rotate", "270"}},
     };
-    ASSERT_NO_FATAL_FAILURE(Start({Typed(project), Typed(png)}, kFieldHeight));
+    ASSERT_NO_FATAL_FAILURE(Start({Typed(project), Typed(terrain)}, kFieldHeight));
     EXPECT_TRUE(session->WaitForTitle(main, TitleOfProject(project)));
     // The pointer rests on the bare panel, out of every control's way. Without a window manager
     // nothing gives the window the keyboard but a click into it; one there presses nothing.
@@ -1212,20 +1256,32 @@ TEST_P(ScaledWindow, TheFieldPanelByTheKeyboardWritesWhatTheCommandLineToolWrite
     if (!session->WaitForKeyboardFocus(main, manager == XSession::WindowManager::None ? 1s : 10s))
         Click(kBarePanel);
     ASSERT_TRUE(session->WaitForKeyboardFocus(main)) << "the window got no keyboard";
+    std::filesystem::path open = terrain;
     int saved = 0;
     for (const Round& round : rounds) {
-        SCOPED_TRACE(testing::PrintToString(round.cli));
+        SCOPED_TRACE(round.map.filename().string() + " " + testing::PrintToString(round.cli));
+        if (round.map != open) {
+            ASSERT_NO_FATAL_FAILURE(StepByKeys("m", kMapDialogTitle, round.map));
+            EXPECT_TRUE(WaitForFormHeight(kFieldHeight));
+            open = round.map;
+            // What the new map shows, drawn before the keys go on.
+            std::this_thread::sleep_for(500ms);
+            Shot("opened " + round.map.filename().string());
+        }
         for (const Step& step : round.steps) {
-            ASSERT_NO_FATAL_FAILURE(TabTo(step.stop, step.backwards));
-            Shot(std::string("focus on ") + step.stop);
-            for (const std::string& key : step.keys)
-                PressOnFocus(key);
-            Shot(std::string(step.stop) + " set");
+            if (step.stop) {
+                ASSERT_NO_FATAL_FAILURE(TabTo(step.stop, step.backwards));
+                Shot(std::string("focus on ") + step.stop);
+            }
+            for (const Key& key : step.keys) {
+                PressShowing(key.name, key.shows);
+                Shot((step.stop ? std::string(step.stop) + " " : "") + key.name);
+            }
         }
         const auto output = folder / ("keys-" + std::to_string(++saved) + ".MVAproject");
         ASSERT_NO_FATAL_FAILURE(SaveByKeys(output));
         EXPECT_TRUE(ReadFileBytes(output) ==
-                    InjectedByTheCommandLine(project, png, folder / "cli.MVAproject", round.cli));
+                    InjectedByTheCommandLine(project, round.map, folder / "cli.MVAproject", round.cli));
     }
 }
 
