@@ -1038,7 +1038,8 @@ struct WindowPart {
 // a stop's pixels change, that stop changed (its focus frame, its tick, its choice).
 const WindowPart kPanelStops[] = {
     {"Flip", {19, 535, 130, 17}},    {"Mirror", {150, 535, 130, 17}}, {"Turn", {322, 534, 188, 19}},
-    {"Heights", {75, 558, 435, 19}}, {"Square", {75, 581, 435, 19}},  {"View", {75, 604, 435, 19}},
+    {"Heights", {75, 558, 435, 19}}, {"Square", {75, 581, 435, 19}},  {"Fitted", {75, 604, 435, 19}},
+    {"View", {75, 627, 435, 19}},
 };
 // The preview, which every change of the map it shows redraws, and every change of the view.
 const WindowPart kPreview{"preview", {19, 268, 257, 257}};
