@@ -414,6 +414,66 @@ TEST_F(Edits, ADragSelectsShiftExtendsAndADoubleClickSelectsAll)
     EXPECT_EQ(number->SelLength(), 5u);
 }
 
+TEST_F(Edits, CtrlZUndoesTheLastChangeAndARunOfTypingIsOne)
+{
+    const Key undo{'Z', {ssCtrl}};
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t caret, selected;
+        std::string typedFirst;
+        std::vector<Key> keys;
+        std::string typedLast;
+        std::string undone;
+        std::size_t selStart, selLength;
+    };
+    const Case cases[] = {
+        {"a run of typing", "", 0, 0, "123", {undo}, "", "", 0, 0},
+        {"undo of the undo", "", 0, 0, "123", {undo, undo}, "", "123", 3, 0},
+        {"typing elsewhere is a change of its own", "", 0, 0, "12", {{kKeyLeft}}, "9", "12", 1, 0},
+        {"a deletion", "1500", 4, 0, "", {{kKeyBack}, undo}, "", "1500", 3, 1},
+        {"typing over a selection", "1500", 0, 4, "8", {undo}, "", "1500", 0, 4},
+        {"nothing to undo", "1500", 2, 0, "", {undo}, "", "1500", 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(*number, c.text, c.caret, c.selected);
+        window->Type(c.typedFirst);
+        Press(c.keys);
+        window->Type(c.typedLast);
+        if (!c.typedLast.empty())
+            window->PressKey(undo.key, undo.shift);
+        EXPECT_EQ(number->Text(), c.undone);
+        EXPECT_EQ(number->SelStart(), c.selStart);
+        EXPECT_EQ(number->SelLength(), c.selLength);
+    }
+    // Undo is a change by the user; the program's SetText leaves nothing to undo.
+    Start(*number, "", 0);
+    window->Type("5");
+    changes = 0;
+    window->PressKey('Z', {ssCtrl});
+    EXPECT_EQ(changes, 1);
+    number->SetText("7");
+    EXPECT_FALSE(number->CanUndo());
+    window->PressKey('Z', {ssCtrl});
+    EXPECT_EQ(number->Text(), "7");
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(Edits, ThePointerIsATextBeamOverAFieldAndWhileADragSelects)
+{
+    window->Move(200, 90);
+    EXPECT_EQ(window->cursor, crDefault);
+    const TPoint in = At(*number, 20);
+    window->Move(in.X, in.Y);
+    EXPECT_EQ(window->cursor, crIBeam);
+    window->Press(mbLeft, in.X, in.Y);
+    window->Move(250, 90, {ssLeft});
+    EXPECT_EQ(window->cursor, crIBeam);
+    window->Release(mbLeft, 250, 90);
+    EXPECT_EQ(window->cursor, crDefault);
+}
+
 // Whether the command line takes `text` as LOW of --range, and as what.
 std::optional<double> CommandLineNumber(const std::string& text)
 {

@@ -113,6 +113,7 @@ Qt::CursorShape CursorShapeOf(TCursor cursor)
     case crDrag: return Qt::DragMoveCursor;
     case crNoDrop: return Qt::ForbiddenCursor;
     case crHandPoint: return Qt::PointingHandCursor;
+    case crIBeam: return Qt::IBeamCursor;
     default: return Qt::ArrowCursor;
     }
 }

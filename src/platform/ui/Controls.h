@@ -50,6 +50,7 @@ enum class TAlign : std::uint8_t { alNone, alClient };
 using TCursor = std::int16_t;
 inline constexpr TCursor crDefault = 0;
 inline constexpr TCursor crArrow = -2;
+inline constexpr TCursor crIBeam = -4;
 inline constexpr TCursor crDrag = -12;
 inline constexpr TCursor crNoDrop = -13;
 inline constexpr TCursor crHandPoint = -21;
@@ -162,6 +163,10 @@ public:
     // release, over the control under the pointer. Needs a form.
     void BeginDrag(bool immediate, int threshold = -1);
     bool Dragging() const;
+    // The pointer's shape while it is over the control, or while the control holds the mouse
+    // capture (crDefault: the system's arrow).
+    TCursor Cursor() const { return FCursor; }
+    void SetCursor(TCursor cursor) { FCursor = cursor; }
     TCursor DragCursor() const { return FDragCursor; }
     void SetDragCursor(TCursor cursor) { FDragCursor = cursor; }
 
@@ -247,6 +252,7 @@ private:
     std::string FHint;
     bool FShowHint = false;
     TControlStyle FControlStyle;
+    TCursor FCursor = crDefault;
     TCursor FDragCursor = crDrag;
     TAlign FAlign = TAlign::alNone;
     // A left press with csClickEvents is waiting for its release to click.

@@ -2,6 +2,7 @@
 
 #include "Backend.h"
 #include "Forms.h"
+#include "Panel.h"
 #include "platform/bytes/Services.h"
 #include "platform/graphics/TextLayout.h"
 
@@ -37,6 +38,7 @@ TEdit::TEdit(TWinControl* parent) : TWinControl(parent)
 {
     SetControlStyle({csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque});
     SetTabStop(true);
+    SetCursor(crIBeam);
     SetColor(clWindow);
     if (parent)
         SetFont(parent->Font());
@@ -47,6 +49,8 @@ void TEdit::SetText(const std::string& text)
 {
     FAnchor = FCaret = 0;
     FScroll = 0;
+    FUndo.reset();
+    FTyping = false;
     if (FText == text)
         return;
     FText = text;
@@ -108,7 +112,21 @@ std::optional<std::string> TEdit::PastedText(const std::string& clipboard) const
     return line;
 }
 
-bool TEdit::ReplaceSelection(const std::string& text)
+void TEdit::Undo()
+{
+    if (!FUndo)
+        return;
+    State before = std::exchange(*FUndo, State{FText, FAnchor, FCaret});
+    FText = std::move(before.text);
+    FAnchor = before.anchor;
+    FCaret = before.caret;
+    FTyping = false;
+    ScrollToCaret();
+    Invalidate();
+    Change();
+}
+
+bool TEdit::ReplaceSelection(const std::string& text, bool typed)
 {
     const std::size_t start = SelStart();
     const std::size_t length = SelLength();
@@ -117,6 +135,9 @@ bool TEdit::ReplaceSelection(const std::string& text)
         return false;
     }
     const bool changes = FText.compare(start, length, text) != 0;
+    if (changes && !(typed && FTyping))
+        FUndo = State{FText, FAnchor, FCaret};
+    FTyping = typed && (changes || FTyping);
     FText.replace(start, length, text);
     FAnchor = FCaret = start + text.size();
     ScrollToCaret();
@@ -134,6 +155,8 @@ void TEdit::Change()
 
 void TEdit::MoveCaret(std::size_t index, bool extend)
 {
+    // Typing somewhere else starts a change of its own.
+    FTyping = false;
     FCaret = std::min(index, FText.size());
     if (!extend)
         FAnchor = FCaret;
@@ -255,6 +278,7 @@ bool TEdit::ClipboardKey(std::uint16_t key, TShiftState shift)
         case kKeyInsert: CopyToClipboard(); return true;
         case 'X': CutToClipboard(); return true;
         case 'V': PasteFromClipboard(); return true;
+        case 'Z': Undo(); return true;
         default: return false;
         }
     }
@@ -339,7 +363,7 @@ void TEdit::KeyPress(char& Key)
     const char typed = Key;
     Key = 0;
     if (AcceptsChar(typed))
-        ReplaceSelection(std::string(1, typed));
+        ReplaceSelection(std::string(1, typed), true);
     else
         RefuseInput();
 }
@@ -382,22 +406,9 @@ void TEdit::Paint()
 
     // Sunken twice: the outer edge in shadow and highlight, the inner one in dark shadow and
     // light.
-    const TColor edges[2][2] = {{clBtnShadow, clBtnHighlight}, {cl3DDkShadow, cl3DLight}};
-    canvas.Pen().SetWidth(1);
-    canvas.Pen().SetStyle(TPenStyle::psSolid);
     TRect rect = whole;
-    for (const auto& edge : edges) {
-        if (rect.IsEmpty())
-            break;
-        canvas.Pen().SetColor(edge[0]);
-        const TPoint upperLeft[] = {{rect.Left, rect.Bottom - 1}, {rect.Left, rect.Top}, {rect.Right, rect.Top}};
-        canvas.Polyline(upperLeft);
-        canvas.Pen().SetColor(edge[1]);
-        const TPoint lowerRight[] = {
-            {rect.Right - 1, rect.Top}, {rect.Right - 1, rect.Bottom - 1}, {rect.Left - 1, rect.Bottom - 1}};
-        canvas.Polyline(lowerRight);
-        rect = {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1};
-    }
+    Frame3D(canvas, rect, clBtnShadow, clBtnHighlight, 1);
+    Frame3D(canvas, rect, cl3DDkShadow, cl3DLight, 1);
     const TRect field = IntersectRect(rect, whole);
     const bool focus = ShowsFocus();
     if (FText.empty() && !focus)

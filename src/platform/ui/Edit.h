@@ -8,7 +8,7 @@
 //
 // The user's ways are a Windows edit's: typed characters replace the selection; Backspace,
 // Delete, Left, Right, Home and End (with Shift they select, with Ctrl Left and Right go by
-// words); Ctrl+A selects all; Ctrl+C or Ctrl+Insert copy, Ctrl+X or Shift+Delete cut, Ctrl+V or
+// words); Ctrl+A selects all; Ctrl+Z undoes the last change; Ctrl+C or Ctrl+Insert copy, Ctrl+X or Shift+Delete cut, Ctrl+V or
 // Shift+Insert paste; a press places the caret, a drag selects, Shift and a press selects up to
 // it, a double click selects all; coming to the field by the keyboard (Tab) selects all. Enter
 // raises OnAccept and is used only when OnAccept is assigned, so that a form's other handling of
@@ -62,6 +62,11 @@ public:
     void CopyToClipboard();
     void CutToClipboard();
     void PasteFromClipboard();
+    // Ctrl+Z: puts back the text and the selection from before the user's last change (a run of
+    // typed characters is one change), raising OnChange; a second undo undoes the undo. SetText
+    // forgets what there was to undo.
+    bool CanUndo() const { return FUndo.has_value(); }
+    void Undo();
 
     // The user changed the text.
     TNotifyEvent OnChange;
@@ -97,8 +102,9 @@ protected:
 
 private:
     // Replaces the selection with `text` as the user's change: refused (with a beep) past
-    // MaxLength; raises OnChange when the text changed.
-    bool ReplaceSelection(const std::string& text);
+    // MaxLength; raises OnChange when the text changed. `typed` joins it to a run of typed
+    // characters just before it, which Undo takes back as one.
+    bool ReplaceSelection(const std::string& text, bool typed = false);
     // Moves the caret to `index`; with `extend` the selection's other end stays where it was.
     void MoveCaret(std::size_t index, bool extend);
     std::size_t WordLeft() const;
@@ -113,8 +119,16 @@ private:
     bool ClipboardKey(std::uint16_t key, TShiftState shift);
     void Change();
 
+    struct State {
+        std::string text;
+        std::size_t anchor, caret;
+    };
+
     std::string FText;
     std::size_t FMaxLength = 0;
+    // What Undo puts back, and whether the last change was typed characters.
+    std::optional<State> FUndo;
+    bool FTyping = false;
     // The selection runs from the anchor to the caret, either way round.
     std::size_t FAnchor = 0;
     std::size_t FCaret = 0;

@@ -29,6 +29,7 @@ void FormInput::PointerMove(TPoint at, TShiftState shift)
         }
         SetHover(PointerInside() ? FForm.ControlAtPos(at, false) : nullptr);
         UpdateHint(false);
+        ShowControlsPointerShape(at);
         if (TControl* target = MouseTarget(at)) {
             const TPoint p = LocalPoint(*target, at);
             target->MouseMove(shift, p.X, p.Y);
@@ -93,8 +94,11 @@ void FormInput::PointerUp(TMouseButton button, TPoint at, TShiftState shift)
         const ComponentPointer<TControl> alive(target);
         const TPoint p = LocalPoint(*target, at);
         const bool left = button == TMouseButton::mbLeft;
-        if (left && target->ControlStyle().Contains(csCaptureMouse))
+        if (left && target->ControlStyle().Contains(csCaptureMouse)) {
             target->SetMouseCapture(false);
+            // The pointer may have been held outside the control.
+            ShowControlsPointerShape(at);
+        }
         if (left && target->FClicked) {
             target->FClicked = false;
             if (target->ClientRect().Contains(p)) {
@@ -475,8 +479,17 @@ void FormInput::CancelDrag()
     }
 }
 
+void FormInput::ShowControlsPointerShape(TPoint at)
+{
+    const TControl* target = PointerInside() || GetCaptureControl() ? MouseTarget(at) : nullptr;
+    const TCursor shape = target ? target->Cursor() : crDefault;
+    if (shape != FPointerShape)
+        SetPointerShape(shape);
+}
+
 void FormInput::SetPointerShape(TCursor cursor)
 {
+    FPointerShape = cursor;
     if (WindowPeer* peer = FForm.Peer())
         peer->SetPointerShape(cursor);
 }

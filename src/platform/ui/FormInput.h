@@ -60,6 +60,9 @@ private:
     // release where no control is, so nothing clicks.
     void DropCapture();
     void SetPointerShape(TCursor cursor);
+    // The shape of the control the pointer is over (or that holds the capture), when it is not
+    // the one shown already.
+    void ShowControlsPointerShape(TPoint at);
     bool RouteKey(std::uint16_t key, TShiftState shift, bool down);
     // Lets a release held back act now, before what comes next. False when that freed the form,
     // or took the pointer from it (a modal window came): what comes next is then dropped.
@@ -87,6 +90,8 @@ private:
         std::uint64_t time;
     };
     std::optional<HeldKey> FHeldRelease;
+    // The pointer's shape as last set from here.
+    TCursor FPointerShape = crDefault;
     // The system took the pointer (CaptureLost) since the held release began to act.
     bool FPointerTaken = false;
 };

@@ -18,23 +18,29 @@ void TPanel::SetBevelOuter(TBevelCut bevel) { ChangeProperty(FBevelOuter, bevel)
 
 void TPanel::SetBevelWidth(int width) { ChangeProperty(FBevelWidth, std::max(width, 1)); }
 
-namespace {
-
-// Draws `width` nested one-pixel frames on the edge of `rect` and shrinks it past them.
-void DrawFrame(TCanvas& canvas, TRect& rect, TBevelCut bevel, int width)
+void Frame3D(TCanvas& canvas, TRect& rect, TColor topColor, TColor bottomColor, int width)
 {
-    const TColor topLeft = bevel == TBevelCut::bvRaised ? clBtnHighlight : clBtnShadow;
-    const TColor bottomRight = bevel == TBevelCut::bvRaised ? clBtnShadow : clBtnHighlight;
+    canvas.Pen().SetWidth(1);
+    canvas.Pen().SetStyle(TPenStyle::psSolid);
     for (int i = 0; i < width && !rect.IsEmpty(); ++i) {
-        canvas.Pen().SetColor(topLeft);
+        canvas.Pen().SetColor(topColor);
         const TPoint upperLeft[] = {{rect.Left, rect.Bottom - 1}, {rect.Left, rect.Top}, {rect.Right, rect.Top}};
         canvas.Polyline(upperLeft);
-        canvas.Pen().SetColor(bottomRight);
+        canvas.Pen().SetColor(bottomColor);
         const TPoint lowerRight[] = {
             {rect.Right - 1, rect.Top}, {rect.Right - 1, rect.Bottom - 1}, {rect.Left - 1, rect.Bottom - 1}};
         canvas.Polyline(lowerRight);
         rect = {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1};
     }
+}
+
+namespace {
+
+// Draws a bevel of `width` frames on the edge of `rect` and shrinks it past them.
+void DrawFrame(TCanvas& canvas, TRect& rect, TBevelCut bevel, int width)
+{
+    const bool raised = bevel == TBevelCut::bvRaised;
+    Frame3D(canvas, rect, raised ? clBtnHighlight : clBtnShadow, raised ? clBtnShadow : clBtnHighlight, width);
 }
 
 }  // namespace
@@ -44,8 +50,6 @@ void TPanel::Paint()
     TCanvas& canvas = *Canvas();
     canvas.Brush().SetStyle(TBrushStyle::bsSolid);
     canvas.Brush().SetColor(Color());
-    canvas.Pen().SetWidth(1);
-    canvas.Pen().SetStyle(TPenStyle::psSolid);
     canvas.FillRect(ClientRect());
     TRect rect = ClientRect();
     if (FBevelOuter != TBevelCut::bvNone)

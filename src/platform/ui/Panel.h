@@ -7,6 +7,10 @@
 
 namespace loamgraft {
 
+// Draws `width` nested one-pixel frames on the edge of `rect`, the top and left sides in
+// `topColor`, the bottom and right in `bottomColor`, and shrinks the rectangle past them.
+void Frame3D(TCanvas& canvas, TRect& rect, TColor topColor, TColor bottomColor, int width);
+
 class TPanel : public TCustomControl {
 public:
     explicit TPanel(TWinControl* parent = nullptr);

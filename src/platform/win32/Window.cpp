@@ -137,6 +137,7 @@ LPCWSTR SystemCursorOf(TCursor cursor)
 {
     switch (cursor) {
     case crHandPoint: return IDC_HAND;
+    case crIBeam: return IDC_IBEAM;
     case crNoDrop: return IDC_NO;
     default: return IDC_ARROW;
     }
