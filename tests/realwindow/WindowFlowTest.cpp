@@ -198,11 +198,15 @@ protected:
         session.reset();
     }
 
-    void Shot(const std::string& what)
+    // A picture of the screen, or of the part of it in `area`.
+    void Shot(const std::string& what, const std::optional<ScreenRect>& area = std::nullopt)
     {
         ++FShotCount;
         const std::string number = (FShotCount < 10 ? "0" : "") + std::to_string(FShotCount) + "-";
-        session->SaveScreenshot(FShots / (number + what + ".png"));
+        if (area)
+            session->SaveScreenshot(FShots / (number + what + ".png"), *area);
+        else
+            session->SaveScreenshot(FShots / (number + what + ".png"));
     }
 
     // Once the program has ended, before the server goes.
@@ -1169,6 +1173,19 @@ protected:
         EXPECT_EQ(changed, shows) << key << " with the focus on " << (FFocus.empty() ? "none" : FFocus);
     }
 
+    // A picture of the window and its frame alone: the whole screen at 200 % is four times the
+    // pixels, which take the sanitizers' build a second a picture.
+    void WindowShot(const std::string& what)
+    {
+        const std::optional<ScreenRect> client = session->ClientArea(main);
+        constexpr int kFrame = 40;
+        if (client)
+            Shot(what, ScreenRect{client->x - kFrame, client->y - kFrame, client->width + 2 * kFrame,
+                                  client->height + 2 * kFrame});
+        else
+            Shot(what);
+    }
+
     // A step's dialog by keys: Ctrl and the step's letter, the name typed and Enter.
     void StepByKeys(const char* letter, const char* title, const std::filesystem::path& path)
     {
@@ -1278,16 +1295,16 @@ TEST_P(ScaledWindow, TheFieldPanelByTheKeyboardWritesWhatTheCommandLineToolWrite
             open = round.map;
             // What the new map shows, drawn before the keys go on.
             std::this_thread::sleep_for(500ms);
-            Shot("opened " + round.map.filename().string());
+            WindowShot("opened " + round.map.filename().string());
         }
         for (const Step& step : round.steps) {
             if (step.stop) {
                 ASSERT_NO_FATAL_FAILURE(TabTo(step.stop, step.backwards));
-                Shot(std::string("focus on ") + step.stop);
+                WindowShot(std::string("focus on ") + step.stop);
             }
             for (const Key& key : step.keys) {
                 PressShowing(key.name, key.shows, key.typed);
-                Shot((step.stop ? std::string(step.stop) + " " : "") + key.name);
+                WindowShot((step.stop ? std::string(step.stop) + " " : "") + key.name);
             }
         }
         const auto output = folder / ("keys-" + std::to_string(++saved) + ".MVAproject");
