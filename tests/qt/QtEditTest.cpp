@@ -82,5 +82,15 @@ TEST_F(QtEdit, CopyAndPasteGoThroughQtsClipboard)
     EXPECT_EQ(backend->ClipboardText(), "\xE9\x80?");
 }
 
+TEST_F(QtEdit, ThePointerIsATextBeamOverTheField)
+{
+    QTest::mouseMove(widget, QPoint(150, 50));
+    EXPECT_EQ(widget->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(widget, QPoint(20, 20));
+    EXPECT_EQ(widget->cursor().shape(), Qt::IBeamCursor);
+    QTest::mouseMove(widget, QPoint(150, 50));
+    EXPECT_EQ(widget->cursor().shape(), Qt::ArrowCursor);
+}
+
 }  // namespace
 }  // namespace loamgraft

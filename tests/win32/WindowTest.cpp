@@ -363,12 +363,16 @@ TEST_F(Win32Window, ChangesOfSizeAndPlaceReachTheForm)
 // The pointer's shape over the client area is the one the form set.
 TEST_F(Win32Window, ThePointerTakesTheShapeTheFormSets)
 {
-    peer->SetPointerShape(crHandPoint);
-    ::SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-    EXPECT_EQ(::GetCursor(), ::LoadCursorW(nullptr, IDC_HAND));
-    peer->SetPointerShape(crDefault);
-    ::SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-    EXPECT_EQ(::GetCursor(), ::LoadCursorW(nullptr, IDC_ARROW));
+    const struct {
+        TCursor shape;
+        LPCWSTR system;
+    } cases[] = {{crHandPoint, IDC_HAND}, {crIBeam, IDC_IBEAM}, {crDefault, IDC_ARROW}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        peer->SetPointerShape(c.shape);
+        ::SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_EQ(::GetCursor(), ::LoadCursorW(nullptr, c.system));
+    }
 }
 
 // A hint is a tool of the window's tooltip over the area the form gives; no text, no tool.
