@@ -198,11 +198,15 @@ protected:
         session.reset();
     }
 
-    void Shot(const std::string& what)
+    // A picture of the screen, or of the part of it in `area`.
+    void Shot(const std::string& what, const std::optional<ScreenRect>& area = std::nullopt)
     {
         ++FShotCount;
         const std::string number = (FShotCount < 10 ? "0" : "") + std::to_string(FShotCount) + "-";
-        session->SaveScreenshot(FShots / (number + what + ".png"));
+        if (area)
+            session->SaveScreenshot(FShots / (number + what + ".png"), *area);
+        else
+            session->SaveScreenshot(FShots / (number + what + ".png"));
     }
 
     // Once the program has ended, before the server goes.
@@ -1036,7 +1040,8 @@ struct WindowPart {
 // a stop's pixels change, that stop changed (its focus frame, its tick, its choice).
 const WindowPart kPanelStops[] = {
     {"Flip", {19, 535, 130, 17}},    {"Mirror", {150, 535, 130, 17}}, {"Turn", {322, 534, 188, 19}},
-    {"Heights", {75, 558, 435, 19}}, {"Square", {75, 581, 435, 19}},  {"View", {75, 604, 435, 19}},
+    {"Heights", {75, 558, 286, 19}}, {"Low", {361, 558, 64, 19}},     {"High", {445, 558, 64, 19}},
+    {"Square", {75, 581, 435, 19}},  {"View", {75, 604, 435, 19}},
 };
 // The preview, which every change of the map it shows redraws, and every change of the view.
 const WindowPart kPreview{"preview", {19, 268, 257, 257}};
@@ -1092,10 +1097,11 @@ protected:
         return changed;
     }
 
-    // Presses a key, with Shift or Ctrl for "Shift+Tab" or "Ctrl+B", and waits until the window
-    // has drawn what follows from it: the pixels change, then hold still. Returns the parts that
-    // changed.
-    std::vector<std::string> PressAndSee(const std::string& key)
+    // Presses a key, with Shift or Ctrl for "Shift+Tab" or "Ctrl+B", or types a text, and waits
+    // until the window has drawn what follows from it: the pixels change, then hold still.
+    // Returns the parts that changed.
+    std::vector<std::string> PressAndSee(const std::string& key, bool typed = false,
+                                         std::chrono::milliseconds changeWithin = 5s)
     {
         const std::optional<ScreenRect> area = session->ClientArea(main);
         if (!area)
@@ -1105,14 +1111,19 @@ protected:
         const std::string modifier = plus == std::string::npos        ? ""
                                      : key.substr(0, plus) == "Shift" ? "Shift_L"
                                                                       : "Control_L";
-        if (!modifier.empty())
+        if (typed)
+            session->Type(key);
+        else if (modifier.empty())
+            session->PressKey(key);
+        if (!typed && !modifier.empty()) {
             session->KeyDown(modifier);
-        session->PressKey(modifier.empty() ? key : key.substr(plus + 1));
-        if (!modifier.empty())
+            session->PressKey(key.substr(plus + 1));
             session->KeyUp(modifier);
+        }
         std::vector<std::uint32_t> now = before;
-        // Every key here changes what the window shows; a loaded machine may take seconds.
-        for (const auto until = std::chrono::steady_clock::now() + 5s;
+        // A key that changes what the window shows may take seconds to show it on a loaded
+        // machine.
+        for (const auto until = std::chrono::steady_clock::now() + changeWithin;
              now == before && std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(20ms))
             now = session->ClientPixels(main);
         for (const auto until = std::chrono::steady_clock::now() + 3s; std::chrono::steady_clock::now() < until;) {
@@ -1153,11 +1164,26 @@ protected:
         FAIL() << target << " did not get the focus in " << kMostTabs << " presses of Tab";
     }
 
-    // Presses a key: the parts named show the change it makes, and no other does.
-    void PressShowing(const std::string& key, const std::vector<std::string>& shows)
+    // Presses a key, or types a text: the parts named show the change it makes, and no other
+    // does.
+    void PressShowing(const std::string& key, const std::vector<std::string>& shows, bool typed)
     {
-        const std::vector<std::string> changed = PressAndSee(key);
+        // One that changes nothing (Enter on a range in force) is given less time to show it.
+        const std::vector<std::string> changed = PressAndSee(key, typed, shows.empty() ? 1500ms : 5s);
         EXPECT_EQ(changed, shows) << key << " with the focus on " << (FFocus.empty() ? "none" : FFocus);
+    }
+
+    // A picture of the window and its frame alone: the whole screen at 200 % is four times the
+    // pixels, which take the sanitizers' build a second a picture.
+    void WindowShot(const std::string& what)
+    {
+        const std::optional<ScreenRect> client = session->ClientArea(main);
+        constexpr int kFrame = 40;
+        if (client)
+            Shot(what, ScreenRect{client->x - kFrame, client->y - kFrame, client->width + 2 * kFrame,
+                                  client->height + 2 * kFrame});
+        else
+            Shot(what);
     }
 
     // A step's dialog by keys: Ctrl and the step's letter, the name typed and Enter.
@@ -1199,10 +1225,11 @@ private:
 };
 
 // The height field's panel by the keyboard alone, at each scale: Tab (and Shift+Tab) to each
-// choice, Space on a check box, the arrows in a radio group, Ctrl+B through the preview's views,
-// Ctrl+M and Ctrl+S with their dialogs by keys. Each Tab shows which choice has the focus, each
-// key its change and the preview's; each save is what `loamgraft-cli inject` writes with the
-// choices made. A float GeoTIFF in metres that is not square, then a 16-bit PNG.
+// choice, Space on a check box, the arrows in a radio group, numbers typed in the range's
+// fields with Enter, Ctrl+B through the preview's views, Ctrl+M and Ctrl+S with their dialogs.
+// Each Tab shows which choice has the focus, each key its change and the preview's; each save is
+// what `loamgraft-cli inject` writes with the choices made. A float GeoTIFF in metres that is
+// not square, then a 16-bit PNG.
 TEST_P(ScaledWindow, TheFieldPanelByTheKeyboardWritesWhatTheCommandLineToolWrites)
 {
     const std::filesystem::path fixtures = LOAMGRAFT_HEIGHT_FIXTURES;
@@ -1213,6 +1240,7 @@ TEST_P(ScaledWindow, TheFieldPanelByTheKeyboardWritesWhatTheCommandLineToolWrite
     struct Key {
         std::string name;
         std::vector<std::string> shows;  // the parts it changes
+        bool typed = false;              // a text typed, not a key's name
     };
     struct Step {
         const char* stop;  // reached with Tab; none: the keys go wherever the focus is
@@ -1239,8 +1267,11 @@ TEST_P(ScaledWindow, TheFieldPanelByTheKeyboardWritesWhatTheCommandLineToolWrite
          {{nullptr, false, {{"Ctrl+B", {"View", "preview"}}}},
           {"Flip", false, {{"space", {"Flip", "preview"}}}},
           {"Turn", false, {{"Left", {"Turn", "preview"}}}},
-          {"Square", false, {{"Right", {"Square", "preview"}}}}},
-         {"--mirror", "--rotate", "90", "--crop", "512,0,1025"}},
+          {"Square", false, {{"Right", {"Square", "preview"}}}},
+          // Each number typed that makes a range chooses it at once; Enter on it changes nothing.
+          {"Low", false, {{"-20", {"Heights", "Low", "preview"}, true}, {"Return", {}}}},
+          {"High", false, {{"1300", {"High", "preview"}, true}, {"Return", {}}}}},
+         {"--mirror", "--rotate", "90", "--crop", "512,0,1025", "--range=-20:1300"}},
         // Another field opens with the options the window started with.
         {png,
          {{"Heights", false, {{"Right", {"Heights", "preview"}}}}, {"Turn", true, {{"Left", {"Turn", "preview"}}}}},
@@ -1264,16 +1295,16 @@ TEST_P(ScaledWindow, TheFieldPanelByTheKeyboardWritesWhatTheCommandLineToolWrite
             open = round.map;
             // What the new map shows, drawn before the keys go on.
             std::this_thread::sleep_for(500ms);
-            Shot("opened " + round.map.filename().string());
+            WindowShot("opened " + round.map.filename().string());
         }
         for (const Step& step : round.steps) {
             if (step.stop) {
                 ASSERT_NO_FATAL_FAILURE(TabTo(step.stop, step.backwards));
-                Shot(std::string("focus on ") + step.stop);
+                WindowShot(std::string("focus on ") + step.stop);
             }
             for (const Key& key : step.keys) {
-                PressShowing(key.name, key.shows);
-                Shot((step.stop ? std::string(step.stop) + " " : "") + key.name);
+                PressShowing(key.name, key.shows, key.typed);
+                WindowShot((step.stop ? std::string(step.stop) + " " : "") + key.name);
             }
         }
         const auto output = folder / ("keys-" + std::to_string(++saved) + ".MVAproject");

@@ -8,6 +8,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <poll.h>
@@ -57,6 +59,28 @@ bool WaitFor(std::chrono::milliseconds timeout, Condition&& condition)
             return false;
         std::this_thread::sleep_for(20ms);
     }
+}
+
+// The pixels of an image of the screen, row after row, as 0xRRGGBB. The server's usual 32-bit
+// pixels in this machine's byte order are copied as they are: the tests read the window after
+// every key, and XGetPixel, one call a pixel, takes long.
+std::vector<std::uint32_t> PixelsOfImage(XImage* image, int width, int height)
+{
+    std::vector<std::uint32_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(width) * height);
+    const auto mask = static_cast<std::uint32_t>(image->red_mask | image->green_mask | image->blue_mask);
+    const bool direct =
+        image->bits_per_pixel == 32 && (image->byte_order == LSBFirst) == (std::endian::native == std::endian::little);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t pixel = 0;
+            if (direct)
+                std::memcpy(&pixel, image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line + 4 * x, 4);
+            else
+                pixel = static_cast<std::uint32_t>(XGetPixel(image, x, y));
+            pixels.push_back(pixel & mask);
+        }
+    return pixels;
 }
 
 }  // namespace
@@ -446,25 +470,36 @@ unsigned long XSession::ActivateOtherWindow(const std::string& title, int x, int
 
 void XSession::SaveScreenshot(const std::filesystem::path& file) const
 {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(FConnection->display, FConnection->Root(), &attributes);
+    SaveScreenshot(file, {0, 0, attributes.width, attributes.height});
+}
+
+void XSession::SaveScreenshot(const std::filesystem::path& file, ScreenRect area) const
+{
     Display* display = FConnection->display;
     XWindowAttributes attributes{};
     XGetWindowAttributes(display, FConnection->Root(), &attributes);
-    XImage* image = XGetImage(display, FConnection->Root(), 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    const int left = std::max(area.x, 0), top = std::max(area.y, 0);
+    const int width = std::min(area.x + area.width, attributes.width) - left;
+    const int height = std::min(area.y + area.height, attributes.height) - top;
+    if (width <= 0 || height <= 0)
+        throw std::runtime_error("the picture's area is off the screen");
+    XImage* image = XGetImage(display, FConnection->Root(), left, top, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image)
         throw std::runtime_error("cannot read the screen");
-    std::vector<std::uint16_t> samples;
-    samples.reserve(static_cast<std::size_t>(attributes.width) * attributes.height * 3);
-    for (int y = 0; y < attributes.height; ++y)
-        for (int x = 0; x < attributes.width; ++x) {
-            const unsigned long pixel = XGetPixel(image, x, y);
-            samples.push_back(static_cast<std::uint16_t>((pixel & image->red_mask) >> 16));
-            samples.push_back(static_cast<std::uint16_t>((pixel & image->green_mask) >> 8));
-            samples.push_back(static_cast<std::uint16_t>(pixel & image->blue_mask));
-        }
+    const std::vector<std::uint32_t> pixels = PixelsOfImage(image, width, height);
     XDestroyImage(image);
+    std::vector<std::uint16_t> samples;
+    samples.reserve(pixels.size() * 3);
+    for (const std::uint32_t pixel : pixels) {
+        samples.push_back(static_cast<std::uint16_t>(pixel >> 16 & 0xFF));
+        samples.push_back(static_cast<std::uint16_t>(pixel >> 8 & 0xFF));
+        samples.push_back(static_cast<std::uint16_t>(pixel & 0xFF));
+    }
     std::filesystem::create_directories(file.parent_path());
-    WritePng(file, attributes.width, attributes.height, PngKind::Rgb, 8, samples);
+    WritePng(file, width, height, PngKind::Rgb, 8, samples);
 }
 
 std::vector<std::uint32_t> XSession::ClientPixels(unsigned long window) const
@@ -479,14 +514,7 @@ std::vector<std::uint32_t> XSession::ClientPixels(unsigned long window) const
                               static_cast<unsigned>(area->height), AllPlanes, ZPixmap);
     if (!image)
         return {};
-    std::vector<std::uint32_t> pixels;
-    pixels.reserve(static_cast<std::size_t>(area->width) * area->height);
-    for (int y = 0; y < area->height; ++y)
-        for (int x = 0; x < area->width; ++x) {
-            const unsigned long pixel = XGetPixel(image, x, y);
-            pixels.push_back(static_cast<std::uint32_t>((pixel & image->red_mask) | (pixel & image->green_mask) |
-                                                        (pixel & image->blue_mask)));
-        }
+    std::vector<std::uint32_t> pixels = PixelsOfImage(image, area->width, area->height);
     XDestroyImage(image);
     return pixels;
 }

@@ -82,6 +82,8 @@ public:
 
     // Saves the whole screen as a PNG file.
     void SaveScreenshot(const std::filesystem::path& file) const;
+    // Saves the part of the screen in `area` (what of it lies on the screen).
+    void SaveScreenshot(const std::filesystem::path& file, ScreenRect area) const;
     // What the window's client area shows, row by row, as 0xRRGGBB; empty when it is gone.
     std::vector<std::uint32_t> ClientPixels(unsigned long window) const;
 
