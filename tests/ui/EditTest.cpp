@@ -651,6 +651,20 @@ TEST_F(EditPixels, TheFocusedFieldShowsTheSelectionAndASteadyCaret)
     EXPECT_EQ(At(caretX, top), kPaper);
 }
 
+TEST_F(EditPixels, TheWindowShowsTheCaretWhereSetTextPutsIt)
+{
+    Start(*number, "1234", 4);
+    window->Paint();
+    const auto shown = [&](int x) { return window->screen.Canvas()->Pixels(number->Left() + x, number->Top() + 6); };
+    const TColor caret = ColorToRGB(clWindow) ^ 0xFFFFFF;
+    EXPECT_EQ(shown(number->CaretX(4)), caret);
+    // The same text: only the caret moves, to the start.
+    number->SetText("1234");
+    window->Paint();
+    EXPECT_EQ(shown(kFirstX), caret);
+    EXPECT_EQ(shown(kFirstX + 4 * kCell), ColorToRGB(clWindow));
+}
+
 TEST_F(EditPixels, ADisabledFieldHasGreyTextOnTheFace)
 {
     number->SetText("12");

@@ -51,9 +51,8 @@ void TEdit::SetText(const std::string& text)
     FScroll = 0;
     FUndo.reset();
     FTyping = false;
-    if (FText == text)
-        return;
     FText = text;
+    // The same text too: the caret and the selection moved.
     Invalidate();
 }
 
