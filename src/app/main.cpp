@@ -825,6 +825,9 @@ void TForm1::ShowMap(const std::string& fileName, bool targa)
     FDragFrom.reset();
     ShowPreview();
     SetClientHeight(targa ? kPreviewHeight : kFieldHeight);
+    // A height field's window is taller than a small screen leaves below where the window
+    // opens; it moves up rather than hide its lowest rows.
+    KeepInWorkArea();
     SavePRJbtn->SetEnabled(true);
 }
 

@@ -307,7 +307,7 @@ private:
     int FShotCount = 0;
 };
 
-// At 100 %, on a screen of 1024 x 768.
+// At 100 %, on a screen of 1280 x 1024.
 class RealWindow : public RealWindowBase, public ::testing::WithParamInterface<XSession::WindowManager> {
 protected:
     // Tall enough for the window with a height field's choices where the window puts itself.
@@ -1315,6 +1315,41 @@ TEST_P(ScaledWindow, TheFieldPanelByTheKeyboardWritesWhatTheCommandLineToolWrite
                     InjectedByTheCommandLine(project, round.map, folder / "cli.MVAproject", round.cli));
     }
 }
+
+// On a screen of 1024 x 700, less than the window needs below where it opens once a height
+// field's choices show: the window moves up so that all of it stays in sight, its last row too.
+class SmallScreen : public RealWindowBase, public ::testing::WithParamInterface<XSession::WindowManager> {
+protected:
+    SmallScreen() : RealWindowBase(GetParam(), WindowScale(), "1024x700") {}
+};
+
+TEST_P(SmallScreen, TheWindowMovesUpToShowAHeightFieldsChoices)
+{
+    ASSERT_NO_FATAL_FAILURE(Start({Typed(project), Typed(png)}, kFieldHeight));
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    std::optional<ScreenRect> client = session->ClientArea(main);
+    while ((!client || client->y + client->height > 700) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(50ms);
+        client = session->ClientArea(main);
+    }
+    Shot("the window moved up");
+    ASSERT_TRUE(client);
+    EXPECT_LE(client->y + client->height, 700) << "the client area ends at " << client->y + client->height;
+    EXPECT_GE(client->y, 0);
+    // Its lowest row works where it is now: the whole field's view, then a save as inject's.
+    Click({75 + 236 + 50, 535 + 4 * 23 + 9});
+    Shot("the whole field, chosen in the lowest row");
+    const auto output = folder / "small.MVAproject";
+    ASSERT_NO_FATAL_FAILURE(Save(output));
+    ASSERT_NO_FATAL_FAILURE(Exit());
+    EXPECT_TRUE(ReadFileBytes(output) == InjectedByTheCommandLine(project, png, folder / "cli.MVAproject"));
+}
+
+INSTANTIATE_TEST_SUITE_P(, SmallScreen,
+                         ::testing::Values(XSession::WindowManager::None, XSession::WindowManager::Openbox),
+                         [](const ::testing::TestParamInfo<XSession::WindowManager>& info) {
+                             return info.param == XSession::WindowManager::None ? "NoWindowManager" : "Openbox";
+                         });
 
 INSTANTIATE_TEST_SUITE_P(
     , ScaledWindow,

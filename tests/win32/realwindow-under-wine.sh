@@ -22,4 +22,4 @@ export LOAMGRAFT_WINDOW_PATHS=wine
 export LOAMGRAFT_WINE_COMMAND="$wine_run;--window"
 "$wine_run" --window-ready
 trap '"$wine_run" --window-ready' EXIT
-"$tests" --gtest_filter='RealWindow.*/Openbox:ScaledWindow.*/Openbox*:WindowLooks.*' --gtest_brief=1
+"$tests" --gtest_filter='RealWindow.*/Openbox:ScaledWindow.*/Openbox*:SmallScreen.*/Openbox:WindowLooks.*' --gtest_brief=1

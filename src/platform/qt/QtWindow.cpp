@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -23,6 +24,7 @@
 #include <QToolTip>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -464,5 +466,19 @@ void QtWindow::SetPointerShape(TCursor cursor)
 void QtWindow::SetHint(const std::string& text, const TRect& area) { FWidget->SetHint(text, area); }
 
 void QtWindow::SetAcceptFiles(bool accept) { FWidget->setAcceptDrops(accept); }
+
+void QtWindow::KeepInWorkArea()
+{
+    const QScreen* screen = FWidget->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The client area has its new size already; the frame's margins are the window manager's
+    // from before, which a change of height leaves as they were.
+    const QRect frame = FWidget->frameGeometry();
+    if (frame.bottom() <= area.bottom())
+        return;
+    FWidget->move(frame.left(), std::max(area.top(), frame.top() - (frame.bottom() - area.bottom())));
+}
 
 }  // namespace loamgraft

@@ -87,6 +87,7 @@ public:
     void SetPointerShape(TCursor cursor) override;
     void SetHint(const std::string& text, const TRect& area) override;
     void SetAcceptFiles(bool accept) override;
+    void KeepInWorkArea() override;
 
     // The widget, for dialogs and boxes shown over it, and for tests.
     QWidget* Widget() const { return FWidget.data(); }

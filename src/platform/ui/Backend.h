@@ -148,6 +148,11 @@ public:
     virtual void SetHint(const std::string& text, const TRect& area) = 0;
     // Whether files dropped on the window are taken (FilesDropped).
     virtual void SetAcceptFiles(bool accept) = 0;
+    // Moves the window up as far as it takes for its frame's bottom edge to lie within the work
+    // area of its screen (the screen less a taskbar or panel), never its top above the work
+    // area's top; a window already within it stays where it is. A backend that knows no work
+    // area leaves the window where it is.
+    virtual void KeepInWorkArea() {}
 };
 
 // What a modal open or save dialog shows and starts with.

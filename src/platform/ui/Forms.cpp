@@ -139,6 +139,12 @@ void TForm::PushIcons()
     FPeer->SetIcon(pictures);
 }
 
+void TForm::KeepInWorkArea()
+{
+    if (FPeer)
+        FPeer->KeepInWorkArea();
+}
+
 void TForm::SetAcceptFiles(bool accept)
 {
     FAcceptFiles = accept;

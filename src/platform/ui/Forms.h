@@ -63,6 +63,10 @@ public:
     // Whether the window takes files dropped on it.
     bool AcceptFiles() const { return FAcceptFiles; }
     void SetAcceptFiles(bool accept);
+    // After the form grew: its window moves up where its bottom would be off the screen's work
+    // area, so that all of it is in sight (and reachable; a window's title cannot be dragged
+    // above the screen's top).
+    void KeepInWorkArea();
 
     // The control with the keyboard focus, or null. Setting one that cannot take the focus
     // raises EInvalidOperation.

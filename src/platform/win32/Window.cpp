@@ -217,6 +217,7 @@ public:
     void SetPointerShape(TCursor cursor) override;
     void SetHint(const std::string& text, const TRect& area) override;
     void SetAcceptFiles(bool accept) override;
+    void KeepInWorkArea() override;
 
     HWND Handle() const { return FHandle; }
 
@@ -429,6 +430,21 @@ void FormWindow::SetHint(const std::string& text, const TRect& area)
 }
 
 void FormWindow::SetAcceptFiles(bool accept) { ::DragAcceptFiles(FHandle, accept ? TRUE : FALSE); }
+
+void FormWindow::KeepInWorkArea()
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    RECT outer;
+    if (!::GetWindowRect(FHandle, &outer) ||
+        !::GetMonitorInfoW(::MonitorFromWindow(FHandle, MONITOR_DEFAULTTONEAREST), &monitor))
+        return;
+    const RECT& area = monitor.rcWork;
+    if (outer.bottom <= area.bottom)
+        return;
+    const int top = std::max(area.top, outer.top - (outer.bottom - area.bottom));
+    ::SetWindowPos(FHandle, nullptr, outer.left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 RECT FormWindow::PhysicalRect(const TRect& rect) const
 {
