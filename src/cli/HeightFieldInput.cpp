@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "Streams.h"
 #include "platform/bytes/Errors.h"
+#include "platform/bytes/NumberText.h"
 #include "heightfield/HeightsReportText.h"
 #include "strings/MVAStrings.h"
 
@@ -15,14 +16,6 @@
 namespace loamgraft::cli {
 
 namespace {
-
-bool ParseNumber(const std::string& text, double& value)
-{
-    const char* begin = text.data() + (text.rfind('+', 0) == 0 ? 1 : 0);
-    const char* end = text.data() + text.size();
-    const auto parsed = std::from_chars(begin, end, value);
-    return parsed.ec == std::errc() && parsed.ptr == end && begin != end;
-}
 
 bool ParseSide(const std::string& text, int& value)
 {
@@ -58,13 +51,16 @@ std::string ParseRange(const std::string& text, RangeRule& rule)
         return {};
     }
     const std::size_t colon = text.find(':');
-    double low = 0, high = 0;
-    if (colon == std::string::npos || !ParseNumber(text.substr(0, colon), low) ||
-        !ParseNumber(text.substr(colon + 1), high) || !std::isfinite(low) || !std::isfinite(high))
+    const std::string_view whole(text);
+    const std::optional<double> low =
+        colon == std::string::npos ? std::nullopt : ParseFiniteNumber(whole.substr(0, colon));
+    const std::optional<double> high =
+        colon == std::string::npos ? std::nullopt : ParseFiniteNumber(whole.substr(colon + 1));
+    if (!low || !high)
         return "--range takes keep, stretch or LOW:HIGH in the source's units, for example --range=-20:1500";
-    if (!(low < high))
+    if (!(*low < *high))
         return "--range LOW:HIGH needs LOW below HIGH";
-    rule = {RangeRule::Kind::Between, low, high};
+    rule = {RangeRule::Kind::Between, *low, *high};
     return {};
 }
 

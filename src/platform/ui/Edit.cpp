@@ -3,10 +3,10 @@
 #include "Backend.h"
 #include "Forms.h"
 #include "Panel.h"
+#include "platform/bytes/NumberText.h"
 #include "platform/bytes/Services.h"
 #include "platform/graphics/TextLayout.h"
 
-#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -448,17 +448,8 @@ bool TNumberEdit::IsNumberChar(char c)
 
 std::optional<double> TNumberEdit::NumberOfText(std::string_view text)
 {
-    // NOTE: this is the command line's rule for LOW and HIGH of --range, and a test holds the
-    // two together: one "+" may lead, which std::from_chars does not take itself.
-    if (text.starts_with('+'))
-        text.remove_prefix(1);
-    if (text.empty())
-        return std::nullopt;
-    double value = 0;
-    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    // The command line's rule for LOW and HIGH of --range.
+    return ParseFiniteNumber(text);
 }
 
 std::optional<std::string> TNumberEdit::PastedText(const std::string& clipboard) const
