@@ -729,6 +729,13 @@ void TForm1::ShowPreview()
     ProjectTerrainView->SetChecked(FView == TPreviewView::ProjectTerrain);
     WholeFieldView->SetChecked(FView == TPreviewView::WholeField);
     FShowingOptions = false;
+    // Ctrl+B while the focus is in the row of views takes the focus along to the view shown, so
+    // that Space there does not go back to the one left.
+    for (TRadioButton* shows : {NewTerrainView, ProjectTerrainView, WholeFieldView})
+        if (shows->Focused())
+            for (TRadioButton* shown : {NewTerrainView, ProjectTerrainView, WholeFieldView})
+                if (shown->Checked() && shown != shows)
+                    shown->SetFocus();
 }
 
 void TForm1::DrawWholeField(const std::optional<FitCrop>& square)

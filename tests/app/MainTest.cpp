@@ -1523,6 +1523,7 @@ TEST_F(MainWindow, TheKeyboardReachesAndSetsEachChoiceOfTheFieldPanel)
     window->PressKey('B', {TShiftStateItem::ssCtrl});
     EXPECT_EQ(form->PreviewView(), TForm1::TPreviewView::WholeField);
     EXPECT_TRUE(form->WholeFieldView->Checked());
+    EXPECT_TRUE(form->WholeFieldView->Focused());  // the focus goes along with the view
     window->PressKey('B', {TShiftStateItem::ssCtrl});
     EXPECT_EQ(form->PreviewView(), TForm1::TPreviewView::NewTerrain);
     form->FlipChk->SetFocus();
