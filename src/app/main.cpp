@@ -180,6 +180,9 @@ void TForm1::CreateComponents()
     // Two lines below the exit step's one, above the lowest height the window takes, so the line
     // is in sight whatever the steps did; empty, it draws nothing.
     StatusLabel = MakeLabel(76, 236, 434, 28, "");
+    // A long line (a height field's fit, range and warnings) ends in "..." in its two lines; the
+    // hint holds it whole.
+    StatusLabel->SetEndEllipsis(true);
     // The height field's panel takes the place of the box and its text, its choices below the
     // preview, where the window grows for them.
     FieldLabel = MakeLabel(288, 267, 212, 258, "");

@@ -105,5 +105,27 @@ TEST_F(Labels, AWordWrappedLabelBreaksLinesBetweenWords)
     EXPECT_EQ(linesDrawn(), (Lines{{"Close your", 0}, {"Project file", 10}, {"before opening", 20}, {"it here", 30}}));
 }
 
+// A status line of two lines: a longer text shows in the two whole lines, the second ending in
+// an ellipsis, instead of a third line cut through at the bottom edge; one that fits is whole.
+TEST_F(Labels, AnEndEllipsisShowsTheWholeLinesThatFit)
+{
+    TLabel& label = LabelOf("Close your Project file before opening it here", 90, 25);
+    label.SetTransparent(true);
+    label.SetWordWrap(true);
+    label.SetEndEllipsis(true);
+    text.lines.clear();
+    label.PaintToCanvas();
+    ASSERT_EQ(text.lines.size(), 2u);
+    EXPECT_EQ(text.lines[0].text, "Close your");
+    EXPECT_EQ(text.lines[1].text, "Project file\x85");
+    EXPECT_EQ(label.Caption(), "Close your Project file before opening it here");
+
+    label.SetCaption("Close your Project");
+    text.lines.clear();
+    label.PaintToCanvas();
+    ASSERT_EQ(text.lines.size(), 2u);
+    EXPECT_EQ(text.lines[1].text, "Project");
+}
+
 }  // namespace
 }  // namespace loamgraft

@@ -19,6 +19,11 @@ public:
     // Otherwise the caption is one line, cut at the label's edge.
     bool WordWrap() const { return FWordWrap; }
     void SetWordWrap(bool wordWrap);
+    // Word-wrapped text longer than the label is shown in the lines that fit whole, the last
+    // ending in "..." where the text goes on, rather than cut through a line at the bottom edge.
+    // The caption keeps the whole text.
+    bool EndEllipsis() const { return FEndEllipsis; }
+    void SetEndEllipsis(bool endEllipsis);
 
 protected:
     void Paint() override;
@@ -26,6 +31,7 @@ protected:
 private:
     bool FTransparent = false;
     bool FWordWrap = false;
+    bool FEndEllipsis = false;
 };
 
 }  // namespace loamgraft
