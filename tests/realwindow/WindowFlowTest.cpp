@@ -1227,8 +1227,9 @@ private:
 };
 
 // The height field's panel by the keyboard alone, at each scale: Tab (and Shift+Tab) to each
-// choice, Space on a check box, the arrows in a radio group, numbers typed in the range's
-// fields with Enter, Ctrl+B through the preview's views, Ctrl+M and Ctrl+S with their dialogs.
+// choice, Space on a check box, the arrows in a radio group (the turn, the heights, the square,
+// the filter, the view), numbers typed in the range's fields with Enter, Ctrl+B through the
+// preview's views, Ctrl+M and Ctrl+S with their dialogs.
 // Each Tab shows which choice has the focus, each key its change and the preview's; each save is
 // what `loamgraft-cli inject` writes with the choices made. A float GeoTIFF in metres that is
 // not square, then a 16-bit PNG.
@@ -1261,9 +1262,10 @@ TEST_P(ScaledWindow, TheFieldPanelByTheKeyboardWritesWhatTheCommandLineToolWrite
           {"Turn", false, {{"Right", {"Turn", "preview"}}, {"Right", {"Turn", "preview"}}}},
           {"Square", false, {{"Left", {"Square", "preview"}}}},
           {"Mirror", true, {{"space", {"Mirror", "preview"}}}},
+          {"Fitted", false, {{"Right", {"Fitted", "preview"}}}},
           {"View", false, {{"Right", {"View", "preview"}}}},
           {nullptr, false, {{"Ctrl+B", {"View", "preview"}}}}},
-         {"--flip", "--mirror", "--rotate", "180", "--stretch"}},
+         {"--flip", "--mirror", "--rotate", "180", "--stretch", "--filter", "linear"}},
         // From the whole field's view round to the new terrain's.
         {terrain,
          {{nullptr, false, {{"Ctrl+B", {"View", "preview"}}}},
@@ -1272,8 +1274,9 @@ TEST_P(ScaledWindow, TheFieldPanelByTheKeyboardWritesWhatTheCommandLineToolWrite
           {"Square", false, {{"Right", {"Square", "preview"}}}},
           // Each number typed that makes a range chooses it at once; Enter on it changes nothing.
           {"Low", false, {{"-20", {"Heights", "Low", "preview"}, true}, {"Return", {}}}},
-          {"High", false, {{"1300", {"High", "preview"}, true}, {"Return", {}}}}},
-         {"--mirror", "--rotate", "90", "--crop", "512,0,1025", "--range=-20:1300"}},
+          {"High", false, {{"1300", {"High", "preview"}, true}, {"Return", {}}}},
+          {"Fitted", false, {{"Right", {"Fitted", "preview"}}}}},
+         {"--mirror", "--rotate", "90", "--crop", "512,0,1025", "--range=-20:1300", "--filter", "box"}},
         // Another field opens with the options the window started with.
         {png,
          {{"Heights", false, {{"Right", {"Heights", "preview"}}}}, {"Turn", true, {{"Left", {"Turn", "preview"}}}}},
