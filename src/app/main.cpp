@@ -523,6 +523,16 @@ void TForm1::RefuseMap(const std::string& fileName, const std::string& reason, c
 {
     SavePRJbtn->SetEnabled(false);
     FMapShown = false;
+    // A height field's choices, out of sight below the refused height, are no stops for Tab; a
+    // focus one of them held goes on to the next stop, as the "POV Ray map" box's does.
+    const bool focusInChoices =
+        ActiveControl() && ActiveControl() != this && std::ranges::any_of(FieldControls(), [this](TControl* control) {
+            return IsControlWithin(ActiveControl(), control);
+        });
+    for (TControl* control : FieldControls())
+        control->SetVisible(false);
+    if (focusInChoices)
+        SelectNext(ViewGroup, true, true);
     SetStatus(MapRefusedText(fileName, reason));
     SetClientHeight(kRefusedHeight);
     MessageBoxA(nullptr, reason.c_str(), caption, MB_OK);

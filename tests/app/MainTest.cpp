@@ -704,6 +704,22 @@ TEST_F(MainWindow, TabGoesRoundTheStepsInTheirOrder)
     form->TrackSelect->SetFocus();
     EXPECT_EQ(round(true),
               (std::vector<const TControl*>{heightMap, exit, projectStep, track, heightMap, exit, projectStep, track}));
+
+    // So does a map refused after a height field: its choices, out of sight below, are no stops.
+    const std::string field = (folder / "field.png").string();
+    std::vector<std::uint16_t> samples(300 * 300);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::uint16_t>(i % 300 + i / 300);
+    test::WritePng(field, 300, 300, PngKind::Grey, 16, samples);
+    OpenMap(field);
+    ASSERT_EQ(form->ClientHeight(), 651);
+    form->FlipChk->SetFocus();
+    OpenMap(small, Then::Box);
+    EXPECT_FALSE(form->FlipChk->Visible());
+    EXPECT_TRUE(form->ExitBtn->Focused());  // the next stop that takes it, Save being off
+    form->TrackSelect->SetFocus();
+    EXPECT_EQ(round(true),
+              (std::vector<const TControl*>{heightMap, exit, projectStep, track, heightMap, exit, projectStep, track}));
 }
 
 // With the focus, a button clicks at the release of Space (drawn down while it is held, and a
