@@ -28,8 +28,7 @@ std::string SquareText(const PreparedField& field)
     if (!fit.crop)
         return "The map is made from the whole field.";
     const FitCrop& crop = *fit.crop;
-    std::string text = "The map is made from the square " + std::to_string(crop.x) + "," + std::to_string(crop.y) +
-                       "," + std::to_string(crop.size);
+    std::string text = "The map is made from the square " + FitCropText(crop);
     if (crop == CentredSquare(field.Width(), field.Height()))
         text += " (the largest, centred)";
     return text + ".";

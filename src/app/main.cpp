@@ -200,8 +200,8 @@ void TForm1::PlaceTabStops()
     for (TQuorlButton* button : {OpenPRJBtn, OpenTGAbtn, SavePRJbtn, ExitBtn})
         button->SetTabStop(true);
     // The order of the steps, round: Project, Track or Perimeter, POVray, its "POV Ray map"
-    // choice or a height field's choices, Save, Exit. The Track choice keeps the first place, so the focus starts on it as
-    // it always has.
+    // choice or a height field's choices, Save, Exit. The Track choice keeps the first place, so
+    // the focus starts on it as it always has.
     TWinControl* const order[] = {TrackSelect,
                                   PerimSelect,
                                   OpenTGAbtn->FocusStop(),
@@ -287,13 +287,16 @@ void TForm1::CreateFieldChoices()
     const int turnLefts[] = {0, 52, 92, 140}, turnWidths[] = {52, 40, 48, 48};
     for (int i = 0; i < 4; ++i)
         TurnChoice[i] = radio(TurnGroup, turnLefts[i], turnWidths[i], kTurnChoices[i]);
-    // The rows below line their choices up in the same columns.
+    // The rows below the first: a caption and a group of choices, lined up in the same columns.
     const int columns[] = {0, 112, 236}, widths[] = {110, 122, 199};
+    const auto row = [this, &group](int index, const char* caption, TLabel*& label, int width = 435) {
+        label = MakeLabel(19, kFieldChoicesTop + index * kFieldRow + 3, 56, 17, caption);
+        return group(75, kFieldChoicesTop + index * kFieldRow, width);
+    };
     // "from", then LOW, "to" and HIGH.
     constexpr int kBetweenWidth = 50, kNumberWidth = 64;
-    RangeLabel = MakeLabel(19, kFieldChoicesTop + kFieldRow + 3, 56, 17, kRangeText);
     // The group ends where the LOW and HIGH fields begin, so that it does not cover the "to".
-    RangeGroup = group(75, kFieldChoicesTop + kFieldRow, columns[2] + kBetweenWidth);
+    RangeGroup = row(1, kRangeText, RangeLabel, columns[2] + kBetweenWidth);
     KeepChoice = radio(RangeGroup, columns[0], widths[0], kKeepChoice);
     StretchChoice = radio(RangeGroup, columns[1], widths[1], kStretchChoice);
     BetweenChoice = radio(RangeGroup, columns[2], kBetweenWidth, kBetweenChoice);
@@ -302,26 +305,23 @@ void TForm1::CreateFieldChoices()
         field->SetBounds(left, kFieldChoicesTop + kFieldRow, kNumberWidth, 19);
         // The panel's light text would not show on the field's white.
         field->Font().SetColor(clWindowText);
-        field->OnChange = [this](TObject*) { RangeFieldChange(false); };
-        field->OnAccept = [this](TObject*) { RangeFieldChange(true); };
+        // Enter takes what was typed, as each change already did.
+        field->OnChange = field->OnAccept = [this](TObject*) { RangeFieldChange(); };
         return field;
     };
     const int lowLeft = 75 + columns[2] + kBetweenWidth;
     LowEdit = number(lowLeft);
     ToLabel = MakeLabel(lowLeft + kNumberWidth + 4, kFieldChoicesTop + kFieldRow + 3, 16, 17, kBetweenToText);
     HighEdit = number(lowLeft + kNumberWidth + 20);
-    SquareLabel = MakeLabel(19, kFieldChoicesTop + 2 * kFieldRow + 3, 56, 17, kSquareText);
-    SquareGroup = group(75, kFieldChoicesTop + 2 * kFieldRow, 435);
+    SquareGroup = row(2, kSquareText, SquareLabel);
     WholeChoice = radio(SquareGroup, columns[0], widths[0], kWholeChoice);
     CentredChoice = radio(SquareGroup, columns[1], widths[1], kCentredChoice);
     ChosenChoice = radio(SquareGroup, columns[2], widths[2], kNoChosenChoice);
-    FilterLabel = MakeLabel(19, kFieldChoicesTop + 3 * kFieldRow + 3, 56, 17, kFilterText);
-    FilterGroup = group(75, kFieldChoicesTop + 3 * kFieldRow, 435);
+    FilterGroup = row(3, kFilterText, FilterLabel);
     CubicChoice = radio(FilterGroup, columns[0], widths[0], kCubicChoice);
     LinearChoice = radio(FilterGroup, columns[1], widths[1], kLinearChoice);
     BoxChoice = radio(FilterGroup, columns[2], widths[2], kBoxChoice);
-    ViewLabel = MakeLabel(19, kFieldChoicesTop + 4 * kFieldRow + 3, 56, 17, kViewText);
-    ViewGroup = group(75, kFieldChoicesTop + 4 * kFieldRow, 435);
+    ViewGroup = row(4, kViewText, ViewLabel);
     NewTerrainView = view(columns[0], widths[0], kNewTerrainView, TPreviewView::NewTerrain);
     ProjectTerrainView = view(columns[1], widths[1], kProjectTerrainView, TPreviewView::ProjectTerrain);
     WholeFieldView = view(columns[2], widths[2], kWholeFieldView, TPreviewView::WholeField);
@@ -572,10 +572,7 @@ void TForm1::ShowFieldOptions()
     if (fit.crop && !fit.stretch && (square || *fit.crop != CentredSquare(field.Width(), field.Height())))
         FChosenSquare = fit.crop;
     ChosenChoice->SetEnabled(FChosenSquare.has_value());
-    ChosenChoice->SetCaption(FChosenSquare
-                                 ? kChosenChoice + std::to_string(FChosenSquare->x) + "," +
-                                       std::to_string(FChosenSquare->y) + "," + std::to_string(FChosenSquare->size)
-                                 : std::string(kNoChosenChoice));
+    ChosenChoice->SetCaption(FChosenSquare ? kChosenChoice + FitCropText(*FChosenSquare) : kNoChosenChoice);
     (fit.filter == FitFilter::Box      ? BoxChoice
      : fit.filter == FitFilter::Linear ? LinearChoice
                                        : CubicChoice)
@@ -650,7 +647,7 @@ std::optional<RangeRule> TForm1::TypedRange() const
     return RangeRule{RangeRule::Kind::Between, *low, *high};
 }
 
-void TForm1::RangeFieldChange(bool)
+void TForm1::RangeFieldChange()
 {
     if (!FField || FShowingOptions)
         return;
@@ -737,18 +734,16 @@ void TForm1::ShowPreview()
     Image1->SetShowHint(true);
     if (!FField)
         return;
+    TRadioButton* const choice = FView == TPreviewView::ProjectTerrain ? ProjectTerrainView
+                                 : FView == TPreviewView::WholeField   ? WholeFieldView
+                                                                       : NewTerrainView;
     FShowingOptions = true;
-    NewTerrainView->SetChecked(FView == TPreviewView::NewTerrain);
-    ProjectTerrainView->SetChecked(FView == TPreviewView::ProjectTerrain);
-    WholeFieldView->SetChecked(FView == TPreviewView::WholeField);
+    choice->SetChecked(true);
     FShowingOptions = false;
     // Ctrl+B while the focus is in the row of views takes the focus along to the view shown, so
     // that Space there does not go back to the one left.
-    for (TRadioButton* shows : {NewTerrainView, ProjectTerrainView, WholeFieldView})
-        if (shows->Focused())
-            for (TRadioButton* shown : {NewTerrainView, ProjectTerrainView, WholeFieldView})
-                if (shown->Checked() && shown != shows)
-                    shown->SetFocus();
+    if (IsControlWithin(ActiveControl(), ViewGroup))
+        choice->SetFocus();
 }
 
 void TForm1::DrawWholeField(const std::optional<FitCrop>& square)
@@ -829,7 +824,6 @@ void TForm1::ShowFieldText()
 void TForm1::ShowMap(const std::string& fileName, bool targa)
 {
     FMapFileName = fileName;
-    FMapIsTarga = targa;
     FMapShown = true;
     FView = targa ? TPreviewView::Picture : TPreviewView::NewTerrain;
     FDragFrom.reset();
@@ -869,7 +863,7 @@ void TForm1::SavePRJbtnClick(TObject*)
         FField ? FField->Field().Heights() : HeightsOfPicture(*FBitmap, POVChk->Checked());
     (track ? FTerrain.trackClamped : FTerrain.perimeterClamped) = 0;
     ShowPreview();
-    SetStatus(SavedText(output, track, FMapFileName, FMapIsTarga, FMapIsTarga && POVChk->Checked()));
+    SetStatus(SavedText(output, track, FMapFileName, !FField, !FField && POVChk->Checked()));
 }
 
 namespace {

@@ -187,9 +187,9 @@ private:
     void ShowFieldStatus();
     // The range the LOW and HIGH fields give, when they give one.
     std::optional<RangeRule> TypedRange() const;
-    // A change in the LOW or HIGH field: a range they give is chosen at once; while they give
-    // none, the status line says what they need. `accepted`: Enter pressed there.
-    void RangeFieldChange(bool accepted);
+    // A change in the LOW or HIGH field, or Enter there: a range they give is chosen at once;
+    // while they give none, the status line says what they need.
+    void RangeFieldChange();
     // What the file is, the square used and the command line that writes the same map.
     void ShowFieldText();
     void CreateFieldChoices();
@@ -209,10 +209,9 @@ private:
     std::unique_ptr<TMVAProject> FProject;
     // The height map, from FormCreate to FormDestroy.
     std::unique_ptr<TBitmap> FBitmap;
-    // The file the map in FBitmap was read from, and whether it was a Targa picture (whose
-    // pixels the "POV Ray map" choice reads one way or the other).
+    // The file the map shown was read from: the Targa picture in FBitmap, or FField's height
+    // field.
     std::string FMapFileName;
-    bool FMapIsTarga = true;
     // Whether the preview shows a map that Save writes (not before the first, nor after one
     // refused).
     bool FMapShown = false;

@@ -132,7 +132,7 @@ std::string InjectCommandLine(const std::string& project, const std::string& hei
     if (fit.filter != kDefaultFitFilter)
         line << " --filter " << FitFilterName(fit.filter);
     if (fit.crop)
-        line << " --crop " << fit.crop->x << "," << fit.crop->y << "," << fit.crop->size;
+        line << " --crop " << FitCropText(*fit.crop);
     if (fit.stretch)
         line << " --stretch";
     if (fit.flip)

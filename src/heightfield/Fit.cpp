@@ -428,6 +428,11 @@ FitCrop CentredSquare(int width, int height)
     return {(width - side) / 2, (height - side) / 2, side};
 }
 
+std::string FitCropText(const FitCrop& crop)
+{
+    return std::to_string(crop.x) + "," + std::to_string(crop.y) + "," + std::to_string(crop.size);
+}
+
 std::optional<FitCrop> ParseFitCrop(std::string_view text)
 {
     const std::size_t comma1 = text.find(',');
@@ -472,8 +477,8 @@ std::string FitProblemText(FitProblem problem, const std::string& name, int widt
                "with --stretch";
     case FitProblem::CropOutside: {
         const FitCrop crop = options.crop.value_or(FitCrop{});
-        return "--crop " + std::to_string(crop.x) + "," + std::to_string(crop.y) + "," + std::to_string(crop.size) +
-               " reaches beyond " + name + ", which is " + SizeText(width, height) + " samples";
+        return "--crop " + FitCropText(crop) + " reaches beyond " + name + ", which is " + SizeText(width, height) +
+               " samples";
     }
     }
     return {};

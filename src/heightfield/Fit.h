@@ -63,6 +63,8 @@ FitCrop CentredSquare(int width, int height);
 
 // "X,Y,SIZE" with whole numbers, X and Y from 0, SIZE from 2; nothing for anything else.
 std::optional<FitCrop> ParseFitCrop(std::string_view text);
+// The square as --crop takes it: "X,Y,SIZE".
+std::string FitCropText(const FitCrop& crop);
 
 struct FitOptions {
     FitFilter filter = kDefaultFitFilter;

@@ -35,17 +35,21 @@ int Windows1252Of(char32_t codePoint)
     return -1;
 }
 
-std::string Windows1252OfUtf8(const std::string& text)
+std::string Windows1252OfCodePoints(std::u32string_view codePoints)
 {
-    const std::optional<std::u32string> codePoints = CodePointsOfUtf8(text);
-    if (!codePoints)
-        return text;
     std::string out;
-    for (const char32_t c : *codePoints) {
+    out.reserve(codePoints.size());
+    for (const char32_t c : codePoints) {
         const int byte = Windows1252Of(c);
         out += byte < 0 ? '?' : static_cast<char>(byte);
     }
     return out;
+}
+
+std::string Windows1252OfUtf8(const std::string& text)
+{
+    const std::optional<std::u32string> codePoints = CodePointsOfUtf8(text);
+    return codePoints ? Windows1252OfCodePoints(*codePoints) : text;
 }
 
 }  // namespace loamgraft

@@ -15,12 +15,8 @@ QString ToQString(std::string_view ansi) { return QString::fromStdString(Windows
 
 std::string ToAnsi(const QString& text)
 {
-    std::string out;
-    for (const char32_t c : text.toUcs4()) {
-        const int byte = Windows1252Of(c);
-        out += byte < 0 ? '?' : static_cast<char>(byte);
-    }
-    return out;
+    const auto ucs4 = text.toUcs4();
+    return Windows1252OfCodePoints(std::u32string(ucs4.begin(), ucs4.end()));
 }
 
 QString WindowTitleOf(std::string_view caption)

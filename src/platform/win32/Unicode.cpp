@@ -73,19 +73,18 @@ std::wstring WideOfAnsi(std::string_view text)
 
 std::string AnsiOfWide(std::wstring_view text)
 {
-    std::string out;
-    out.reserve(text.size());
+    // Pairs of surrogates joined; one alone stays, and has no byte.
+    std::u32string codePoints;
+    codePoints.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t codePoint = static_cast<char16_t>(text[i]);
         const bool high = codePoint >= 0xD800 && codePoint < 0xDC00;
         const bool pairs = high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
         if (pairs)
             codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (static_cast<char16_t>(text[++i]) - 0xDC00);
-        const int byte = Windows1252Of(codePoint);
-        // A surrogate alone has no byte either.
-        out += byte < 0 ? '?' : static_cast<char>(byte);
+        codePoints += codePoint;
     }
-    return out;
+    return Windows1252OfCodePoints(codePoints);
 }
 
 }  // namespace loamgraft::win32
